@@ -1,0 +1,42 @@
+#include "protocol/value_lists.h"
+
+#include <cstdio>
+
+namespace fancfg::protocol {
+namespace {
+
+std::vector<std::string> DegreeItems(int first, int last) {
+    std::vector<std::string> items;
+    for (int n = first; n <= last; n += kThresholdStep) {
+        items.push_back(std::to_string(n) + " degrees");
+    }
+    return items;
+}
+
+}  // namespace
+
+std::vector<std::string> StartThresholdItems() {
+    return DegreeItems(kStartThresholdFirst, kStartThresholdLast);
+}
+
+std::vector<std::string> FullSpeedThresholdItems() {
+    return DegreeItems(kFullSpeedThresholdFirst, kFullSpeedThresholdLast);
+}
+
+std::vector<std::string> TemplateStartThresholdItems() {
+    auto items = StartThresholdItems();
+    items[1] = "80  degrees";
+    return items;
+}
+
+std::vector<std::string> TemplateFullSpeedThresholdItems() {
+    return DegreeItems(155, kFullSpeedThresholdLast);
+}
+
+std::string VersionText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "V%d.%d%d", kVersionMajor, kVersionMinor, kVersionPatch);
+    return text;
+}
+
+}  // namespace fancfg::protocol
