@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite. Under CI (CI=true) warnings are errors and the
-# serial and panel tests also run under ThreadSanitizer.
+# threaded tests (label "tsan") also run under ThreadSanitizer, before the main run so that the
+# main run's summary closes the output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -9,13 +10,14 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-
-FANCFG_BUILD_DIR="$root/build" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror
-ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$(nproc)"
+jobs=$(nproc)
 
 if [ "${CI:-}" = "true" ] || [ "${FANCFG_TSAN:-}" = "1" ]; then
   FANCFG_BUILD_DIR="$root/build-tsan" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror \
-    -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_BENCH=OFF
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$(nproc)" -L tsan
+    ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$jobs" -L tsan
 fi
+
+FANCFG_BUILD_DIR="$root/build" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror
+ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$jobs"
