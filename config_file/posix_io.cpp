@@ -1,0 +1,24 @@
+#include "config_file/posix_io.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace fancfg::config_file {
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
+    const std::filesystem::path directory = path.parent_path();
+    return directory.empty() ? std::filesystem::path(".") : directory;
+}
+
+FileStatus OpenFailure(const std::filesystem::path& path, int osError) {
+    if (osError == ENOENT) {
+        struct stat directory {};
+        if (::stat(DirectoryOf(path).c_str(), &directory) != 0 || !S_ISDIR(directory.st_mode)) {
+            return {FileErrorCause::BadPath, osError};
+        }
+    }
+    return {CauseFromErrno(osError), osError};
+}
+
+}  // namespace fancfg::config_file
