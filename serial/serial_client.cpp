@@ -1,0 +1,109 @@
+#include "serial/serial_client.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "serial/client_state.h"
+#include "serial/serial_port.h"
+#include "serial/serial_thread.h"
+
+namespace fancfg::serial {
+
+CSerialIO::Shared::Shared(SerialClientOptions options)
+    : timing(options.timing),
+      messages(options.messages != nullptr ? *options.messages : StandardErrorSink()),
+      port(options.port != nullptr ? *options.port : SerialPort::Instance()),
+      portNames(std::move(options.portNames)) {}
+
+bool CSerialIO::Shared::HasWork() const {
+    return openRequest.load(std::memory_order_acquire) != 0 ||
+           writeRequest.load(std::memory_order_acquire) ||
+           closeRequest.load(std::memory_order_acquire);
+}
+
+void CSerialIO::Shared::NotifyWorker() {
+    // Passing through the lock orders this wake-up after the worker's last look at the flags,
+    // so it cannot fall between that look and its sleep.
+    { std::lock_guard lock(wakeMutex); }
+    wake.notify_one();
+}
+
+// The worker starts last, once every field it reads is in place.
+CSerialIO::CSerialIO(SerialClientOptions options)
+    : shared_(std::make_unique<Shared>(std::move(options))),
+      thread_(std::make_unique<SerialThread>(*this)) {}
+
+CSerialIO::~CSerialIO() {
+    StopWorker();
+}
+
+void CSerialIO::RequestOpen(const std::string& portName) {
+    {
+        std::lock_guard lock(shared_->nameMutex);
+        shared_->portName = portName;
+    }
+    std::uint32_t ticket = 0;
+    while (ticket == 0) {  // 0 means "not wanted"; skip it when the counter wraps
+        ticket = shared_->lastOpenTicket.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    shared_->openRequest.store(ticket, std::memory_order_release);
+    shared_->NotifyWorker();
+}
+
+void CSerialIO::RequestClose() {
+    // The open request goes first: raised the other way round, the worker could serve the close
+    // and, before the open request is withdrawn, open the port again in its next pass.
+    shared_->openRequest.store(0, std::memory_order_release);
+    shared_->closeRequest.store(true, std::memory_order_release);
+    shared_->NotifyWorker();
+}
+
+void CSerialIO::RequestWrite(std::span<const std::uint8_t> frame) {
+    {
+        std::lock_guard lock(shared_->frameMutex);
+        // A frame larger than the buffer is refused whole rather than sent cut short.
+        const std::size_t count = frame.size() <= Shared::kWriteCapacity ? frame.size() : 0;
+        std::copy_n(frame.begin(), count, shared_->writeBuffer.begin());
+        shared_->bytesToWrite = count;
+        shared_->writeRequest.store(true, std::memory_order_release);
+    }
+    shared_->NotifyWorker();
+}
+
+std::string CSerialIO::PortName() const {
+    std::lock_guard lock(shared_->nameMutex);
+    return shared_->portName;
+}
+
+void CSerialIO::StopWorker() {
+    shared_->openRequest.store(0, std::memory_order_release);
+    thread_->Stop();
+    if (shared_->port.IsOpen()) {
+        shared_->port.Close(shared_->messages);
+    }
+}
+
+void CSerialIO::OnPortOpened(int opened) {
+    std::fputs(opened != 0 ? "port open successfully\n" : "port open failed\n", stdout);
+}
+
+void CSerialIO::OnPortClosed(int closed) {
+    if (closed == kPortClosedLinkLost) {
+        std::fputs("port connection lost\n", stdout);
+        return;
+    }
+    std::fputs(closed != 0 ? "port close successfully\n" : "port close failed\n", stdout);
+}
+
+void CSerialIO::OnDataReceived(const char* /*data*/, unsigned long /*count*/) {}
+
+void CSerialIO::OnDataWritten(int result) {
+    if (result < 0) {
+        std::fputs("write error\n", stdout);
+    } else {
+        std::printf("%d bytes send\n", result);
+    }
+}
+
+}  // namespace fancfg::serial

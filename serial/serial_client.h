@@ -1,0 +1,77 @@
+#pragma once
+// Public face of the serial transport for its users (the panel). The implementation of the
+// worker and the port lives in serial_thread.* and serial_port.*.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "serial/line_settings.h"
+#include "serial/message_sink.h"
+#include "serial/port_names.h"
+
+namespace fancfg::serial {
+
+class SerialPort;
+class SerialThread;
+
+struct SerialTiming {
+    // How long one read of the open port lasts when fewer than 300 bytes arrive.
+    std::chrono::milliseconds readWindow{902};
+};
+
+struct SerialClientOptions {
+    SerialTiming timing{};
+    // Null: StandardErrorSink().
+    MessageSink* messages = nullptr;
+    // Null: the process-wide SerialPort::Instance(). Tests pass their own.
+    SerialPort* port = nullptr;
+    // How "COMn" names map to device paths.
+    PortNameMap portNames{};
+};
+
+// The serial client: three requests that return at once, and four callbacks raised on the
+// worker thread. One outgoing frame at a time: a later write request replaces one not yet taken.
+class CSerialIO {
+  public:
+    // OnPortClosed's argument when the link failed under an open port (device unplugged).
+    static constexpr int kPortClosedLinkLost = 2;
+
+    explicit CSerialIO(SerialClientOptions options = {});
+    virtual ~CSerialIO();
+    CSerialIO(const CSerialIO&) = delete;
+    CSerialIO& operator=(const CSerialIO&) = delete;
+
+    void RequestOpen(const std::string& portName);
+    void RequestClose();
+    // Copies the frame (at most 1024 bytes); a count of 0 is served as a failed write.
+    void RequestWrite(std::span<const std::uint8_t> frame);
+
+    // The name used by the last open request.
+    std::string PortName() const;
+
+  protected:
+    // 1 = open, 0 = the attempt failed.
+    virtual void OnPortOpened(int opened);
+    // 1 = closed, 0 = was not open or the close failed, kPortClosedLinkLost = link failed.
+    virtual void OnPortClosed(int closed);
+    // The bytes of one read (1..300), followed by a zero byte; valid only during the call.
+    virtual void OnDataReceived(const char* data, unsigned long count);
+    // Always -1: a write failed or could not be carried out.
+    virtual void OnDataWritten(int result);
+
+    // Stops the worker (a read in progress ends at once) and then closes the port if it is open,
+    // without raising a callback. Idempotent. A derived class calls it first in its destructor so
+    // that no callback reaches a half-destroyed object.
+    void StopWorker();
+
+  private:
+    friend class SerialThread;
+    struct Shared;
+    std::unique_ptr<Shared> shared_;
+    std::unique_ptr<SerialThread> thread_;
+};
+
+}  // namespace fancfg::serial

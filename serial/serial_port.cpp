@@ -1,0 +1,235 @@
+#include "serial/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "serial/line_termios.h"
+
+namespace fancfg::serial {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a write of count bytes may take.
+std::chrono::milliseconds WriteAllowance(std::size_t count) {
+    return std::chrono::milliseconds(3 * static_cast<std::int64_t>(count) + 2);
+}
+
+timespec ToTimespec(Clock::duration d) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+struct PollOutcome {
+    // What the device reported; 0 when the deadline passed first.
+    short deviceEvents = 0;
+    bool interrupted = false;
+    bool failed = false;
+};
+
+// Waits until fd is ready for events, interruptFd (-1: none) becomes readable, or the deadline
+// passes.
+PollOutcome WaitFor(int fd, short events, Clock::time_point deadline, int interruptFd) {
+    std::array<pollfd, 2> entries{pollfd{fd, events, 0}, pollfd{interruptFd, POLLIN, 0}};
+    const nfds_t count = interruptFd >= 0 ? 2 : 1;
+    for (;;) {
+        const auto remaining = deadline - Clock::now();
+        if (remaining <= Clock::duration::zero()) {
+            return {};
+        }
+        const timespec timeout = ToTimespec(remaining);
+        const int ready = ::ppoll(entries.data(), count, &timeout, nullptr);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return PollOutcome{0, false, true};
+        }
+        if (ready == 0) {
+            continue;  // woke a hair early; the deadline check above decides
+        }
+        return PollOutcome{entries[0].revents, count == 2 && entries[1].revents != 0, false};
+    }
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> data, Clock::time_point deadline) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + sent, data.size() - sent);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN) {
+            return false;
+        }
+        const PollOutcome outcome = WaitFor(fd, POLLOUT, deadline, -1);
+        if (outcome.failed || outcome.deviceEvents == 0 ||
+            (outcome.deviceEvents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Gives up the descriptor of a device we set exclusive, so that the next opener is not refused.
+int CloseDevice(UniqueFd& fd) {
+    ::ioctl(fd.Get(), TIOCNXCL);
+    return ::close(fd.Release());
+}
+
+}  // namespace
+
+SerialPort& SerialPort::Instance() {
+    static SerialPort port;
+    return port;
+}
+
+SerialPort::SerialPort() : SerialPort(MakeTtyLineControl) {}
+
+SerialPort::SerialPort(LineControlFactory lineControl) : makeLineControl_(std::move(lineControl)) {}
+
+SerialPort::~SerialPort() {
+    if (IsOpen()) {
+        open_.store(false, std::memory_order_release);
+        lineControl_->Restore();
+        lineControl_.reset();
+        CloseDevice(fd_);
+    }
+}
+
+bool SerialPort::Open(const LineSettings& settings, const std::string& path,
+                      MessageSink& messages) {
+    if (IsOpen()) {
+        return false;
+    }
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    termios driverSettings{};
+    // A missing device, one we may not open, one that is no terminal, and one that another
+    // opener holds (by flock, or by TIOCEXCL for a non-root caller) all end here.
+    if (!fd.Valid() || ::tcgetattr(fd.Get(), &driverSettings) != 0 ||
+        ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        messages.ShowMessage(kMsgGetConfigurationFailed);
+        return false;
+    }
+    if (::ioctl(fd.Get(), TIOCEXCL) != 0) {
+        messages.ShowMessage(kMsgGetConfigurationFailed);
+        return false;
+    }
+
+    const auto wanted = ControllerLineTermios(driverSettings, settings);
+    termios actual{};
+    if (!wanted || ::tcsetattr(fd.Get(), TCSANOW, &*wanted) != 0 ||
+        ::tcgetattr(fd.Get(), &actual) != 0 || !HasLineFraming(actual, *wanted)) {
+        CloseDevice(fd);
+        messages.ShowMessage(kMsgSetConfigurationFailed);
+        return false;
+    }
+    // Bytes that reached the device before this session are no reply to anything we send.
+    ::tcflush(fd.Get(), TCIFLUSH);
+
+    lineControl_ = makeLineControl_(fd.Get());
+    driverSwitchesRts_ = lineControl_->TryEnableRs485();
+    if (!driverSwitchesRts_) {
+        lineControl_->SetRts(false);
+    }
+    fd_ = std::move(fd);
+    open_.store(true, std::memory_order_release);
+    return true;
+}
+
+ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, int interruptFd) {
+    buffer.fill(0);
+    if (!IsOpen()) {
+        return {ReadStatus::Failed, 0};
+    }
+    const auto deadline = Clock::now() + window;
+    std::size_t count = 0;
+    bool linkTrouble = false;
+    while (count < kReadCapacity) {
+        const ssize_t n = ::read(fd_.Get(), buffer.data() + count, kReadCapacity - count);
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            linkTrouble = false;
+            continue;
+        }
+        // With VMIN 1 on a non-blocking descriptor, 0 means a hung-up terminal, never "no data".
+        if (n == 0) {
+            return {ReadStatus::Failed, count};
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN || linkTrouble) {
+            return {ReadStatus::Failed, count};
+        }
+        const PollOutcome outcome = WaitFor(fd_.Get(), POLLIN, deadline, interruptFd);
+        if (outcome.interrupted) {
+            return {ReadStatus::Interrupted, count};
+        }
+        if (outcome.failed || (outcome.deviceEvents & POLLNVAL) != 0) {
+            return {ReadStatus::Failed, count};
+        }
+        if (outcome.deviceEvents == 0) {
+            break;  // the window is over
+        }
+        // A hang-up or error is confirmed by the read that follows: it collects any bytes still
+        // there, and fails once none are left.
+        linkTrouble = (outcome.deviceEvents & (POLLHUP | POLLERR)) != 0;
+    }
+    buffer[count] = 0;
+    return {ReadStatus::Ok, count};
+}
+
+bool SerialPort::Write(std::span<const std::uint8_t> data, MessageSink& messages) {
+    if (!IsOpen()) {
+        return false;
+    }
+    if (!driverSwitchesRts_) {
+        lineControl_->SetRts(true);
+    }
+    const bool sent = WriteAll(fd_.Get(), data, Clock::now() + WriteAllowance(data.size()));
+    if (!driverSwitchesRts_) {
+        // RTS must stay high until the last stop bit has left, not just until the kernel took it.
+        lineControl_->Drain();
+        lineControl_->SetRts(false);
+    }
+    if (!sent) {
+        messages.ShowMessage(kMsgWriteFailed);
+    }
+    return sent;
+}
+
+bool SerialPort::Close(MessageSink& messages) {
+    if (!IsOpen()) {
+        return false;
+    }
+    open_.store(false, std::memory_order_release);
+    lineControl_->Restore();
+    lineControl_.reset();
+    if (CloseDevice(fd_) != 0) {
+        messages.ShowMessage(kMsgCloseFailed);
+        return false;
+    }
+    return true;
+}
+
+std::optional<termios> SerialPort::ActiveSettings() const {
+    termios t{};
+    if (!IsOpen() || ::tcgetattr(fd_.Get(), &t) != 0) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+}  // namespace fancfg::serial

@@ -1,0 +1,139 @@
+#include "serial/serial_thread.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "serial/thread_priority.h"
+
+namespace fancfg::serial {
+
+SerialThread::SerialThread(CSerialIO& client)
+    : client_(client), shared_(*client.shared_), thread_([this] { Run(); }) {}
+
+SerialThread::~SerialThread() {
+    Stop();
+}
+
+void SerialThread::Stop() {
+    if (!thread_.joinable()) {
+        return;
+    }
+    shared_.stopping.store(true, std::memory_order_release);
+    shared_.stopEvent.Signal();
+    shared_.NotifyWorker();
+    thread_.join();
+}
+
+bool SerialThread::Stopping() const {
+    return shared_.stopping.load(std::memory_order_acquire);
+}
+
+void SerialThread::Run() {
+    RaiseCurrentThreadPriority();
+    while (!Stopping()) {
+        {
+            std::unique_lock lock(shared_.wakeMutex);
+            shared_.wake.wait(lock, [this] { return Stopping() || shared_.HasWork(); });
+        }
+        if (!Stopping()) {
+            Pass();
+        }
+    }
+}
+
+// Every step checks for a stop before it reports: once destruction has begun no callback runs,
+// and whatever the pass left open is closed by the client after the thread has ended.
+void SerialThread::Pass() {
+    const std::uint32_t openTicket = shared_.openRequest.load(std::memory_order_acquire);
+    bool linkLost = false;
+    if (openTicket != 0) {
+        if (!shared_.port.IsOpen()) {
+            Open(openTicket);
+        } else {
+            linkLost = Read();
+        }
+    }
+    if (Stopping()) {
+        return;
+    }
+    ServeWrite();
+    if (Stopping()) {
+        return;
+    }
+    ServeClose();
+    // A close request of this pass may have closed the failed port already; then the user asked
+    // for what happened and there is nothing more to report.
+    if (linkLost && !Stopping() && shared_.port.IsOpen()) {
+        ReportLinkLost(openTicket);
+    }
+}
+
+void SerialThread::Open(std::uint32_t openTicket) {
+    std::string name;
+    {
+        std::lock_guard lock(shared_.nameMutex);
+        name = shared_.portName;
+    }
+    const bool opened =
+        shared_.port.Open(shared_.lineSettings, shared_.portNames.Resolve(name), shared_.messages);
+    if (!Stopping()) {
+        client_.OnPortOpened(opened ? 1 : 0);
+    }
+    if (!opened) {
+        // Only the request that was served is withdrawn; one raised meanwhile stays.
+        shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
+    }
+}
+
+bool SerialThread::Read() {
+    const ReadResult result =
+        shared_.port.Read(readBuffer_, shared_.timing.readWindow, shared_.stopEvent.Fd());
+    if (result.status == ReadStatus::Failed) {
+        return true;
+    }
+    if (result.status == ReadStatus::Ok && result.count > 0 && !Stopping()) {
+        client_.OnDataReceived(readBuffer_.data(), static_cast<unsigned long>(result.count));
+    }
+    return false;
+}
+
+void SerialThread::ServeWrite() {
+    if (!shared_.writeRequest.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(shared_.frameMutex);
+        count = shared_.bytesToWrite;
+        std::copy_n(shared_.writeBuffer.begin(), count, outgoing_.begin());
+        shared_.writeRequest.store(false, std::memory_order_release);
+    }
+    const bool sent = count != 0 && shared_.port.IsOpen() &&
+                      shared_.port.Write({outgoing_.data(), count}, shared_.messages);
+    if (!sent && !Stopping()) {
+        client_.OnDataWritten(-1);
+    }
+}
+
+void SerialThread::ServeClose() {
+    if (!shared_.closeRequest.exchange(false, std::memory_order_acq_rel)) {
+        return;
+    }
+    const bool closed = shared_.port.Close(shared_.messages);
+    if (!Stopping()) {
+        client_.OnPortClosed(closed ? 1 : 0);
+    }
+}
+
+void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
+    shared_.port.Close(shared_.messages);
+    // The port is no longer wanted open, unless the user asked again meanwhile.
+    shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
+    shared_.messages.ShowMessage(kMsgReadFailed);
+    if (!Stopping()) {
+        client_.OnPortClosed(CSerialIO::kPortClosedLinkLost);
+    }
+}
+
+}  // namespace fancfg::serial

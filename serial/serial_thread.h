@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <thread>
+
+#include "serial/client_state.h"
+#include "serial/serial_client.h"
+#include "serial/serial_port.h"
+
+namespace fancfg::serial {
+
+// The worker of one client: all port input and output happens on its thread, in passes that
+// serve an open request or a read, then a write request, then a close request, and report each
+// outcome through the client's callbacks. It sleeps while there is nothing to serve.
+class SerialThread {
+  public:
+    // Starts the thread; the client's shared fields must be complete.
+    explicit SerialThread(CSerialIO& client);
+    ~SerialThread();
+    SerialThread(const SerialThread&) = delete;
+    SerialThread& operator=(const SerialThread&) = delete;
+
+    // Ends a read in progress at once and waits for the thread to finish; no callback is raised
+    // from the moment this is called. Idempotent. Must not be called from a callback.
+    void Stop();
+
+  private:
+    void Run();
+    void Pass();
+    void Open(std::uint32_t openTicket);
+    // True when the read found the link gone.
+    bool Read();
+    void ServeWrite();
+    void ServeClose();
+    void ReportLinkLost(std::uint32_t openTicket);
+    bool Stopping() const;
+
+    CSerialIO& client_;
+    CSerialIO::Shared& shared_;
+    SerialPort::ReadBuffer readBuffer_{};
+    std::array<std::uint8_t, CSerialIO::Shared::kWriteCapacity> outgoing_{};
+    // Last, so that it starts after everything it uses exists.
+    std::thread thread_;
+};
+
+}  // namespace fancfg::serial

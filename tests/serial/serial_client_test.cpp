@@ -1,0 +1,359 @@
+#include "serial/serial_client.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "protocol/command_frame.h"
+#include "protocol/commands.h"
+#include "serial/serial_port.h"
+#include "tests/serial/pty_pair.h"
+#include "tests/serial/recording_client.h"
+
+namespace fancfg::serial {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing;  // NOLINT: the test helpers of this layer
+using Clock = std::chrono::steady_clock;
+using Events = std::vector<Event>;
+using Strings = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+std::chrono::milliseconds Since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+Bytes FrameBytes(const protocol::CommandFrame& frame) {
+    return {frame.bytes().begin(), frame.bytes().end()};
+}
+
+const Bytes kFirmwareQuery =
+    FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0));
+const Bytes kRelayOn = FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_SET_AUX_RELAY, 1));
+const Bytes kFirmwareReply{0x3C, 0x05, 0x06, 0x00, 0x08, 'V', '2', '.', '1', '8'};
+
+class SerialClientTest : public ::testing::Test {
+  protected:
+    SerialClientOptions Options(std::chrono::milliseconds readWindow = 100ms) {
+        SerialClientOptions options;
+        options.timing.readWindow = readWindow;
+        options.messages = &sink;
+        options.port = &port;
+        return options;
+    }
+
+    PtyPair pty;
+    SerialPort port;
+    CapturingSink sink;
+};
+
+TEST_F(SerialClientTest, FreshClientRaisesNothingAndLeavesThePortClosed) {
+    {
+        RecordingClient client(Options());
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(client.Log().Events(), Events{});
+        EXPECT_EQ(client.PortName(), "COM1");
+    }
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(sink.Texts(), Strings{});
+}
+
+TEST_F(SerialClientTest, OpenWriteReadCloseRoundTrip) {
+    RecordingClient client(Options());
+    client.RequestOpen(pty.SlavePath());
+    EXPECT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    EXPECT_EQ(client.PortName(), pty.SlavePath());
+
+    client.RequestWrite(kFirmwareQuery);
+    EXPECT_EQ(pty.Read(kFirmwareQuery.size(), 2s), kFirmwareQuery);
+
+    pty.Write(kFirmwareReply);
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Received(kFirmwareReply)}));
+
+    client.RequestClose();
+    EXPECT_EQ(client.Log().WaitFor(3), (Events{Opened(1), Received(kFirmwareReply), Closed(1)}));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(sink.Texts(), Strings{}) << "a successful write raises nothing";
+
+    SerialPort next;
+    EXPECT_TRUE(next.Open(LineSettings{}, pty.SlavePath(), sink)) << "the device was let go";
+}
+
+TEST_F(SerialClientTest, ProcessWidePortServesAClientGivenNone) {
+    SerialClientOptions options = Options();
+    options.port = nullptr;
+    RecordingClient client(std::move(options));
+    client.RequestOpen(pty.SlavePath());
+    EXPECT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    EXPECT_TRUE(SerialPort::Instance().IsOpen());
+    client.RequestClose();
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Closed(1)}));
+    EXPECT_FALSE(SerialPort::Instance().IsOpen());
+}
+
+TEST_F(SerialClientTest, WriteRaisedInOnPortOpenedGoesOutInTheSamePass) {
+    RecordingClient client(Options(3s), std::make_shared<EventLog>(),
+                           [](RecordingClient& c, const Event& e) {
+                               if (e == Opened(1)) {
+                                   c.RequestWrite(kFirmwareQuery);
+                               }
+                           });
+    const auto start = Clock::now();
+    client.RequestOpen(pty.SlavePath());
+    EXPECT_EQ(pty.Read(kFirmwareQuery.size(), 2500ms), kFirmwareQuery);
+    EXPECT_LT(Since(start), 1s) << "sent before the first read window, not after it";
+}
+
+TEST_F(SerialClientTest, WriteAndCloseRaisedTogetherSendTheWriteFirst) {
+    RecordingClient client(Options(300ms));
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    std::this_thread::sleep_for(50ms);  // inside a read
+
+    client.RequestWrite(kRelayOn);
+    client.RequestClose();
+    EXPECT_EQ(pty.Read(kRelayOn.size(), 2s), kRelayOn);
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Closed(1)}));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(client.Log().Events(), (Events{Opened(1), Closed(1)}));
+    EXPECT_EQ(sink.Texts(), Strings{});
+}
+
+TEST_F(SerialClientTest, RequestsOnAClosedPortAreAnsweredWithoutAMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(CSerialIO&)> request;
+        Event answer;
+    };
+    const Bytes oversized(1025, 0x55);
+    const std::vector<Case> cases{
+        {"close", [](CSerialIO& c) { c.RequestClose(); }, Closed(0)},
+        {"write", [](CSerialIO& c) { c.RequestWrite(kRelayOn); }, Written(-1)},
+        {"empty write", [](CSerialIO& c) { c.RequestWrite({}); }, Written(-1)},
+        {"oversized write", [&](CSerialIO& c) { c.RequestWrite(oversized); }, Written(-1)},
+    };
+    for (const Case& c : cases) {
+        RecordingClient client(Options());
+        c.request(client);
+        EXPECT_EQ(client.Log().WaitFor(1), Events{c.answer}) << c.what;
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(client.Log().Events(), Events{c.answer}) << c.what << ": answered once";
+    }
+    EXPECT_EQ(sink.Texts(), Strings{});
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(SerialClientTest, EmptyWriteOnAnOpenPortFailsWithoutAMessageAndSendsNothing) {
+    RecordingClient client(Options());
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    client.RequestWrite({});
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Written(-1)}));
+    EXPECT_EQ(pty.ReadFor(150ms), Bytes{});
+    EXPECT_EQ(sink.Texts(), Strings{});
+}
+
+TEST_F(SerialClientTest, CloseRequestedBeforeTheOpenWasServedOpensNothing) {
+    // Both requests are raised on the worker itself, between two of its passes.
+    const std::string path = pty.SlavePath();
+    RecordingClient client(Options(), std::make_shared<EventLog>(),
+                           [path](RecordingClient& c, const Event& e) {
+                               if (e == Written(-1)) {
+                                   c.RequestOpen(path);
+                                   c.RequestClose();
+                               }
+                           });
+    client.RequestWrite({});
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Written(-1), Closed(0)}));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(client.Log().Events(), (Events{Written(-1), Closed(0)}));
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(SerialClientTest, FailedOpenIsReportedOnceAndALaterRequestIsServed) {
+    RecordingClient client(Options());
+    client.RequestOpen("/dev/fancfg-no-such-device");
+    EXPECT_EQ(client.Log().WaitFor(1), Events{Opened(0)});
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(client.Log().Events(), Events{Opened(0)}) << "the request is withdrawn";
+    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgGetConfigurationFailed)});
+
+    client.RequestOpen(pty.SlavePath());
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(0), Opened(1)}));
+}
+
+TEST_F(SerialClientTest, OpenRequestWhileOpenMakesNoAttemptAndReadingGoesOn) {
+    RecordingClient client(Options());
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    PtyPair other;
+    client.RequestOpen(other.SlavePath());
+    std::this_thread::sleep_for(250ms);
+    EXPECT_EQ(client.Log().Events(), Events{Opened(1)});
+
+    pty.Write(kFirmwareReply);
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Received(kFirmwareReply)}));
+}
+
+TEST_F(SerialClientTest, ComNamesFollowTheMappingGivenAtStart) {
+    SerialClientOptions options = Options();
+    ASSERT_TRUE(options.portNames.AddMapping("COM7=" + pty.SlavePath()));
+    RecordingClient client(std::move(options));
+    client.RequestOpen("COM7");
+    EXPECT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    EXPECT_EQ(client.PortName(), "COM7");
+}
+
+TEST_F(SerialClientTest, UnplugMidReadClosesThePortAndTheWorkerKeepsServing) {
+    RecordingClient client(Options(SerialPort::kReadWindow));
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    std::this_thread::sleep_for(100ms);
+
+    const auto unplugged = Clock::now();
+    pty.CloseMaster();
+    const Events events = client.Log().WaitFor(2, 2s);
+    EXPECT_LT(Since(unplugged), 250ms);
+    EXPECT_EQ(events, (Events{Opened(1), Closed(CSerialIO::kPortClosedLinkLost)}));
+    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgReadFailed)});
+    EXPECT_FALSE(port.IsOpen());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(client.Log().Events().size(), 2u) << "no attempt to reopen by itself";
+
+    PtyPair replugged;
+    client.RequestOpen(replugged.SlavePath());
+    EXPECT_EQ(client.Log().WaitFor(3).back(), Opened(1));
+    replugged.Write(kFirmwareReply);
+    EXPECT_EQ(client.Log().WaitFor(4).back(), Received(kFirmwareReply));
+}
+
+TEST_F(SerialClientTest, UnplugServesThePendingWriteBeforeReportingTheLoss) {
+    RecordingClient client(Options(SerialPort::kReadWindow));
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    std::this_thread::sleep_for(50ms);
+    client.RequestWrite(kRelayOn);
+    pty.CloseMaster();
+    EXPECT_EQ(client.Log().WaitFor(3),
+              (Events{Opened(1), Written(-1), Closed(CSerialIO::kPortClosedLinkLost)}));
+    EXPECT_EQ(sink.Texts(), (Strings{std::string(kMsgWriteFailed), std::string(kMsgReadFailed)}));
+}
+
+TEST_F(SerialClientTest, DestructionDuringAReadIsPromptAndSilent) {
+    auto log = std::make_shared<EventLog>();
+    auto client = std::make_unique<RecordingClient>(Options(SerialPort::kReadWindow), log);
+    client->RequestOpen(pty.SlavePath());
+    ASSERT_EQ(log->WaitFor(1), Events{Opened(1)});
+    std::this_thread::sleep_for(100ms);
+    client->RequestWrite(kRelayOn);  // would be served when the read ends
+
+    const auto start = Clock::now();
+    client.reset();
+    EXPECT_LT(Since(start), 300ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(log->Events(), Events{Opened(1)});
+    EXPECT_EQ(sink.Texts(), Strings{});
+    EXPECT_FALSE(port.IsOpen());
+    SerialPort next;
+    EXPECT_TRUE(next.Open(LineSettings{}, pty.SlavePath(), sink)) << "the device was let go";
+}
+
+TEST_F(SerialClientTest, LaterWriteReplacesOneNotYetTaken) {
+    RecordingClient client(Options(400ms));
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    std::this_thread::sleep_for(50ms);  // inside a read
+    client.RequestWrite(kFirmwareQuery);
+    client.RequestWrite(kRelayOn);
+    EXPECT_EQ(pty.Read(kFirmwareQuery.size() + kRelayOn.size(), 1500ms), kRelayOn);
+}
+
+TEST_F(SerialClientTest, FramesNeverGoOutMixedWhateverTheTiming) {
+    // Frames of two lengths, each filled with its own value: a frame sent with the count of one
+    // request and bytes of another shows up as a run that breaks the pattern.
+    RecordingClient client(Options(2ms));
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+
+    Bytes received;
+    std::jthread peer([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            const Bytes got = pty.ReadFor(20ms);
+            received.insert(received.end(), got.begin(), got.end());
+        }
+    });
+    const auto until = Clock::now() + 400ms;
+    for (std::uint8_t value = 1; Clock::now() < until; value = value == 250 ? 1 : value + 1) {
+        client.RequestWrite(Bytes(value % 2 == 1 ? 22 : 8, value));
+        std::this_thread::sleep_for(std::chrono::microseconds(value % 7 * 50));
+    }
+    std::this_thread::sleep_for(100ms);
+    peer.request_stop();
+    peer.join();
+
+    ASSERT_GT(received.size(), 0u);
+    std::size_t frames = 0;
+    for (std::size_t at = 0; at < received.size(); ++frames) {
+        const std::uint8_t value = received[at];
+        const std::size_t length = value % 2 == 1 ? 22 : 8;
+        ASSERT_LE(at + length, received.size()) << "cut short at " << at;
+        for (std::size_t i = at; i < at + length; ++i) {
+            ASSERT_EQ(received[i], value) << "mixed frame at " << at;
+        }
+        at += length;
+    }
+    EXPECT_GT(frames, 10u);
+    EXPECT_EQ(sink.Texts(), Strings{});
+    for (const Event& e : client.Log().Events()) {
+        EXPECT_NE(e, Written(-1));
+    }
+}
+
+// A client that keeps the transport's own callbacks and notes when each one has run.
+class DefaultCallbackClient : public CSerialIO {
+  public:
+    using CSerialIO::CSerialIO;
+    ~DefaultCallbackClient() override { StopWorker(); }
+    EventLog log;
+
+  protected:
+    void OnPortOpened(int v) override {
+        CSerialIO::OnPortOpened(v);
+        log.Add(Opened(v));
+    }
+    void OnPortClosed(int v) override {
+        CSerialIO::OnPortClosed(v);
+        log.Add(Closed(v));
+    }
+    void OnDataWritten(int v) override {
+        CSerialIO::OnDataWritten(v);
+        log.Add(Written(v));
+    }
+};
+
+TEST_F(SerialClientTest, DefaultCallbacksWriteTheirLinesToStandardOutput) {
+    DefaultCallbackClient client(Options());
+    struct Step {
+        std::function<void()> request;
+        const char* line;
+    };
+    const std::vector<Step> steps{
+        {[&] { client.RequestOpen("/dev/fancfg-no-such-device"); }, "port open failed\n"},
+        {[&] { client.RequestClose(); }, "port close failed\n"},
+        {[&] { client.RequestWrite(kRelayOn); }, "write error\n"},
+        {[&] { client.RequestOpen(pty.SlavePath()); }, "port open successfully\n"},
+        {[&] { client.RequestClose(); }, "port close successfully\n"},
+        {[&] { client.RequestOpen(pty.SlavePath()); }, "port open successfully\n"},
+        {[&] { pty.CloseMaster(); }, "port connection lost\n"},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        ::testing::internal::CaptureStdout();
+        steps[i].request();
+        client.log.WaitFor(i + 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), steps[i].line);
+    }
+}
+
+}  // namespace
+}  // namespace fancfg::serial
