@@ -1,0 +1,15 @@
+#pragma once
+// The program's pictures, shipped as resources: the application icon (48, 32 and 16 pixels) and
+// the banner of the panel's picture control (808 x 110 pixels).
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace fancfg::platform {
+
+inline constexpr QSize kBannerSize{808, 110};
+
+QIcon ApplicationIcon();
+QPixmap BannerPixmap();
+
+}  // namespace fancfg::platform

@@ -1,0 +1,201 @@
+#include "platform/control_widgets.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/application_icon.h"
+
+namespace fancfg::platform {
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The dropped-down height of the template counts the closed box too.
+int VisibleItemsFor(const QComboBox& box, int droppedHeight) {
+    const int closedHeight = box.sizeHint().height();
+    const int itemHeight = std::max(1, box.fontMetrics().height() + 2);
+    return std::max(1, (droppedHeight - closedHeight) / itemHeight);
+}
+
+QWidget* CreateList(const ControlSpec& spec, QWidget* parent, const QRect& rect) {
+    auto* box = new ListWidget(parent);
+    const bool editable = spec.kind == ControlKind::EditableDropDown;
+    box->setEditable(editable);
+    if (editable) {
+        // Typing changes the edit text only: no item is added, none completed.
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+    }
+    for (const std::string_view item : spec.items) {
+        box->addItem(ToQString(item));
+    }
+    // A template's items are offered, not chosen.
+    box->setCurrentIndex(-1);
+    box->setMaxVisibleItems(VisibleItemsFor(*box, rect.height()));
+    return box;
+}
+
+QWidget* CreateText(const ControlSpec& spec, QWidget* parent, const QRect& rect) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(ToQString(spec.caption));
+    switch (spec.kind) {
+        case ControlKind::TextCentredBordered: {
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setLineWidth(1);
+            // A result too long for its box wraps at a blank and shows its first line whole,
+            // instead of losing both ends; a short one sits in the middle of the box.
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            const QFontMetrics metrics(label->font());
+            const int spare = rect.height() - 2 * label->frameWidth() - metrics.height();
+            label->setIndent(std::max(0, spare / 2));  // top-aligned text: the indent is on top
+            break;
+        }
+        case ControlKind::TextLeftNoWrap:
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            break;
+        default: {
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // Wrap where the rectangle has room for a second line; a one-line text keeps its
+            // line whole rather than losing its tail to an invisible second line.
+            const QFontMetrics metrics(label->font());
+            label->setWordWrap(rect.height() >= metrics.lineSpacing() + metrics.height());
+            break;
+        }
+    }
+    return label;
+}
+
+// The caption sits in the frame's top line, the frame drawn at half the caption's height, as
+// dialog group boxes have always looked; the template's spacing counts on it.
+QWidget* CreateGroupBox(const ControlSpec& spec, QWidget* parent) {
+    auto* group = new QGroupBox(ToQString(spec.caption), parent);
+    const int half = QFontMetrics(group->font()).height() / 2;
+    group->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: "
+                       "3px; margin-top: %1px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; "
+                       "subcontrol-position: top left; left: 8px; padding: 0 3px; }")
+            .arg(half));
+    return group;
+}
+
+QWidget* CreateTrackbar(QWidget* parent) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setTickPosition(QSlider::TicksBothSides);
+    slider->setRange(0, 100);
+    slider->setSingleStep(1);
+    slider->setPageStep(20);
+    slider->setTickInterval(20);
+    return slider;
+}
+
+QWidget* CreateWidget(const ControlSpec& spec, QWidget* parent, const QRect& rect) {
+    switch (spec.kind) {
+        case ControlKind::Picture: {
+            auto* picture = new PictureWidget(parent);
+            // Flush with the frames below it.
+            picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            return picture;
+        }
+        case ControlKind::EditableDropDown:
+        case ControlKind::DropDownList:
+            return CreateList(spec, parent, rect);
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(ToQString(spec.caption), parent);
+            // Enter belongs to the dialog, which ignores it: no button is ever the default.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            return button;
+        }
+        case ControlKind::AutoCheckBox:
+            return new QCheckBox(ToQString(spec.caption), parent);
+        case ControlKind::Trackbar:
+            return CreateTrackbar(parent);
+        case ControlKind::TextLeft:
+        case ControlKind::TextLeftNoWrap:
+        case ControlKind::TextCentredBordered:
+            return CreateText(spec, parent, rect);
+        case ControlKind::GroupBox:
+            return CreateGroupBox(spec, parent);
+    }
+    return new QWidget(parent);
+}
+
+}  // namespace
+
+bool IsList(ControlKind kind) {
+    return kind == ControlKind::EditableDropDown || kind == ControlKind::DropDownList;
+}
+
+bool IsTabStop(ControlKind kind) {
+    return IsList(kind) || kind == ControlKind::PushButton || kind == ControlKind::AutoCheckBox ||
+           kind == ControlKind::Trackbar;
+}
+
+bool IsBackdrop(ControlKind kind) {
+    return kind == ControlKind::GroupBox || kind == ControlKind::Picture;
+}
+
+int ListWidget::PopupWidth() const {
+    const QAbstractItemView* list = view();
+    int widest = 0;
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < count(); ++i) {
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    }
+    // The list's frame, the item's text margins on both sides and room for a scroll bar.
+    const int margins = 2 * list->frameWidth() +
+                        4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    return std::max(width(), widest + margins);
+}
+
+void ListWidget::showPopup() {
+    view()->setMinimumWidth(PopupWidth());
+    QComboBox::showPopup();
+}
+
+void PictureWidget::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    Rescale();
+}
+
+void PictureWidget::Rescale() {
+    const QPixmap banner = BannerPixmap();
+    if (banner.isNull() || size().isEmpty()) {
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap scaled = banner.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    setPixmap(scaled);
+}
+
+QWidget* CreateControl(const ControlSpec& spec, QWidget* parent, const QRect& rectPixels) {
+    QWidget* widget = CreateWidget(spec, parent, rectPixels);
+    if (!IsTabStop(spec.kind)) {
+        widget->setFocusPolicy(Qt::NoFocus);
+        // Texts, frames and the banner let clicks through to whatever lies beneath them, so a
+        // label that overlaps a list never steals the list's clicks.
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    widget->setEnabled(spec.enabled);
+    if (!spec.visible) {
+        widget->setVisible(false);
+    }
+    return widget;
+}
+
+}  // namespace fancfg::platform

@@ -1,0 +1,47 @@
+#pragma once
+// The Qt widget that stands for each kind of template control, created with the look and
+// behaviour the kind asks for. Geometry and routing are the dialog's business.
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "platform/dialog_template.h"
+#include "platform/dialog_units.h"
+
+class QWidget;
+
+namespace fancfg::platform {
+
+bool IsList(ControlKind kind);
+// Push buttons, lists, check boxes and the trackbar take the focus with Tab.
+bool IsTabStop(ControlKind kind);
+// Group boxes and the picture lie beneath the controls they frame.
+bool IsBackdrop(ControlKind kind);
+
+// A list whose dropped-down part is wide enough for its longest item, so no item is cut off even
+// where the closed box is narrower than its texts.
+class ListWidget : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+    // The width the dropped-down part takes for the current items.
+    int PopupWidth() const;
+};
+
+// The banner, scaled into the control's rectangle with its proportions kept.
+class PictureWidget : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void Rescale();
+};
+
+// Creates the control (hidden or disabled as the template says) as a child of parent, whose font
+// must already be the dialog font. The template rectangle in pixels decides text wrapping.
+QWidget* CreateControl(const ControlSpec& spec, QWidget* parent, const QRect& rectPixels);
+
+}  // namespace fancfg::platform

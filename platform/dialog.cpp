@@ -1,0 +1,455 @@
+#include "platform/dialog.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "platform/control_widgets.h"
+#include "platform/dialog_units.h"
+
+namespace fancfg::platform {
+namespace {
+
+// A pop-up with caption, window menu, minimise and maximise boxes; no help button.
+constexpr Qt::WindowFlags kWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToStdString(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+bool IsEnterKey(const QKeyEvent& event) {
+    const auto key = event.key();
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+bool IsEscapeKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
+
+struct Dialog::Impl {
+    struct Entry {
+        const ControlSpec* spec;
+        QWidget* widget;
+        QRect templatePixels;  // where the template puts it, before any widening
+    };
+
+    platform::BaseUnits base;
+    QSize templateClient;
+    std::vector<Entry> entries;
+    std::map<int, std::size_t> byId;
+    bool initialised = false;
+
+    const Entry* Find(int id) const {
+        const auto found = byId.find(id);
+        assert(found != byId.end() && "no control with this id in the template");
+        return found == byId.end() ? nullptr : &entries[found->second];
+    }
+
+    template <typename Widget>
+    Widget* As(int id) const {
+        const Entry* entry = Find(id);
+        if (entry == nullptr) {
+            return nullptr;
+        }
+        auto* widget = qobject_cast<Widget*>(entry->widget);
+        assert(widget != nullptr && "operation not supported by this kind of control");
+        return widget;
+    }
+};
+
+Dialog::Dialog(const DialogSpec& spec, QWidget* parent)
+    : QDialog(parent, kWindowFlags), spec_(spec), impl_(std::make_unique<Impl>()) {
+    const QScreen* display = screen();
+    const QFont font = DialogFont(display != nullptr ? display->logicalDotsPerInchY() : 96.0);
+    setFont(font);
+    impl_->base = MeasureBaseUnits(font);
+
+    setWindowTitle(ToQString(spec.caption));
+    setWindowIcon(ApplicationIcon());
+    setSizeGripEnabled(false);
+
+    impl_->entries.reserve(spec.controls.size());
+    for (const ControlSpec& control : spec.controls) {
+        QRect rect =
+            UnitsToPixels(QRect(control.x, control.y, control.cx, control.cy), impl_->base);
+        QWidget* widget = CreateControl(control, this, rect);
+        if (IsList(control.kind)) {
+            // The template's height is that of the dropped-down list; the closed box is one
+            // line of the font high.
+            rect.setHeight(widget->sizeHint().height());
+        }
+        if (control.id != kNoId) {
+            const bool fresh = impl_->byId.emplace(control.id, impl_->entries.size()).second;
+            assert(fresh && "control id used twice in the template");
+            (void)fresh;
+        }
+        impl_->entries.push_back({&control, widget, rect});
+        ConnectControl(impl_->entries.size() - 1);
+    }
+
+    QWidget* previous = nullptr;
+    for (const auto& entry : impl_->entries) {
+        if (IsTabStop(entry.spec->kind)) {
+            if (previous != nullptr) {
+                setTabOrder(previous, entry.widget);
+            }
+            previous = entry.widget;
+        }
+    }
+    // Frames and the banner go beneath everything, keeping their order among themselves.
+    for (auto entry = impl_->entries.rbegin(); entry != impl_->entries.rend(); ++entry) {
+        if (IsBackdrop(entry->spec->kind)) {
+            entry->widget->lower();
+        }
+    }
+
+    impl_->templateClient =
+        QSize(UnitsToPixelsX(spec.cx, impl_->base), UnitsToPixelsY(spec.cy, impl_->base));
+    setMinimumSize(impl_->templateClient);
+    resize(impl_->templateClient);
+    ApplyLayout();
+}
+
+Dialog::~Dialog() {
+    // Nothing a child does while Qt tears it down may reach a handler of a class that is gone.
+    for (const auto& entry : impl_->entries) {
+        QObject::disconnect(entry.widget, nullptr, this, nullptr);
+    }
+}
+
+void Dialog::ConnectControl(std::size_t index) {
+    const Impl::Entry& entry = impl_->entries[index];
+    const int id = entry.spec->id;
+    if (id == kNoId) {
+        return;  // nobody can route what nobody can address
+    }
+    switch (entry.spec->kind) {
+        case ControlKind::PushButton:
+        case ControlKind::AutoCheckBox:
+            connect(qobject_cast<QAbstractButton*>(entry.widget), &QAbstractButton::clicked, this,
+                    [this, id] { OnControlEvent(id, ControlEvent::Clicked); });
+            break;
+        case ControlKind::EditableDropDown:
+        case ControlKind::DropDownList:
+            connect(qobject_cast<QComboBox*>(entry.widget), &QComboBox::activated, this,
+                    [this, id](int) { OnControlEvent(id, ControlEvent::SelChange); });
+            break;
+        case ControlKind::Trackbar: {
+            auto* slider = qobject_cast<QSlider*>(entry.widget);
+            // Every user action (drag, click on the groove, keys, wheel) is announced before its
+            // value is taken over; take it over first so the handler reads the new position.
+            connect(slider, &QAbstractSlider::actionTriggered, this,
+                    [this, id, slider](int action) {
+                        if (action == QAbstractSlider::SliderNoAction) {
+                            return;
+                        }
+                        slider->setValue(slider->sliderPosition());
+                        OnControlEvent(id, ControlEvent::Scroll);
+                    });
+            // The end of a drag is reported once more, as the end of a scroll is.
+            connect(slider, &QAbstractSlider::sliderReleased, this,
+                    [this, id] { OnControlEvent(id, ControlEvent::Scroll); });
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Dialog::ApplyLayout() {
+    const int growth = std::max(0, width() - impl_->templateClient.width());
+    for (const auto& entry : impl_->entries) {
+        QRect rect = entry.templatePixels;
+        switch (entry.spec->widening) {
+            case Widening::Moves:
+                rect.translate(growth, 0);
+                break;
+            case Widening::Stretches:
+                rect.setWidth(rect.width() + growth);
+                break;
+            case Widening::Stays:
+                break;
+        }
+        entry.widget->setGeometry(rect);
+    }
+}
+
+int Dialog::DoModal() {
+    InitDialog();
+    return exec();
+}
+
+void Dialog::InitDialog() {
+    if (impl_->initialised) {
+        return;
+    }
+    impl_->initialised = true;
+    OnInitDialog();
+    if (focusWidget() != nullptr) {
+        return;
+    }
+    for (const auto& entry : impl_->entries) {
+        if (IsTabStop(entry.spec->kind) && !entry.widget->isHidden() && entry.widget->isEnabled()) {
+            entry.widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void Dialog::OnCancel() {
+    reject();
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterKey(*event)) {
+        event->accept();
+        OnOK();
+        return;
+    }
+    if (IsEscapeKey(*event)) {
+        event->accept();
+        OnCancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Dialog::closeEvent(QCloseEvent* event) {
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    OnCancel();
+    if (isVisible()) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+void Dialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        ApplyLayout();
+    }
+}
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ApplyLayout();
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    InitDialog();
+    QDialog::showEvent(event);
+}
+
+// --- control operations ---
+
+void Dialog::EnableControl(int id, bool enable) {
+    if (const auto* entry = impl_->Find(id)) {
+        entry->widget->setEnabled(enable);
+    }
+}
+
+bool Dialog::IsControlEnabled(int id) const {
+    const auto* entry = impl_->Find(id);
+    return entry != nullptr && entry->widget->isEnabled();
+}
+
+void Dialog::SetText(int id, std::string_view text) {
+    const auto* entry = impl_->Find(id);
+    if (entry == nullptr) {
+        return;
+    }
+    const QString value = ToQString(text);
+    QWidget* widget = entry->widget;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(value);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(value);
+    } else if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->isEditable()) {
+        box->setEditText(value);
+    } else {
+        assert(false && "this control has no text to set");
+    }
+}
+
+std::string Dialog::GetText(int id) const {
+    const auto* entry = impl_->Find(id);
+    if (entry == nullptr) {
+        return {};
+    }
+    QWidget* widget = entry->widget;
+    if (const auto* label = qobject_cast<QLabel*>(widget)) {
+        return ToStdString(label->text());
+    }
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return ToStdString(button->text());
+    }
+    if (const auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return ToStdString(group->title());
+    }
+    if (const auto* box = qobject_cast<QComboBox*>(widget)) {
+        return ToStdString(box->currentText());  // the edit text of an editable list
+    }
+    return {};
+}
+
+void Dialog::SelectIndex(int id, int index) {
+    if (auto* box = impl_->As<QComboBox>(id)) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+    }
+}
+
+int Dialog::SelectedIndex(int id) const {
+    const auto* box = impl_->As<QComboBox>(id);
+    return box != nullptr ? box->currentIndex() : -1;
+}
+
+int Dialog::ItemCount(int id) const {
+    const auto* box = impl_->As<QComboBox>(id);
+    return box != nullptr ? box->count() : 0;
+}
+
+std::string Dialog::ItemText(int id, int index) const {
+    const auto* box = impl_->As<QComboBox>(id);
+    if (box == nullptr || index < 0 || index >= box->count()) {
+        return {};
+    }
+    return ToStdString(box->itemText(index));
+}
+
+int Dialog::FindItemPrefix(int id, std::string_view prefix, int startAfter) const {
+    const auto* box = impl_->As<QComboBox>(id);
+    if (box == nullptr || box->count() == 0) {
+        return -1;
+    }
+    const int count = box->count();
+    const QString wanted = ToQString(prefix);
+    const int first = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
+    for (int step = 0; step < count; ++step) {
+        const int index = (first + step) % count;
+        if (box->itemText(index).startsWith(wanted, Qt::CaseInsensitive)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void Dialog::ResetList(int id) {
+    if (auto* box = impl_->As<QComboBox>(id)) {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        if (box->isEditable()) {
+            box->clearEditText();
+        }
+    }
+}
+
+void Dialog::AddItem(int id, std::string_view text) {
+    auto* box = impl_->As<QComboBox>(id);
+    if (box == nullptr) {
+        return;
+    }
+    const QSignalBlocker quiet(box);
+    const int selected = box->currentIndex();
+    const QString editText = box->currentText();
+    box->addItem(ToQString(text));
+    // Qt selects the first item put into an empty list; adding an item never selects anything,
+    // nor does it touch what the edit field holds.
+    if (box->currentIndex() != selected) {
+        box->setCurrentIndex(selected);
+    }
+    if (box->isEditable() && box->currentText() != editText) {
+        box->setEditText(editText);
+    }
+}
+
+void Dialog::SetChecked(int id, bool checked) {
+    if (auto* button = impl_->As<QAbstractButton>(id)) {
+        assert(button->isCheckable() && "not a check box");
+        const QSignalBlocker quiet(button);
+        button->setChecked(checked);
+    }
+}
+
+bool Dialog::IsChecked(int id) const {
+    const auto* button = impl_->As<QAbstractButton>(id);
+    return button != nullptr && button->isChecked();
+}
+
+void Dialog::SetTrackbarRange(int id, int low, int high) {
+    if (auto* slider = impl_->As<QSlider>(id)) {
+        const QSignalBlocker quiet(slider);
+        slider->setRange(low, std::max(low, high));
+        // A page is a fifth of the range, and a tick marks each page.
+        const int page = std::max(1, (slider->maximum() - slider->minimum()) / 5);
+        slider->setPageStep(page);
+        slider->setTickInterval(page);
+    }
+}
+
+void Dialog::SetTrackbarPos(int id, int pos) {
+    if (auto* slider = impl_->As<QSlider>(id)) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(std::clamp(pos, slider->minimum(), slider->maximum()));
+    }
+}
+
+int Dialog::TrackbarPos(int id) const {
+    const auto* slider = impl_->As<QSlider>(id);
+    return slider != nullptr ? slider->value() : 0;
+}
+
+int Dialog::TrackbarMin(int id) const {
+    const auto* slider = impl_->As<QSlider>(id);
+    return slider != nullptr ? slider->minimum() : 0;
+}
+
+int Dialog::TrackbarMax(int id) const {
+    const auto* slider = impl_->As<QSlider>(id);
+    return slider != nullptr ? slider->maximum() : 0;
+}
+
+QWidget* Dialog::Control(int id) const {
+    const auto found = impl_->byId.find(id);
+    return found == impl_->byId.end() ? nullptr : impl_->entries[found->second].widget;
+}
+
+QWidget* Dialog::ControlAt(std::size_t row) const {
+    return row < impl_->entries.size() ? impl_->entries[row].widget : nullptr;
+}
+
+QRect Dialog::ControlRectUnits(int id) const {
+    const auto* entry = impl_->Find(id);
+    return entry != nullptr ? PixelsToUnits(entry->widget->geometry(), impl_->base) : QRect();
+}
+
+QSize Dialog::BaseUnits() const {
+    return QSize(impl_->base.x, impl_->base.y);
+}
+
+}  // namespace fancfg::platform

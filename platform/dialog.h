@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/application_icon.h"
+#include "platform/dialog_template.h"
+
+class QWidget;
+
+namespace fancfg::platform {
+
+// Notifications that reach a dialog's routing table. Only the user's own actions (mouse or
+// keyboard) raise them; a program's change of a selection, check state or position never does.
+enum class ControlEvent {
+    Clicked,    // push button or check box clicked
+    SelChange,  // the user picked an item of a list
+    Scroll,     // the user moved the trackbar (also once when a drag ends)
+};
+
+// A modal dialog built from a DialogSpec, with operations on its controls addressed by id.
+// Addressing an id the template does not have, or an operation the control's kind does not
+// support, is a programming error and asserts.
+class Dialog : public QDialog {
+  public:
+    explicit Dialog(const DialogSpec& spec, QWidget* parent = nullptr);
+    ~Dialog() override;
+
+    // Runs the dialog modally until it is cancelled (Escape, close box, window menu Close).
+    int DoModal();
+    // Runs OnInitDialog once and gives the focus to the first tab stop unless OnInitDialog chose
+    // one. Showing the dialog or DoModal does this when nobody has.
+    void InitDialog();
+
+    // --- control operations ---
+    void EnableControl(int id, bool enable);
+    bool IsControlEnabled(int id) const;
+    void SetText(int id, std::string_view text);  // caption, static text or combo edit text
+    std::string GetText(int id) const;
+    // Lists. An index that names no item leaves the list without a selection.
+    void SelectIndex(int id, int index);
+    int SelectedIndex(int id) const;  // -1 when nothing is selected
+    int ItemCount(int id) const;
+    std::string ItemText(int id, int index) const;  // empty for an index that names no item
+    // First item whose text begins with prefix, letter case ignored. The search starts at the
+    // item after startAfter and wraps round to the top; -1 starts at the top. -1 when none.
+    int FindItemPrefix(int id, std::string_view prefix, int startAfter = -1) const;
+    void ResetList(int id);
+    void AddItem(int id, std::string_view text);
+    // Check boxes.
+    void SetChecked(int id, bool checked);
+    bool IsChecked(int id) const;
+    // Trackbar. Setting a position clamps it into the range.
+    void SetTrackbarRange(int id, int low, int high);
+    void SetTrackbarPos(int id, int pos);
+    int TrackbarPos(int id) const;
+    int TrackbarMin(int id) const;
+    int TrackbarMax(int id) const;
+
+    QWidget* Control(int id) const;
+    // The control of a row of the template (table order), also for controls without an id.
+    QWidget* ControlAt(std::size_t row) const;
+    // The control's rectangle in dialog units as laid out now (after any widening), for tests.
+    QRect ControlRectUnits(int id) const;
+    // The pixel size of one horizontal and one vertical dialog unit times 4 and 8 (base units).
+    QSize BaseUnits() const;
+    const DialogSpec& Spec() const { return spec_; }
+
+  protected:
+    // Called once, after the controls exist and before the dialog is shown.
+    virtual void OnInitDialog() {}
+    // Enter: does nothing unless overridden.
+    virtual void OnOK() {}
+    // Escape, close box, window menu Close: ends the modal run.
+    virtual void OnCancel();
+    // Routing: the dialog class looks the event up in its own table.
+    virtual void OnControlEvent(int id, ControlEvent event) = 0;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    struct Impl;
+    void ConnectControl(std::size_t index);
+    // Puts every control where the template and the widening rule say for the current width.
+    void ApplyLayout();
+
+    const DialogSpec& spec_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fancfg::platform

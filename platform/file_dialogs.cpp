@@ -1,0 +1,56 @@
+#include "platform/file_dialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+namespace fancfg::platform {
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Filter(std::string_view filterName, std::string_view suffix) {
+    return QStringLiteral("%1 (*.%2)").arg(ToQString(filterName), ToQString(suffix));
+}
+
+std::optional<std::string> RunForOneFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(files.front()).toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtFileDialogs::ChooseOpenFile(QWidget* owner,
+                                                         std::string_view filterName,
+                                                         std::string_view suffix) {
+    QFileDialog dialog(owner);
+    dialog.setNameFilter(Filter(filterName, suffix));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return RunForOneFile(dialog);
+}
+
+std::optional<std::string> QtFileDialogs::ChooseSaveFile(QWidget* owner,
+                                                         std::string_view filterName,
+                                                         std::string_view suffix,
+                                                         std::string_view initialName) {
+    QFileDialog dialog(owner);
+    dialog.setNameFilter(Filter(filterName, suffix));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(ToQString(suffix));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.selectFile(ToQString(initialName));
+    return RunForOneFile(dialog);
+}
+
+}  // namespace fancfg::platform

@@ -1,0 +1,153 @@
+// Work handed from other threads to the user-interface thread: in order, waited for, and never
+// a deadlock at shutdown.
+#include "platform/ui_invoker.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace fancfg::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool PumpUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 10000);
+}
+
+TEST(UiInvoker, OnTheUserInterfaceThreadWorkRunsAtOnce) {
+    UiInvoker ui;
+    EXPECT_TRUE(ui.IsUiThread());
+    int runs = 0;
+    EXPECT_TRUE(ui.RunAndWait([&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(UiInvoker, WorkFromWorkersRunsOnTheUserInterfaceThreadInCallOrder) {
+    UiInvoker ui;
+    const auto uiThread = std::this_thread::get_id();
+    constexpr int kWorkers = 3;
+    constexpr int kCalls = 40;
+    std::vector<std::vector<int>> ran(kWorkers);  // touched on the user-interface thread only
+    std::atomic<int> finished{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            EXPECT_FALSE(ui.IsUiThread());
+            for (int call = 0; call < kCalls; ++call) {
+                bool done = false;
+                const bool ok = ui.RunAndWait([&, w, call] {
+                    if (std::this_thread::get_id() != uiThread) {
+                        ++failures;
+                    }
+                    ran[static_cast<std::size_t>(w)].push_back(call);
+                    done = true;
+                });
+                // Returning means the work has run: the caller's data may go now.
+                if (!ok || !done) {
+                    ++failures;
+                }
+            }
+            ++finished;
+        });
+    }
+    EXPECT_TRUE(PumpUntil([&] { return finished == kWorkers; }));
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(failures, 0);
+    for (const auto& calls : ran) {
+        ASSERT_EQ(calls.size(), static_cast<std::size_t>(kCalls));
+        for (int call = 0; call < kCalls; ++call) {
+            EXPECT_EQ(calls[static_cast<std::size_t>(call)], call);
+        }
+    }
+}
+
+TEST(UiInvoker, CallerWaitsWhileTheUserInterfaceThreadIsBusy) {
+    UiInvoker ui;
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        ui.RunAndWait([] {});
+        returned = true;
+    });
+    std::this_thread::sleep_for(150ms);  // busy: no events processed
+    EXPECT_FALSE(returned);
+    EXPECT_TRUE(PumpUntil([&] { return returned.load(); }));
+    worker.join();
+}
+
+TEST(UiInvoker, ShutdownReleasesAWaitingWorkerWhileTheUserInterfaceThreadJoinsIt) {
+    UiInvoker ui;
+    std::atomic<bool> calling{false};
+    std::atomic<bool> ran{false};
+    std::promise<bool> result;
+    std::future<bool> returned = result.get_future();
+    std::thread worker([&] {
+        calling = true;
+        result.set_value(ui.RunAndWait([&] { ran = true; }));
+    });
+    while (!calling) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(50ms);  // the worker is now waiting for this thread
+    ui.Shutdown();
+    ASSERT_EQ(returned.wait_for(5s), std::future_status::ready) << "worker still waiting";
+    worker.join();
+    EXPECT_FALSE(returned.get());
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);  // abandoned work never runs later
+    EXPECT_FALSE(ui.RunAndWait([&] { ran = true; }));
+    std::thread late([&] { EXPECT_FALSE(ui.RunAndWait([&] { ran = true; })); });
+    late.join();
+    EXPECT_FALSE(ran);
+}
+
+TEST(UiInvoker, WorkAlreadyRunningWhenShutdownComesIsWaitedFor) {
+    UiInvoker ui;
+    std::atomic<int> stage{0};
+    std::promise<bool> result;
+    std::future<bool> returned = result.get_future();
+    std::thread worker([&] {
+        result.set_value(ui.RunAndWait([&] {
+            ui.Shutdown();
+            stage = 1;  // the caller's data is still in use after Shutdown
+        }));
+    });
+    EXPECT_TRUE(PumpUntil([&] { return returned.wait_for(0s) == std::future_status::ready; }));
+    worker.join();
+    EXPECT_TRUE(returned.get());
+    EXPECT_EQ(stage, 1);
+}
+
+TEST(UiInvoker, DestroyingTheInvokerReleasesAWaitingWorker) {
+    auto ui = std::make_unique<UiInvoker>();
+    std::atomic<bool> calling{false};
+    std::promise<bool> result;
+    std::future<bool> returned = result.get_future();
+    std::thread worker([&, invoker = ui.get()] {
+        calling = true;
+        result.set_value(invoker->RunAndWait([] {}));
+    });
+    while (!calling) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(50ms);
+    ui.reset();
+    ASSERT_EQ(returned.wait_for(5s), std::future_status::ready);
+    worker.join();
+    EXPECT_FALSE(returned.get());
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace fancfg::platform
