@@ -1,0 +1,75 @@
+#include "app/command_line.h"
+
+#include "protocol/value_lists.h"
+
+namespace fancfg::app {
+namespace {
+
+constexpr std::string_view kPortOption = "--port";
+
+CommandLine Failed(std::string message) {
+    CommandLine result;
+    result.action = CommandLine::Action::Error;
+    result.error = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+    CommandLine result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.action = CommandLine::Action::Help;
+            return result;
+        }
+        if (arg == "--version") {
+            result.action = CommandLine::Action::Version;
+            return result;
+        }
+        if (arg == "--simulate") {
+            result.simulate = true;
+            continue;
+        }
+        std::string_view assignment;
+        if (arg == kPortOption) {
+            if (i + 1 == args.size()) {
+                return Failed("--port needs COMn=PATH");
+            }
+            assignment = args[++i];
+        } else if (arg.starts_with(kPortOption) && arg.size() > kPortOption.size() &&
+                   arg[kPortOption.size()] == '=') {
+            assignment = arg.substr(kPortOption.size() + 1);
+        } else {
+            return Failed("unknown option '" + std::string(arg) + "'");
+        }
+        if (!result.portNames.AddMapping(assignment)) {
+            return Failed("--port expects COMn=PATH with n from 1 to 255, not '" +
+                          std::string(assignment) + "'");
+        }
+    }
+    return result;
+}
+
+std::string UsageText(std::string_view program) {
+    std::string text = "Usage: ";
+    text.append(program).append(" [options]\n");
+    text +=
+        "Configure and test a PWM fan-motor controller over a serial line.\n"
+        "\n"
+        "Options:\n"
+        "  --port COMn=PATH  open PATH when COMn is chosen (repeatable); without it COMn is\n"
+        "                    /dev/ttyS(n-1). A device path may also be typed into the port box.\n"
+        "  --simulate        run a simulated controller in this process and put it on COM1\n"
+        "                    (takes precedence over a --port mapping of COM1)\n"
+        "  --help, -h        show this help and exit\n"
+        "  --version         show the program's version and exit\n";
+    return text;
+}
+
+std::string VersionLine() {
+    return "fancfg " + protocol::VersionText();
+}
+
+}  // namespace fancfg::app

@@ -1,0 +1,59 @@
+#include "app/dravix_app.h"
+
+#include <QApplication>
+#include <QString>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "panel/dravix_dlg.h"
+#include "platform/application_icon.h"
+#include "platform/message_box.h"
+#include "protocol/value_lists.h"
+#include "sim/pty_controller.h"
+
+namespace fancfg::app {
+
+CDravixApp::CDravixApp(AppOptions options) : options_(std::move(options)) {}
+
+CDravixApp::~CDravixApp() = default;
+
+int CDravixApp::InitInstance(int& argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("fancfg");
+    // The title message boxes carry; equal to the panel's caption, so nothing is appended to it.
+    QApplication::setApplicationDisplayName(
+        QString::fromUtf8(platform::kApplicationTitle.data(),
+                          static_cast<qsizetype>(platform::kApplicationTitle.size())));
+    QApplication::setApplicationVersion(QString::fromStdString(protocol::VersionText().substr(1)));
+    QApplication::setWindowIcon(platform::ApplicationIcon());
+
+    panel::PanelOptions panelOptions;
+    panelOptions.serial.portNames = options_.portNames;
+
+    // Declared before the panel so that it outlives it: the panel's port may be open on it.
+    std::unique_ptr<sim::PtyController> simulator;
+    if (options_.simulate) {
+        try {
+            simulator = std::make_unique<sim::PtyController>();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "fancfg: cannot start the simulated controller: %s\n", e.what());
+            return 1;
+        }
+        panelOptions.serial.portNames.Map("COM1", simulator->DevicePath());
+        std::fprintf(stderr, "fancfg: simulated controller on COM1 (%s)\n",
+                     simulator->DevicePath().c_str());
+    }
+
+    {
+        panel::CDravixDlg dialog(std::move(panelOptions));
+        BeforeModalRun(dialog);
+        dialog.DoModal();
+        // Leaving the scope destroys the panel: the port is closed and the worker stopped.
+    }
+    return 0;
+}
+
+}  // namespace fancfg::app

@@ -1,0 +1,58 @@
+// fancfg: the fan controller configuration utility.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/dravix_app.h"
+
+namespace {
+
+bool HasEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The toolkit aborts without a display; say so plainly instead.
+bool DisplayAvailable() {
+    return HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY") ||
+           HasEnvironment("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using fancfg::app::CommandLine;
+    const std::string_view program = "fancfg";
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLine line = fancfg::app::ParseCommandLine(args);
+
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::fputs(fancfg::app::UsageText(program).c_str(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::puts(fancfg::app::VersionLine().c_str());
+            return 0;
+        case CommandLine::Action::Error:
+            std::fprintf(stderr, "fancfg: %s (try --help)\n", line.error.c_str());
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+
+    if (!DisplayAvailable()) {
+        std::fputs(
+            "fancfg: no display: set DISPLAY or WAYLAND_DISPLAY (or QT_QPA_PLATFORM=offscreen)\n",
+            stderr);
+        return 1;
+    }
+
+    // Only the program's name goes to the toolkit: every argument was ours.
+    int toolkitArgc = 1;
+    fancfg::app::CDravixApp app({line.portNames, line.simulate});
+    return app.InitInstance(toolkitArgc, argv);
+}

@@ -1,0 +1,194 @@
+// Connecting and disconnecting: the Open/Close button, the two port callbacks as the panel
+// carries them out, and switching the panel on and off.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "panel/dravix_dlg.h"
+#include "protocol/commands.h"
+#include "protocol/value_lists.h"
+
+namespace fancfg::panel {
+namespace {
+
+constexpr std::string_view kOpenCaption = "Open";
+constexpr std::string_view kCloseCaption = "Close";
+constexpr std::string_view kFirmwareBlank = "     ";
+constexpr std::string_view kResultBlank = "       ";
+
+constexpr std::string_view kOpenedStatus = " open successfully";
+constexpr std::string_view kOpenFailedStatus = " open failed";
+constexpr std::string_view kClosedStatus = " closed successfully";
+constexpr std::string_view kCloseFailedStatus = " close failed";
+constexpr std::string_view kLinkLostStatus = " connection lost";
+
+// Switched on by EnablePanel after its rows, in this order.
+constexpr std::array kEnabledOnOpen{
+    id::kGetFirmwareVersion, id::kFirmwareVersion, id::kFirmwareVersionLabel,
+    id::kOpenFile,           id::kSaveAsFile,      id::kAuxRelayOn,
+    id::kAuxRelayOff,        id::kMotorSpeed,      id::kMotorSpeedText,
+    id::kMotorSpeedGroup,    id::kUseSensor,       id::kGetAll,
+    id::kSliderHint,
+};
+
+// Everything DisablePanel switches off, row by row, then the testing group.
+// clang-format off
+constexpr std::array kDisabledOnClose{
+    id::kIgnitionInput, id::kSetIgnitionInput, id::kVerifyIgnitionInput, id::kIgnitionInputResult,
+    id::kInputSelection, id::kSetInputSelection, id::kVerifyInputSelection,
+        id::kInputSelectionResult,
+    id::kAnalogSelection, id::kSetAnalogSelection, id::kVerifyAnalogSelection,
+        id::kAnalogSelectionResult,
+    id::kPwmInputFrequency, id::kSetPwmInputFrequency, id::kVerifyPwmInputFrequency,
+        id::kPwmInputFrequencyResult,
+    id::kCanInput, id::kSetCanInput, id::kVerifyCanInput, id::kCanInputResult,
+    id::kOverrideInput, id::kVerifyOverrideInput, id::kOverrideInputResult,
+    id::kPwmInputInvertedResult, id::kPwmInputInverted, id::kVerifyPwmInputInverted,
+    id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime, id::kStartRunTimeResult,
+    id::kStartThreshold, id::kSetStartThreshold, id::kVerifyStartThreshold,
+        id::kStartThresholdResult,
+    id::kFullSpeedThreshold, id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold,
+        id::kFullSpeedThresholdResult,
+    id::kPwmOutputFrequency, id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency,
+        id::kPwmOutputFrequencyResult,
+    id::kGetFirmwareVersion, id::kFirmwareVersion, id::kFirmwareVersionLabel, id::kOpenFile,
+        id::kSaveAsFile, id::kAuxRelayOn, id::kAuxRelayOff, id::kMotorSpeed, id::kMotorSpeedText,
+        id::kMotorSpeedGroup, id::kUseSensor,
+};
+// clang-format on
+
+// The lists a close empties; ignition, input selection and override keep theirs.
+constexpr std::array kEmptiedOnClose{
+    id::kAnalogSelection,    id::kCanInput,          id::kStartRunTime,       id::kStartThreshold,
+    id::kFullSpeedThreshold, id::kPwmInputFrequency, id::kPwmOutputFrequency,
+};
+
+// The result texts a close blanks; the PWM Input Inverted result keeps its text.
+constexpr std::array kBlankedOnClose{
+    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
+    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
+    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
+    id::kInputSelectionResult,    id::kOverrideInputResult,
+};
+
+constexpr std::array kDisabledAfterClose{id::kSetAll, id::kGetAll, id::kSliderHint};
+
+// The name to open: what the port box shows. A technician may type a device path into it
+// instead of picking a COM name; surrounding blanks are never part of a name.
+std::string PortToOpen(const platform::ComboBox& box) {
+    std::string text = box.GetText();
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+void CDravixDlg::OnOpenClose() {
+    if (m_portOpen != 0) {
+        RequestClose();
+        return;
+    }
+    // The edit text is the picked item's text unless the technician typed something else, and
+    // then the typed text is what they mean.
+    const std::string name = PortToOpen(m_cboPort);
+    if (name.empty()) {
+        return;
+    }
+    // The port box stays locked from the request until the port is closed again or the open
+    // fails, so the name on screen is always the one in use.
+    m_cboPort.Enable(false);
+    RequestOpen(name);
+}
+
+void CDravixDlg::HandlePortOpened(int opened) {
+    const std::string port = PortName();
+    if (opened == 0) {
+        m_txtStatus.SetText(port + std::string(kOpenFailedStatus));
+        m_cboPort.Enable(true);
+        return;
+    }
+    const std::string status = port + std::string(kOpenedStatus);
+    m_portOpen = 1;
+    m_btnOpen.SetText(kCloseCaption);
+    m_sendOnSelect = 0;
+    EnablePanel();
+    m_sendOnSelect = 1;
+    m_txtFirmwareVersion.SetText(kFirmwareBlank);
+    // Raised before the callback returns, so the worker sends it in the same pass as the open.
+    SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
+    m_txtStatus.SetText(status);
+}
+
+void CDravixDlg::HandlePortClosed(int closed) {
+    const std::string port = PortName();
+    if (closed == 0) {
+        m_txtStatus.SetText(port + std::string(kCloseFailedStatus));
+        return;
+    }
+    // A lost link (device unplugged) leaves the panel exactly as a close does, with its own
+    // status text so the technician knows nobody clicked "Close".
+    const std::string status =
+        port + std::string(closed == kPortClosedLinkLost ? kLinkLostStatus : kClosedStatus);
+    m_portOpen = 0;
+    m_btnOpen.SetText(kOpenCaption);
+    DisablePanel();
+    m_txtFirmwareVersion.SetText(kFirmwareBlank);
+    m_txtStatus.SetText(status);
+    m_cboPort.Enable(true);
+}
+
+void CDravixDlg::EnablePanel() {
+    // A Get All left unanswered empties these three lists and a close keeps them as they are;
+    // each connection starts from their full lists, so the defaults below can be selected.
+    m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
+    m_cboInputSelection.Fill(protocol::kInputSelectionItems);
+    m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
+
+    m_cboIgnitionInput.Enable();
+    m_cboIgnitionInput.SelectIndex(1);
+    m_btnSetIgnitionInput.Enable();
+    m_btnVerifyIgnitionInput.Enable();
+    m_txtIgnitionInputResult.Enable();
+
+    m_cboInputSelection.Enable();
+    m_cboInputSelection.SelectIndex(1);
+    // A close empties the CAN Input list and no layout fills it; each connection starts with the
+    // items the window was built with.
+    m_cboCanInput.Fill(protocol::kCanInputItems);
+    OnSelChangeInputSelection();
+
+    m_cboOverrideInput.Enable();
+    m_btnVerifyOverrideInput.Enable();
+    m_txtOverrideInputResult.Enable();
+    m_cboOverrideInput.SelectIndex(0);
+
+    m_txtPwmInputInvertedResult.Enable();
+    m_chkPwmInputInverted.Enable();
+    m_btnVerifyPwmInputInverted.Enable();
+
+    for (const int control : kEnabledOnOpen) {
+        EnableControl(control, true);
+    }
+}
+
+void CDravixDlg::DisablePanel() {
+    for (const int control : kDisabledOnClose) {
+        EnableControl(control, false);
+    }
+    for (const int list : kEmptiedOnClose) {
+        ResetList(list);
+    }
+    for (const int result : kBlankedOnClose) {
+        SetText(result, kResultBlank);
+    }
+    for (const int control : kDisabledAfterClose) {
+        EnableControl(control, false);
+    }
+}
+
+}  // namespace fancfg::panel

@@ -1,0 +1,156 @@
+#include "panel/dravix_dlg.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "panel/dialog_template.h"
+#include "panel/motor_speed_text.h"
+#include "platform/application_icon.h"
+#include "platform/busy_cursor.h"
+#include "protocol/value_lists.h"
+
+namespace fancfg::panel {
+namespace {
+
+using platform::ControlEvent;
+
+struct Route {
+    int id;
+    ControlEvent event;
+    void (CDravixDlg::*handler)();
+};
+
+// Every control event the panel answers. Anything not listed (the hidden "Set" buttons, the
+// Desired Pressure row) has no handler.
+constexpr std::array kRoutes{
+    Route{id::kOpen, ControlEvent::Clicked, &CDravixDlg::OnOpenClose},
+    Route{id::kIgnitionInput, ControlEvent::SelChange, &CDravixDlg::OnSelChangeIgnitionInput},
+    Route{id::kVerifyIgnitionInput, ControlEvent::Clicked, &CDravixDlg::OnVerifyIgnitionInput},
+    Route{id::kInputSelection, ControlEvent::SelChange, &CDravixDlg::OnSelChangeInputSelection},
+    Route{id::kVerifyInputSelection, ControlEvent::Clicked, &CDravixDlg::OnVerifyInputSelection},
+    Route{id::kAnalogSelection, ControlEvent::SelChange, &CDravixDlg::OnSelChangeAnalogSelection},
+    Route{id::kVerifyAnalogSelection, ControlEvent::Clicked, &CDravixDlg::OnVerifyAnalogSelection},
+    Route{id::kPwmInputFrequency, ControlEvent::SelChange,
+          &CDravixDlg::OnSelChangePwmInputFrequency},
+    Route{id::kVerifyPwmInputFrequency, ControlEvent::Clicked,
+          &CDravixDlg::OnVerifyPwmInputFrequency},
+    Route{id::kCanInput, ControlEvent::SelChange, &CDravixDlg::OnSelChangeCanInput},
+    Route{id::kVerifyCanInput, ControlEvent::Clicked, &CDravixDlg::OnVerifyCanInput},
+    Route{id::kVerifyOverrideInput, ControlEvent::Clicked, &CDravixDlg::OnVerifyOverrideInput},
+    Route{id::kPwmInputInverted, ControlEvent::Clicked, &CDravixDlg::OnClickedPwmInputInverted},
+    Route{id::kVerifyPwmInputInverted, ControlEvent::Clicked,
+          &CDravixDlg::OnVerifyPwmInputInverted},
+    Route{id::kStartRunTime, ControlEvent::SelChange, &CDravixDlg::OnSelChangeStartRunTime},
+    Route{id::kVerifyStartRunTime, ControlEvent::Clicked, &CDravixDlg::OnVerifyStartRunTime},
+    Route{id::kStartThreshold, ControlEvent::SelChange, &CDravixDlg::OnSelChangeStartThreshold},
+    Route{id::kVerifyStartThreshold, ControlEvent::Clicked, &CDravixDlg::OnVerifyStartThreshold},
+    Route{id::kFullSpeedThreshold, ControlEvent::SelChange,
+          &CDravixDlg::OnSelChangeFullSpeedThreshold},
+    Route{id::kVerifyFullSpeedThreshold, ControlEvent::Clicked,
+          &CDravixDlg::OnVerifyFullSpeedThreshold},
+    Route{id::kPwmOutputFrequency, ControlEvent::SelChange,
+          &CDravixDlg::OnSelChangePwmOutputFrequency},
+    Route{id::kVerifyPwmOutputFrequency, ControlEvent::Clicked,
+          &CDravixDlg::OnVerifyPwmOutputFrequency},
+    Route{id::kOpenFile, ControlEvent::Clicked, &CDravixDlg::OnOpenFile},
+    Route{id::kSaveAsFile, ControlEvent::Clicked, &CDravixDlg::OnSaveAsFile},
+    Route{id::kGetFirmwareVersion, ControlEvent::Clicked, &CDravixDlg::OnGetFirmwareVersion},
+    Route{id::kAuxRelayOn, ControlEvent::Clicked, &CDravixDlg::OnAuxRelayOn},
+    Route{id::kAuxRelayOff, ControlEvent::Clicked, &CDravixDlg::OnAuxRelayOff},
+    Route{id::kMotorSpeed, ControlEvent::Scroll, &CDravixDlg::OnMotorSpeedScroll},
+    Route{id::kUseSensor, ControlEvent::Clicked, &CDravixDlg::OnUseSensor},
+    Route{id::kOverrideInput, ControlEvent::SelChange, &CDravixDlg::OnSelChangeOverrideInput},
+    Route{id::kSetAll, ControlEvent::Clicked, &CDravixDlg::OnSetAll},
+    Route{id::kGetAll, ControlEvent::Clicked, &CDravixDlg::OnGetAll},
+};
+
+// The transport reports its failures through the panel's message boxes. Only the address of
+// the (not yet constructed) member is taken here; nothing reaches it before a request is made.
+serial::SerialClientOptions WithMessages(serial::SerialClientOptions options,
+                                         serial::MessageSink* messages) {
+    options.messages = messages;
+    return options;
+}
+
+}  // namespace
+
+CDravixDlg::CDravixDlg(PanelOptions options)
+    : Dialog(PanelTemplate()),
+      CSerialIO(WithMessages(options.serial, &messages_)),
+      options_(std::move(options)),
+      messages_(ui_, this) {
+    m_hIcon = platform::ApplicationIcon();
+}
+
+CDravixDlg::~CDravixDlg() {
+    // First refuse all further work for this thread, so a worker waiting in RunAndWait returns at
+    // once; then stop the worker before any member its callbacks touch goes away.
+    ui_.Shutdown();
+    StopWorker();
+}
+
+void CDravixDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    setWindowIcon(m_hIcon);
+
+    for (int n = protocol::kFirstListedPort; n <= protocol::kLastListedPort; ++n) {
+        m_cboPort.AddItem("COM" + std::to_string(n));
+    }
+    m_cboPort.SelectIndex(0);
+
+    m_cboBaudRate.AddItem(protocol::kBaudRateItem);
+    m_cboBaudRate.SelectIndex(0);
+
+    m_txtVersion.SetText(protocol::VersionText());
+
+    m_sldMotorSpeed.SetRange(0, 100);
+    m_sldMotorSpeed.SetPos(0);
+    m_motorSpeedText = MotorSpeedText(0, " Percent");
+    m_txtMotorSpeed.SetText(m_motorSpeedText);
+
+    m_pwmInverted = 0;
+    m_manualSpeed = 0;
+    m_chkUseSensor.SetCheck(true);
+
+    m_nodeAddress = protocol::kNodeAddress;
+    // No focus is chosen here: the platform gives it to the first tab stop, the port list.
+}
+
+void CDravixDlg::OnControlEvent(int id, platform::ControlEvent event) {
+    const auto route = std::find_if(kRoutes.begin(), kRoutes.end(),
+                                    [&](const Route& r) { return r.id == id && r.event == event; });
+    if (route != kRoutes.end()) {
+        (this->*(route->handler))();
+    }
+}
+
+void CDravixDlg::OnPortOpened(int opened) {
+    ui_.RunAndWait([this, opened] { HandlePortOpened(opened); });
+}
+
+void CDravixDlg::OnPortClosed(int closed) {
+    ui_.RunAndWait([this, closed] { HandlePortClosed(closed); });
+}
+
+void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(received);
+    const std::vector<std::uint8_t> bytes(first, first + count);
+    ui_.RunAndWait([this, &bytes] { DecodeReply(bytes.data(), bytes.size()); });
+}
+
+void CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value) {
+    SendFrame(protocol::CommandFrame::Short(m_nodeAddress, code, value));
+}
+
+void CDravixDlg::SendFrame(const protocol::CommandFrame& frame) {
+    RequestWrite(frame.bytes());
+}
+
+void CDravixDlg::BusyPause() {
+    platform::BusyPause(options_.busyPause);
+}
+
+}  // namespace fancfg::panel

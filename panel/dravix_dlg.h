@@ -1,0 +1,229 @@
+#pragma once
+
+#include <QIcon>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "panel/control_ids.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/ui_invoker.h"
+#include "protocol/command_frame.h"
+#include "protocol/config_record.h"
+#include "serial/serial_client.h"
+
+namespace fancfg::panel {
+
+struct PanelOptions {
+    serial::SerialClientOptions serial{};
+    // How long the user-interface thread is held after a setting command.
+    std::chrono::milliseconds busyPause{1000};
+    // Null: Qt's file dialogs.
+    platform::FileDialogs* fileDialogs = nullptr;
+};
+
+// The configuration panel: at once the dialog and the serial client. Its handlers are spread
+// over files by concern (connection, input_mode, reply_decoder, set_verify, get_set_all,
+// output_testing, file_actions); this class holds the state they share.
+class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
+public:
+    explicit CDravixDlg(PanelOptions options = {});
+    ~CDravixDlg() override;
+
+    // The message boxes of the panel and of the transport, replaceable by tests.
+    platform::MessageBoxes& Messages() { return messages_; }
+    // The controller's configuration as this process holds it.
+    const protocol::ConfigRecord& Record() const { return m_configRecord; }
+
+protected:
+    // --- dialog side ---
+    void OnInitDialog() override;
+    void OnOK() override {}
+    void OnControlEvent(int id, platform::ControlEvent event) override;
+
+    // --- serial client side: raised on the worker, carried out on the user-interface thread ---
+    void OnPortOpened(int opened) override;
+    void OnPortClosed(int closed) override;
+    void OnDataReceived(const char* data, unsigned long count) override;
+    void OnDataWritten(int) override {}
+
+public:  // handlers and panel operations (public so tests can drive the same paths as the user)
+    // connection.cpp
+    void OnOpenClose();
+    void HandlePortOpened(int opened);
+    void HandlePortClosed(int closed);
+    void EnablePanel();
+    void DisablePanel();
+
+    // input_mode.cpp
+    void OnSelChangeInputSelection();
+    void ApplyInputModeLayout();
+
+    // reply_decoder.cpp
+    void DecodeReply(const std::uint8_t* data, std::size_t count);
+    void ApplyStoredSelections();
+    void ShowStoredConfig();
+    void LoadMirrorsFromRecord();
+
+    // set_verify.cpp
+    void OnSelChangeIgnitionInput();
+    void OnVerifyIgnitionInput();
+    void OnVerifyInputSelection();
+    void OnSelChangeAnalogSelection();
+    void OnVerifyAnalogSelection();
+    void OnSelChangePwmInputFrequency();
+    void OnVerifyPwmInputFrequency();
+    void OnSelChangeCanInput();
+    void OnVerifyCanInput();
+    void OnSelChangeOverrideInput();
+    void OnVerifyOverrideInput();
+    void OnClickedPwmInputInverted();
+    void OnVerifyPwmInputInverted();
+    void OnSelChangeStartRunTime();
+    void OnVerifyStartRunTime();
+    void OnSelChangeStartThreshold();
+    void OnVerifyStartThreshold();
+    void OnSelChangeFullSpeedThreshold();
+    void OnVerifyFullSpeedThreshold();
+    void OnSelChangePwmOutputFrequency();
+    void OnVerifyPwmOutputFrequency();
+    void OnGetFirmwareVersion();
+
+    // get_set_all.cpp
+    void OnGetAll();
+    void OnSetAll();
+
+    // output_testing.cpp
+    void OnAuxRelayOn();
+    void OnAuxRelayOff();
+    void OnMotorSpeedScroll();
+    void OnUseSensor();
+
+    // file_actions.cpp
+    void OnOpenFile();
+    void OnSaveAsFile();
+    void ResetResultColumn();
+
+    // Shared helpers (dravix_dlg.cpp).
+    void SendCommand(std::uint8_t code, std::uint8_t value);
+    void SendFrame(const protocol::CommandFrame& frame);
+    void BusyPause();
+
+    // --- state shared by the handlers, in the order the class has always declared it ---
+    QIcon m_hIcon;
+    platform::ComboBox m_cboPort{*this, id::kPort};
+    platform::ComboBox m_cboBaudRate{*this, id::kBaudRate};
+    platform::Button m_btnOpen{*this, id::kOpen};
+    platform::StaticText m_txtStatus{*this, id::kStatus};
+    platform::StaticText m_txtVersion{*this, id::kVersion};
+    int m_portOpen = 0;
+    std::uint8_t m_nodeAddress = 0;
+    int m_sendOnSelect = 0;
+
+    platform::ComboBox m_cboIgnitionInput{*this, id::kIgnitionInput};
+    platform::Button m_btnSetIgnitionInput{*this, id::kSetIgnitionInput};
+    platform::Button m_btnVerifyIgnitionInput{*this, id::kVerifyIgnitionInput};
+    platform::StaticText m_txtIgnitionInputResult{*this, id::kIgnitionInputResult};
+    std::uint8_t m_ignitionInputSel = 0;
+    std::string m_ignitionInputText;
+
+    platform::ComboBox m_cboInputSelection{*this, id::kInputSelection};
+    platform::Button m_btnSetInputSelection{*this, id::kSetInputSelection};
+    platform::Button m_btnVerifyInputSelection{*this, id::kVerifyInputSelection};
+    platform::StaticText m_txtInputSelectionResult{*this, id::kInputSelectionResult};
+    std::uint8_t m_inputSelection = 0;
+    std::string m_inputSelectionText;
+
+    platform::ComboBox m_cboAnalogSelection{*this, id::kAnalogSelection};
+    platform::Button m_btnSetAnalogSelection{*this, id::kSetAnalogSelection};
+    platform::Button m_btnVerifyAnalogSelection{*this, id::kVerifyAnalogSelection};
+    std::uint8_t m_analogSelection = 0;
+    platform::StaticText m_txtAnalogSelectionResult{*this, id::kAnalogSelectionResult};
+    std::string m_analogSelectionText;
+
+    platform::ComboBox m_cboPwmInputFrequency{*this, id::kPwmInputFrequency};
+    platform::Button m_btnSetPwmInputFrequency{*this, id::kSetPwmInputFrequency};
+    platform::Button m_btnVerifyPwmInputFrequency{*this, id::kVerifyPwmInputFrequency};
+    std::uint8_t m_pwmInputFreqSel = 0;
+    std::string m_pwmInputFreqText;
+    platform::StaticText m_txtPwmInputFrequencyResult{*this, id::kPwmInputFrequencyResult};
+
+    platform::ComboBox m_cboCanInput{*this, id::kCanInput};
+    platform::Button m_btnSetCanInput{*this, id::kSetCanInput};
+    platform::Button m_btnVerifyCanInput{*this, id::kVerifyCanInput};
+    std::uint8_t m_canInputSel = 0;
+    platform::StaticText m_txtCanInputResult{*this, id::kCanInputResult};
+
+    platform::ComboBox m_cboOverrideInput{*this, id::kOverrideInput};
+    platform::Button m_btnVerifyOverrideInput{*this, id::kVerifyOverrideInput};
+    platform::StaticText m_txtOverrideInputResult{*this, id::kOverrideInputResult};
+    std::uint8_t m_overrideInputSel = 0;
+    std::string m_overrideInputText;
+
+    int m_pwmInverted = 0;
+    platform::StaticText m_txtPwmInputInvertedResult{*this, id::kPwmInputInvertedResult};
+    platform::Button m_chkPwmInputInverted{*this, id::kPwmInputInverted};
+    platform::Button m_btnVerifyPwmInputInverted{*this, id::kVerifyPwmInputInverted};
+
+    platform::ComboBox m_cboStartRunTime{*this, id::kStartRunTime};
+    platform::Button m_btnSetStartRunTime{*this, id::kSetStartRunTime};
+    platform::Button m_btnVerifyStartRunTime{*this, id::kVerifyStartRunTime};
+    platform::StaticText m_txtStartRunTimeResult{*this, id::kStartRunTimeResult};
+    std::uint8_t m_startRunTimeSel = 0;
+    std::string m_startRunTimeText;
+
+    platform::ComboBox m_cboStartThreshold{*this, id::kStartThreshold};
+    platform::Button m_btnSetStartThreshold{*this, id::kSetStartThreshold};
+    platform::Button m_btnVerifyStartThreshold{*this, id::kVerifyStartThreshold};
+    std::uint8_t m_startThreshold = 0;
+    std::string m_startThresholdText;
+    platform::StaticText m_txtStartThresholdResult{*this, id::kStartThresholdResult};
+
+    platform::ComboBox m_cboFullSpeedThreshold{*this, id::kFullSpeedThreshold};
+    platform::Button m_btnSetFullSpeedThreshold{*this, id::kSetFullSpeedThreshold};
+    platform::Button m_btnVerifyFullSpeedThreshold{*this, id::kVerifyFullSpeedThreshold};
+    std::uint8_t m_fullSpeedThreshold = 0;
+    std::string m_fullSpeedThresholdText;
+    platform::StaticText m_txtFullSpeedThresholdResult{*this, id::kFullSpeedThresholdResult};
+
+    platform::ComboBox m_cboPwmOutputFrequency{*this, id::kPwmOutputFrequency};
+    platform::Button m_btnSetPwmOutputFrequency{*this, id::kSetPwmOutputFrequency};
+    platform::Button m_btnVerifyPwmOutputFrequency{*this, id::kVerifyPwmOutputFrequency};
+    std::uint8_t m_pwmOutputFreqSel = 0;
+    std::string m_pwmOutputFreqText;
+    platform::StaticText m_txtPwmOutputFrequencyResult{*this, id::kPwmOutputFrequencyResult};
+
+    platform::Button m_btnGetFirmwareVersion{*this, id::kGetFirmwareVersion};
+    platform::StaticText m_txtFirmwareVersion{*this, id::kFirmwareVersion};
+    platform::StaticText m_txtFirmwareVersionLabel{*this, id::kFirmwareVersionLabel};
+    platform::Button m_btnOpenFile{*this, id::kOpenFile};
+    platform::Button m_btnSaveAsFile{*this, id::kSaveAsFile};
+    platform::Button m_btnAuxRelayOn{*this, id::kAuxRelayOn};
+    platform::Button m_btnAuxRelayOff{*this, id::kAuxRelayOff};
+    platform::Trackbar m_sldMotorSpeed{*this, id::kMotorSpeed};
+    std::string m_motorSpeedText;
+    platform::StaticText m_txtMotorSpeed{*this, id::kMotorSpeedText};
+    platform::StaticText m_grpMotorSpeed{*this, id::kMotorSpeedGroup};
+    platform::Button m_chkUseSensor{*this, id::kUseSensor};
+    int m_manualSpeed = 0;
+    platform::Button m_btnGetAll{*this, id::kGetAll};
+    platform::Button m_btnSetAll{*this, id::kSetAll};
+    platform::StaticText m_txtSliderHint{*this, id::kSliderHint};
+    platform::StaticText m_txtDesiredPressureResult{*this, id::kDesiredPressureResult};
+
+    // The record and the flags that the program keeps once per run: owned by the one panel.
+    protocol::ConfigRecord m_configRecord{};
+    int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
+    int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
+
+private:
+    PanelOptions options_;
+    platform::UiInvoker ui_;
+    platform::MessageBoxes messages_;
+    platform::QtFileDialogs qtFileDialogs_;
+};
+
+}  // namespace fancfg::panel

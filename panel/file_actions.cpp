@@ -1,0 +1,223 @@
+// "Open File" and "Save As File": a configuration kept on disk as eleven list positions. The
+// file's rules (format, extension, atomic save, cause numbers) live in config_file/; this file
+// only maps its lines onto the panel's lists, mirrors and record.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config_file/config_lines.h"
+#include "config_file/config_reader.h"
+#include "config_file/config_writer.h"
+#include "config_file/file_error.h"
+#include "panel/dravix_dlg.h"
+#include "protocol/leading_number.h"
+
+namespace fancfg::panel {
+namespace {
+
+using config_file::ConfigLine;
+using config_file::kLineCount;
+using config_file::kLineTable;
+using config_file::LineKind;
+
+// The dialogs offer one choice, shown as "CONFIG (*.QMT)": the name, then the pattern the file
+// dialogs build from the suffix.
+constexpr std::string_view kFilterName = "CONFIG";
+constexpr std::string_view kSuffix = "QMT";
+constexpr std::string_view kInitialSaveName = "untitled";
+
+// Where one line of the file lives in the panel. The Inverted line has no list: its value is
+// m_pwmInverted. Threshold lines also keep the text of the item their position selects.
+struct LineBinding {
+    ConfigLine line;
+    int list;  // platform::kNoId: the line has no list
+    std::uint8_t CDravixDlg::*mirror;
+    std::string CDravixDlg::*itemText;
+};
+
+constexpr std::array<LineBinding, kLineCount> kLineBindings{{
+    {ConfigLine::IgnitionInput, id::kIgnitionInput, &CDravixDlg::m_ignitionInputSel, nullptr},
+    {ConfigLine::InputSelection, id::kInputSelection, &CDravixDlg::m_inputSelection, nullptr},
+    {ConfigLine::AnalogSelection, id::kAnalogSelection, &CDravixDlg::m_analogSelection, nullptr},
+    {ConfigLine::PwmInputFrequency, id::kPwmInputFrequency, &CDravixDlg::m_pwmInputFreqSel,
+     nullptr},
+    {ConfigLine::CanInput, id::kCanInput, &CDravixDlg::m_canInputSel, nullptr},
+    {ConfigLine::OverrideInput, id::kOverrideInput, &CDravixDlg::m_overrideInputSel, nullptr},
+    {ConfigLine::PwmInputInverted, platform::kNoId, nullptr, nullptr},
+    {ConfigLine::StartRunTime, id::kStartRunTime, &CDravixDlg::m_startRunTimeSel, nullptr},
+    {ConfigLine::StartThreshold, id::kStartThreshold, &CDravixDlg::m_startThreshold,
+     &CDravixDlg::m_startThresholdText},
+    {ConfigLine::FullSpeedThreshold, id::kFullSpeedThreshold, &CDravixDlg::m_fullSpeedThreshold,
+     &CDravixDlg::m_fullSpeedThresholdText},
+    {ConfigLine::PwmOutputFrequency, id::kPwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqSel,
+     nullptr},
+}};
+
+constexpr bool BindingsFollowTheFile() {
+    for (std::size_t i = 0; i < kLineCount; ++i) {
+        const LineBinding& binding = kLineBindings[i];
+        const bool threshold = kLineTable[i].kind == LineKind::ThresholdPosition;
+        if (binding.line != kLineTable[i].line || (binding.itemText != nullptr) != threshold ||
+            (binding.list == platform::kNoId) != (binding.mirror == nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(BindingsFollowTheFile());
+
+// Switched off and blanked when a file is loaded, so that no result of the previous controller
+// stays beside the loaded values. The Inverted row's result is left as it is.
+constexpr std::array kVerifyButtonsReset{
+    id::kVerifyIgnitionInput,      id::kVerifyInputSelection,     id::kVerifyAnalogSelection,
+    id::kVerifyStartRunTime,       id::kVerifyPwmInputFrequency,  id::kVerifyCanInput,
+    id::kVerifyOverrideInput,      id::kVerifyPwmInputInverted,   id::kVerifyStartThreshold,
+    id::kVerifyFullSpeedThreshold, id::kVerifyPwmOutputFrequency,
+};
+constexpr std::array kResultsDisabled{
+    id::kIgnitionInputResult,      id::kInputSelectionResult,    id::kAnalogSelectionResult,
+    id::kStartRunTimeResult,       id::kPwmInputFrequencyResult, id::kCanInputResult,
+    id::kOverrideInputResult,      id::kStartThresholdResult,    id::kFullSpeedThresholdResult,
+    id::kPwmOutputFrequencyResult,
+};
+constexpr std::array kTextsBlanked{
+    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
+    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
+    id::kCanInputResult,          id::kIgnitionInputResult,      id::kInputSelectionResult,
+    id::kOverrideInputResult,     id::kFirmwareVersion,
+};
+constexpr std::string_view kResultBlank = "       ";
+
+// The list position a stored threshold line names, or -1 when the list as filled now has no
+// item there (negative, past the end, or beyond any int).
+int PositionInList(const CDravixDlg& dlg, int list, std::int64_t stored) {
+    const int count = dlg.ItemCount(list);
+    return stored >= 0 && stored < count ? static_cast<int>(stored) : -1;
+}
+
+}  // namespace
+
+void CDravixDlg::ResetResultColumn() {
+    for (const int button : kVerifyButtonsReset) {
+        EnableControl(button, false);
+    }
+    for (const int result : kResultsDisabled) {
+        EnableControl(result, false);
+    }
+    for (const int text : kTextsBlanked) {
+        SetText(text, kResultBlank);
+    }
+}
+
+void CDravixDlg::OnOpenFile() {
+    platform::FileDialogs& dialogs =
+        options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_;
+    const std::optional<std::string> path = dialogs.ChooseOpenFile(this, kFilterName, kSuffix);
+    if (!path) {
+        return;
+    }
+
+    const config_file::ReadResult read = config_file::ReadConfigFile(*path);
+    switch (read.outcome) {
+        case config_file::ReadOutcome::OpenFailed:
+            messages_.ShowMessage(config_file::FileErrorMessage(read.status.cause));
+            return;
+        case config_file::ReadOutcome::WrongExtension:
+            messages_.ShowMessage(config_file::kErrorOpeningFile);
+            return;
+        case config_file::ReadOutcome::ReadFailed:
+        case config_file::ReadOutcome::Loaded:
+            break;
+    }
+
+    // Each line the file holds, in file order; a line it does not reach changes nothing.
+    for (std::size_t i = 0; i < kLineCount; ++i) {
+        const std::optional<std::int64_t> value = read.lines.values[i];
+        if (!value) {
+            break;
+        }
+        const config_file::LineEntry& entry = kLineTable[i];
+        const LineBinding& binding = kLineBindings[i];
+        if (entry.kind == LineKind::RecordValue) {
+            const std::uint8_t byte = config_file::LowByte(*value);
+            m_configRecord[entry.recordByte] = byte;
+            if (binding.mirror != nullptr) {
+                this->*binding.mirror = byte;
+            } else {
+                m_pwmInverted = byte;
+            }
+            continue;
+        }
+        // A threshold line names a position in its list as the list is filled now, before the
+        // layout below refills it; the record takes the threshold that item stands for.
+        SelectIndex(binding.list, PositionInList(*this, binding.list, *value));
+        const int selected = SelectedIndex(binding.list);
+        this->*binding.mirror = static_cast<std::uint8_t>(selected);
+        this->*binding.itemText = ItemText(binding.list, selected);
+        if (selected >= 0) {
+            // A position with no item leaves the record's threshold as it was: there is no
+            // threshold to take, and 0 would be a setting nobody chose.
+            m_configRecord[entry.recordByte] = protocol::ThresholdValue(this->*binding.itemText);
+        }
+    }
+
+    if (read.outcome == config_file::ReadOutcome::ReadFailed) {
+        // What was read before the failure stays; the panel is not laid out from a part file.
+        messages_.ShowMessage(config_file::FileErrorMessage(read.status.cause));
+        return;
+    }
+
+    m_btnSetAll.Enable(true);
+    m_btnGetAll.Enable(true);
+    ResetResultColumn();
+
+    applyingFileSelections = 1;
+    ApplyInputModeLayout();
+    ApplyStoredSelections();
+    applyingFileSelections = 0;
+}
+
+void CDravixDlg::OnSaveAsFile() {
+    platform::FileDialogs& dialogs =
+        options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_;
+    const std::optional<std::string> path =
+        dialogs.ChooseSaveFile(this, kFilterName, kSuffix, kInitialSaveName);
+    if (!path) {
+        return;
+    }
+
+    config_file::ConfigFileValues values{};
+    for (std::size_t i = 0; i < kLineCount; ++i) {
+        const LineBinding& binding = kLineBindings[i];
+        const int selected =
+            binding.list != platform::kNoId ? SelectedIndex(binding.list) : m_pwmInverted;
+        values[i] = config_file::SavedLineValue(binding.line, selected);
+    }
+
+    const config_file::SaveResult saved = config_file::SaveConfigFile(*path, values);
+    switch (saved.outcome) {
+        case config_file::SaveOutcome::WrongExtension:
+            return;  // nothing written, nothing shown
+        case config_file::SaveOutcome::Failed:
+            messages_.ShowMessage(config_file::FileErrorMessage(saved.status.cause));
+            return;
+        case config_file::SaveOutcome::Saved:
+            break;
+    }
+
+    // The record follows the saved selections only once they are on disk, so that it never
+    // holds a configuration the file does not. The thresholds (file positions, record values)
+    // and the reserved bytes stay as the last Get All or Open File left them.
+    for (std::size_t i = 0; i < kLineCount; ++i) {
+        const config_file::LineEntry& entry = kLineTable[i];
+        if (entry.kind == LineKind::RecordValue) {
+            m_configRecord[entry.recordByte] = config_file::LowByte(values[i]);
+        }
+    }
+}
+
+}  // namespace fancfg::panel

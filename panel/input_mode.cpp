@@ -1,0 +1,284 @@
+// The panel's layout for each input source. Both routines share one description per source; they
+// differ only in what they do around it (see the two functions at the end).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "panel/dravix_dlg.h"
+#include "panel/motor_speed_text.h"
+#include "protocol/commands.h"
+#include "protocol/value_lists.h"
+
+namespace fancfg::panel {
+namespace {
+
+using Items = std::vector<std::string>;
+using Mirror = std::uint8_t CDravixDlg::*;
+
+template <const auto& kList>
+Items ListItems() {
+    return Items(kList.begin(), kList.end());
+}
+
+// A parameter row: the controls that are switched on and off together, and the list the layout
+// fills it with.
+struct Row {
+    int selector;
+    int set;  // platform::kNoId: the row has no hidden Set button
+    int verify;
+    int result;
+    Items (*items)();  // null: the layout never fills this list
+};
+
+constexpr Row kAnalogSelectionRow{id::kAnalogSelection, id::kSetAnalogSelection,
+                                  id::kVerifyAnalogSelection, id::kAnalogSelectionResult,
+                                  &ListItems<protocol::kAnalogSelectionItems>};
+constexpr Row kPwmInputFrequencyRow{id::kPwmInputFrequency, id::kSetPwmInputFrequency,
+                                    id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult,
+                                    &ListItems<protocol::kPwmInputFrequencyItems>};
+constexpr Row kCanInputRow{id::kCanInput, id::kSetCanInput, id::kVerifyCanInput,
+                           id::kCanInputResult, nullptr};
+constexpr Row kPwmInputInvertedRow{id::kPwmInputInverted, platform::kNoId,
+                                   id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult,
+                                   nullptr};
+constexpr Row kStartRunTimeRow{id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime,
+                               id::kStartRunTimeResult, &ListItems<protocol::kStartRunTimeItems>};
+constexpr Row kStartThresholdRow{id::kStartThreshold, id::kSetStartThreshold,
+                                 id::kVerifyStartThreshold, id::kStartThresholdResult,
+                                 &protocol::StartThresholdItems};
+constexpr Row kFullSpeedThresholdRow{id::kFullSpeedThreshold, id::kSetFullSpeedThreshold,
+                                     id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult,
+                                     &protocol::FullSpeedThresholdItems};
+constexpr Row kPwmOutputFrequencyRow{id::kPwmOutputFrequency, id::kSetPwmOutputFrequency,
+                                     id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult,
+                                     &ListItems<protocol::kPwmOutputFrequencyItems>};
+
+enum class Enabled : std::uint8_t { Keep, On, Off };
+enum class List : std::uint8_t {
+    Keep,
+    Fill,            // emptied and filled with the row's items
+    Empty,           // no items, no selection
+    ClearSelection,  // items stay, nothing selected
+};
+
+constexpr int kNoDefault = -1;
+
+// What one source does to one row. The default position, its mirror and the blank item are the
+// user's choice of a source only; a loaded configuration brings its own values.
+struct RowLayout {
+    const Row* row;
+    Enabled enabled;
+    List list;
+    int defaultIndex = kNoDefault;
+    Mirror mirror = nullptr;
+    bool blankItem = false;
+};
+
+struct SliderLayout {
+    std::optional<std::pair<int, int>> range;  // nothing: the range stays as it is
+    int position;
+    int shownValue;
+    std::string_view unit;
+};
+
+struct SourceLayout {
+    SliderLayout slider;
+    std::array<RowLayout, 8> rows;
+    bool resetsInvertedOnChoice;  // the user's choice unchecks "Inverted"
+    bool checksUseSensorOnLoad;   // a loaded configuration checks "Use Sensor" as well
+};
+
+constexpr SourceLayout kAnalogSensorLayout{
+    {std::pair{70, 220}, 70, 70, " degrees F"},
+    {{
+        {&kAnalogSelectionRow, Enabled::On, List::Fill, 0},
+        {&kPwmInputFrequencyRow, Enabled::Off, List::Empty},
+        {&kCanInputRow, Enabled::Off, List::Keep},
+        {&kPwmInputInvertedRow, Enabled::Off, List::Keep},
+        {&kStartRunTimeRow, Enabled::Keep, List::Fill, 0, &CDravixDlg::m_startRunTimeSel},
+        {&kStartThresholdRow, Enabled::On, List::Fill, 0, &CDravixDlg::m_startThreshold, true},
+        {&kFullSpeedThresholdRow, Enabled::On, List::Fill, 0, &CDravixDlg::m_fullSpeedThreshold,
+         true},
+        {&kPwmOutputFrequencyRow, Enabled::On, List::Keep},
+    }},
+    true,
+    false,
+};
+
+constexpr SourceLayout kPwmLayout{
+    {std::pair{0, 100}, 0, 0, " Percent "},
+    {{
+        {&kAnalogSelectionRow, Enabled::Off, List::Empty},
+        {&kPwmInputFrequencyRow, Enabled::On, List::Fill, 1, &CDravixDlg::m_pwmInputFreqSel},
+        {&kCanInputRow, Enabled::Off, List::Keep},
+        {&kPwmInputInvertedRow, Enabled::On, List::Keep},
+        {&kStartRunTimeRow, Enabled::On, List::Fill, 3, &CDravixDlg::m_startRunTimeSel},
+        {&kStartThresholdRow, Enabled::Off, List::ClearSelection},
+        {&kFullSpeedThresholdRow, Enabled::Off, List::ClearSelection},
+        {&kPwmOutputFrequencyRow, Enabled::On, List::Fill, 0, &CDravixDlg::m_pwmOutputFreqSel},
+    }},
+    true,
+    false,
+};
+
+// Any source but 0 and 1, including "nothing selected".
+constexpr SourceLayout kCanLayout{
+    {std::nullopt, 200, 0, " PSI  "},
+    {{
+        {&kAnalogSelectionRow, Enabled::Off, List::Keep},
+        {&kPwmInputFrequencyRow, Enabled::Off, List::Keep},
+        {&kCanInputRow, Enabled::On, List::Keep},
+        {&kPwmInputInvertedRow, Enabled::Off, List::Keep},
+        {&kStartRunTimeRow, Enabled::Keep, List::Empty},
+        {&kStartThresholdRow, Enabled::Keep, List::Empty},
+        {&kFullSpeedThresholdRow, Enabled::Keep, List::Empty},
+        {&kPwmOutputFrequencyRow, Enabled::Keep, List::Keep},
+    }},
+    false,
+    true,
+};
+
+const SourceLayout& LayoutFor(std::uint8_t source) {
+    switch (source) {
+        case 0:
+            return kAnalogSensorLayout;
+        case 1:
+            return kPwmLayout;
+        default:
+            return kCanLayout;
+    }
+}
+
+// Blanked, in this order, whenever the user picks a source.
+constexpr std::array kResultsBlankedOnChoice{
+    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
+    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
+    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
+    id::kInputSelectionResult,    id::kOverrideInputResult,      id::kPwmInputInvertedResult,
+};
+constexpr std::string_view kResultBlank = "       ";
+
+// The Input Selection row's own controls; its list is never switched here.
+constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVerifyInputSelection,
+                                                id::kInputSelectionResult};
+
+// What only a loaded configuration switches on, beyond its source's rows: before the lists are
+// filled, and after the layout.
+constexpr std::array kEnabledBeforeLoad{id::kIgnitionInputResult, id::kVerifyOverrideInput,
+                                        id::kOverrideInputResult, id::kStartRunTimeResult};
+constexpr std::array kEnabledAfterLoad{id::kVerifyStartRunTime, id::kVerifyIgnitionInput};
+
+enum class Purpose { UserChoice, LoadedConfiguration };
+
+// Lays the rows and the slider out for one source. For the user's choice it also selects the
+// defaults and records them in their mirrors; for a loaded configuration it selects nothing.
+void LayOut(CDravixDlg& dlg, const SourceLayout& layout, Purpose purpose) {
+    const SliderLayout& slider = layout.slider;
+    if (slider.range) {
+        dlg.m_sldMotorSpeed.SetRange(slider.range->first, slider.range->second);
+    }
+    dlg.m_sldMotorSpeed.SetPos(slider.position);
+    dlg.m_motorSpeedText = MotorSpeedText(slider.shownValue, slider.unit);
+    dlg.m_txtMotorSpeed.SetText(dlg.m_motorSpeedText);
+
+    const bool choice = purpose == Purpose::UserChoice;
+    for (const RowLayout& step : layout.rows) {
+        const Row& row = *step.row;
+        if (step.enabled != Enabled::Keep) {
+            const bool on = step.enabled == Enabled::On;
+            for (const int control : {row.selector, row.set, row.verify, row.result}) {
+                if (control != platform::kNoId) {
+                    dlg.EnableControl(control, on);
+                }
+            }
+        }
+        switch (step.list) {
+            case List::Keep:
+                break;
+            case List::Empty:
+                dlg.ResetList(row.selector);
+                break;
+            case List::ClearSelection:
+                dlg.SelectIndex(row.selector, -1);
+                break;
+            case List::Fill:
+                dlg.ResetList(row.selector);
+                for (const std::string& item : row.items()) {
+                    dlg.AddItem(row.selector, item);
+                }
+                if (choice && step.blankItem) {
+                    dlg.AddItem(row.selector, protocol::kBlankThresholdItem);
+                }
+                if (choice && step.defaultIndex != kNoDefault) {
+                    dlg.SelectIndex(row.selector, step.defaultIndex);
+                    if (step.mirror != nullptr) {
+                        dlg.*step.mirror =
+                            static_cast<std::uint8_t>(dlg.SelectedIndex(row.selector));
+                    }
+                }
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void CDravixDlg::OnSelChangeInputSelection() {
+    for (const int result : kResultsBlankedOnChoice) {
+        SetText(result, kResultBlank);
+    }
+
+    const int chosen = m_cboInputSelection.SelectedIndex();
+    m_inputSelectionText = m_cboInputSelection.ItemText(chosen);
+    m_inputSelection = static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
+
+    const SourceLayout& layout = LayoutFor(m_inputSelection);
+    if (layout.resetsInvertedOnChoice) {
+        m_pwmInverted = 0;
+        m_chkPwmInputInverted.SetCheck(false);
+    }
+    m_chkUseSensor.SetCheck(true);
+    m_manualSpeed = 0;
+    LayOut(*this, layout, Purpose::UserChoice);
+
+    for (const int control : kInputSelectionRowControls) {
+        EnableControl(control, true);
+    }
+
+    if (m_sendOnSelect != 0) {
+        m_txtInputSelectionResult.SetText(kResultBlank);
+        SendCommand(protocol::CMD_SET_INPUT_SELECTION, m_inputSelection);
+        BusyPause();
+    }
+}
+
+void CDravixDlg::ApplyInputModeLayout() {
+    for (const int control : kEnabledBeforeLoad) {
+        EnableControl(control, true);
+    }
+    m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
+    m_cboInputSelection.Fill(protocol::kInputSelectionItems);
+    m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
+    m_cboPwmOutputFrequency.Fill(protocol::kPwmOutputFrequencyItems);
+
+    const SourceLayout& layout = LayoutFor(m_inputSelection);
+    if (layout.checksUseSensorOnLoad) {
+        m_chkUseSensor.SetCheck(true);
+        m_manualSpeed = 0;
+    }
+    LayOut(*this, layout, Purpose::LoadedConfiguration);
+
+    for (const int control : kInputSelectionRowControls) {
+        EnableControl(control, true);
+    }
+    for (const int control : kEnabledAfterLoad) {
+        EnableControl(control, true);
+    }
+}
+
+}  // namespace fancfg::panel

@@ -1,0 +1,72 @@
+// The "Testing" group: drives the controller's outputs directly. Nothing here waits or expects
+// an answer.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "panel/dravix_dlg.h"
+#include "panel/motor_speed_text.h"
+#include "protocol/commands.h"
+
+namespace fancfg::panel {
+namespace {
+
+constexpr std::string_view kDegreesUnit = " Degrees F";
+constexpr std::string_view kSliderPercentUnit = " Percent  ";
+constexpr std::string_view kResetPercentUnit = " Percent";
+
+constexpr int kAnalogResetPosition = 70;
+constexpr int kPwmResetPosition = 0;
+
+}  // namespace
+
+void CDravixDlg::OnAuxRelayOn() {
+    SendCommand(protocol::CMD_SET_AUX_RELAY, 0x01);
+}
+
+void CDravixDlg::OnAuxRelayOff() {
+    SendCommand(protocol::CMD_SET_AUX_RELAY, 0x00);
+}
+
+void CDravixDlg::OnMotorSpeedScroll() {
+    const int position = m_sldMotorSpeed.GetPos();
+    m_motorSpeedText =
+        MotorSpeedText(position, m_inputSelection == 1 ? kSliderPercentUnit : kDegreesUnit);
+    m_txtMotorSpeed.SetText(m_motorSpeedText);
+    // A drag ends with a notification that repeats the last position: one frame per new
+    // position is enough for the controller.
+    if (position == lastMotorSpeedSent) {
+        return;
+    }
+    lastMotorSpeedSent = position;
+    SendCommand(protocol::CMD_SET_MOTOR_SPEED, static_cast<std::uint8_t>(position));
+}
+
+void CDravixDlg::OnUseSensor() {
+    // The box has toggled itself; it is set from the mode held before the click so that it
+    // always agrees with m_manualSpeed once the handler is done.
+    m_chkUseSensor.SetCheck(m_manualSpeed == 1);
+
+    // The slider goes back to the source's resting position. A programmatic position raises no
+    // scroll notification, so nothing is sent for it.
+    if (m_inputSelection == 0) {
+        m_motorSpeedText = MotorSpeedText(kAnalogResetPosition, kDegreesUnit);
+        m_txtMotorSpeed.SetText(m_motorSpeedText);
+        m_sldMotorSpeed.SetPos(kAnalogResetPosition);
+    } else if (m_inputSelection == 1) {
+        m_motorSpeedText = MotorSpeedText(kPwmResetPosition, kResetPercentUnit);
+        m_txtMotorSpeed.SetText(m_motorSpeedText);
+        m_sldMotorSpeed.SetPos(kPwmResetPosition);
+    }
+
+    m_manualSpeed = m_manualSpeed == 0 ? 1 : 0;
+    const bool manual = m_manualSpeed == 1;
+    m_grpMotorSpeed.Enable(manual);
+    m_txtMotorSpeed.Enable(manual);
+    m_sldMotorSpeed.Enable(manual);
+
+    SendCommand(protocol::CMD_SET_USE_SENSOR, manual ? 0x00 : 0x01);
+}
+
+}  // namespace fancfg::panel

@@ -1,0 +1,324 @@
+// What the controller reports, shown where the technician looks for it: the "->" column, the
+// selection of the parameter's list and, for the whole-record replies, the entire panel.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "panel/dravix_dlg.h"
+#include "protocol/commands.h"
+#include "protocol/config_record.h"
+#include "protocol/response_frame.h"
+#include "protocol/value_lists.h"
+
+namespace fancfg::panel {
+namespace {
+
+using protocol::RecordByte;
+
+// What a result text shows for an index the current list has no item for: the number the
+// controller sent, so that an unexpected value is seen instead of hidden.
+std::string UnknownItemText(std::uint8_t index) {
+    return "? " + std::to_string(index);
+}
+
+// Threshold readings carry the unit of the input mode; other modes have none.
+std::string ThresholdText(std::uint8_t mode, std::uint8_t value) {
+    switch (mode) {
+        case 0:
+            return std::to_string(value) + " Degrees";
+        case 1:
+            return std::to_string(value) + " Percent";
+        default:
+            return std::to_string(value);
+    }
+}
+
+// The status column names the analog sensors by their full description.
+std::string AnalogSensorText(std::uint8_t index) {
+    if (index < protocol::kAnalogSelectionLongItems.size()) {
+        return std::string(protocol::kAnalogSelectionLongItems[index]);
+    }
+    return std::string(protocol::kAnalogSelectionOtherText);
+}
+
+std::string_view YesNoText(bool flag) {
+    return flag ? "Yes" : "No ";
+}
+
+// Record byte -> the one-byte mirror it loads. The Inverted state is an int and is loaded apart.
+constexpr std::array<std::pair<RecordByte, std::uint8_t CDravixDlg::*>, 10> kByteMirrors{{
+    {RecordByte::StartThreshold, &CDravixDlg::m_startThreshold},
+    {RecordByte::FullSpeedThreshold, &CDravixDlg::m_fullSpeedThreshold},
+    {RecordByte::OverrideInput, &CDravixDlg::m_overrideInputSel},
+    {RecordByte::IgnitionInput, &CDravixDlg::m_ignitionInputSel},
+    {RecordByte::InputSelection, &CDravixDlg::m_inputSelection},
+    {RecordByte::AnalogSelection, &CDravixDlg::m_analogSelection},
+    {RecordByte::PwmInputFrequency, &CDravixDlg::m_pwmInputFreqSel},
+    {RecordByte::CanInput, &CDravixDlg::m_canInputSel},
+    {RecordByte::PwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqSel},
+    {RecordByte::StartRunTime, &CDravixDlg::m_startRunTimeSel},
+}};
+
+constexpr std::uint8_t CDravixDlg::*ByteMirror(RecordByte byte) {
+    for (const auto& [recordByte, mirror] : kByteMirrors) {
+        if (recordByte == byte) {
+            return mirror;
+        }
+    }
+    return nullptr;
+}
+
+static_assert(ByteMirror(RecordByte::PwmInputInverted) == nullptr);
+
+// Replies that answer with the position of an item in one list.
+struct IndexReply {
+    std::uint8_t code;
+    platform::ComboBox CDravixDlg::*list;
+    std::string CDravixDlg::*itemText;
+    platform::StaticText CDravixDlg::*result;
+};
+
+constexpr std::array<IndexReply, 4> kIndexReplies{{
+    {protocol::CMD_GET_START_RUN_TIME, &CDravixDlg::m_cboStartRunTime,
+     &CDravixDlg::m_startRunTimeText, &CDravixDlg::m_txtStartRunTimeResult},
+    {protocol::CMD_GET_PWM_INPUT_FREQ, &CDravixDlg::m_cboPwmInputFrequency,
+     &CDravixDlg::m_pwmInputFreqText, &CDravixDlg::m_txtPwmInputFrequencyResult},
+    {protocol::CMD_GET_PWM_OUTPUT_FREQ, &CDravixDlg::m_cboPwmOutputFrequency,
+     &CDravixDlg::m_pwmOutputFreqText, &CDravixDlg::m_txtPwmOutputFrequencyResult},
+    {protocol::CMD_GET_ANALOG_SELECTION, &CDravixDlg::m_cboAnalogSelection,
+     &CDravixDlg::m_analogSelectionText, &CDravixDlg::m_txtAnalogSelectionResult},
+}};
+
+// Replies that carry a threshold value rather than a position.
+struct ThresholdReply {
+    std::uint8_t code;
+    platform::ComboBox CDravixDlg::*list;
+    platform::StaticText CDravixDlg::*result;
+};
+
+constexpr std::array<ThresholdReply, 2> kThresholdReplies{{
+    {protocol::CMD_GET_START_THRESHOLD, &CDravixDlg::m_cboStartThreshold,
+     &CDravixDlg::m_txtStartThresholdResult},
+    {protocol::CMD_GET_FULL_SPEED_THRESHOLD, &CDravixDlg::m_cboFullSpeedThreshold,
+     &CDravixDlg::m_txtFullSpeedThresholdResult},
+}};
+
+template <typename Entry, std::size_t N>
+const Entry* FindReply(const std::array<Entry, N>& table, std::uint8_t code) {
+    for (const auto& entry : table) {
+        if (entry.code == code) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Result texts that the stored-configuration display blanks before it fills some of them.
+constexpr std::array<int, 10> kStoredConfigBlanked{
+    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
+    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
+    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
+    id::kInputSelectionResult,
+};
+constexpr std::size_t kStoredConfigBlankWidth = 7;
+
+// Shows item `index` of `list` in `result` and keeps its text in `itemText`. An index past the
+// list empties the member and shows the raw number. Returns whether the item exists.
+bool ShowItem(const platform::ComboBox& list, std::string& itemText,
+              const platform::StaticText& result, std::uint8_t index) {
+    if (index >= list.ItemCount()) {
+        itemText.clear();
+        result.SetText(UnknownItemText(index));
+        return false;
+    }
+    itemText = list.ItemText(index);
+    result.SetText(itemText);
+    return true;
+}
+
+// The item a stored threshold value stands for: the first whose text begins with its digits.
+int FindThresholdItem(const platform::ComboBox& list, std::uint8_t value, int startAfter) {
+    return list.FindItemPrefix(std::to_string(value), startAfter);
+}
+
+}  // namespace
+
+void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
+    const protocol::ResponseFrame frame(std::span<const std::uint8_t>(bytes, count));
+    const std::uint8_t code = frame.Code();
+    const std::uint8_t value = frame.Value();
+
+    if (const auto* reply = FindReply(kIndexReplies, code)) {
+        const auto& list = this->*(reply->list);
+        const bool known = ShowItem(list, this->*(reply->itemText), this->*(reply->result), value);
+        list.SelectIndex(known ? value : -1);
+        return;
+    }
+    if (const auto* reply = FindReply(kThresholdReplies, code)) {
+        (this->*(reply->result)).SetText(ThresholdText(m_inputSelection, value));
+        const auto& list = this->*(reply->list);
+        list.SelectIndex(FindThresholdItem(list, value, -1));
+        return;
+    }
+
+    switch (code) {
+        case protocol::CMD_GET_FIRMWARE_VERSION:
+            m_txtFirmwareVersion.SetText(frame.FirmwareText());
+            break;
+        case protocol::CMD_GET_IGNITION_INPUT:
+            // An unknown index must not fall into the text search: an empty text would match
+            // the first item and show a setting the controller never reported.
+            if (ShowItem(m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,
+                         value)) {
+                m_cboIgnitionInput.SelectIndex(
+                    m_cboIgnitionInput.FindItemPrefix(m_ignitionInputText, -1));
+            } else {
+                m_cboIgnitionInput.SelectIndex(-1);
+            }
+            break;
+        case protocol::CMD_GET_INPUT_SELECTION:
+            if (value >= m_cboInputSelection.ItemCount()) {
+                m_inputSelectionText.clear();
+                m_cboInputSelection.SelectIndex(-1);
+                m_txtInputSelectionResult.SetText(UnknownItemText(value));
+                break;
+            }
+            if (value != m_cboInputSelection.SelectedIndex()) {
+                m_inputSelectionText = m_cboInputSelection.ItemText(value);
+                m_cboInputSelection.SelectIndex(value);
+            }
+            m_txtInputSelectionResult.SetText(m_inputSelectionText);
+            break;
+        case protocol::CMD_GET_OVERRIDE_INPUT:
+            m_txtOverrideInputResult.SetText(value == 1 ? "+12vdc" : "Ground");
+            m_cboOverrideInput.SelectIndex(value);
+            break;
+        case protocol::CMD_GET_PWM_INVERTED: {
+            const bool inverted = value == 1;
+            m_txtPwmInputInvertedResult.SetText(YesNoText(inverted));
+            m_pwmInverted = inverted ? 1 : 0;
+            m_chkPwmInputInverted.SetCheck(inverted);
+            break;
+        }
+        case protocol::CMD_GET_ALL:
+            m_configRecord = frame.Record();
+            m_sendOnSelect = 0;
+            LoadMirrorsFromRecord();
+            ApplyInputModeLayout();
+            ApplyStoredSelections();
+            // The CAN input is part of the received configuration like every other setting:
+            // show it in its list (a list without that item is left without a selection).
+            m_cboCanInput.SelectIndex(m_canInputSel);
+            m_sendOnSelect = 1;
+            applyingFileSelections = 0;
+            m_btnSetAll.Enable(true);
+            break;
+        case protocol::RSP_SHOW_CONFIG:
+            ShowStoredConfig();
+            break;
+        default:
+            break;  // not a reply this panel shows
+    }
+}
+
+void CDravixDlg::LoadMirrorsFromRecord() {
+    for (const RecordByte byte : protocol::kMirrorLoadOrder) {
+        if (byte == RecordByte::PwmInputInverted) {
+            m_pwmInverted = m_configRecord[byte];
+        } else {
+            this->*ByteMirror(byte) = m_configRecord[byte];
+        }
+    }
+}
+
+void CDravixDlg::ApplyStoredSelections() {
+    m_cboIgnitionInput.SelectIndex(m_ignitionInputSel);
+    m_cboInputSelection.SelectIndex(m_inputSelection);
+    m_cboAnalogSelection.SelectIndex(m_analogSelection);
+    m_cboPwmInputFrequency.SelectIndex(m_pwmInputFreqSel);
+    m_cboOverrideInput.SelectIndex(m_overrideInputSel);
+    // No selection reads back as -1, which the byte keeps as 0xFF.
+    m_overrideInputSel = static_cast<std::uint8_t>(m_cboOverrideInput.SelectedIndex());
+
+    // Only 1 means inverted, as everywhere else the state is read.
+    m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
+
+    m_cboStartRunTime.SelectIndex(m_startRunTimeSel);
+
+    if (m_inputSelection != 1) {
+        if (applyingFileSelections == 0) {
+            // The record holds threshold values; the search starts at the second item and
+            // wraps round to the first.
+            m_cboStartThreshold.SelectIndex(FindThresholdItem(
+                m_cboStartThreshold, m_configRecord[RecordByte::StartThreshold], 0));
+            m_cboFullSpeedThreshold.SelectIndex(FindThresholdItem(
+                m_cboFullSpeedThreshold, m_configRecord[RecordByte::FullSpeedThreshold], 0));
+        } else {
+            // A loaded file leaves list positions in the mirrors.
+            m_cboStartThreshold.SelectIndex(m_startThreshold);
+            m_cboFullSpeedThreshold.SelectIndex(m_fullSpeedThreshold);
+        }
+    }
+
+    m_cboPwmOutputFrequency.SelectIndex(m_pwmOutputFreqSel);
+}
+
+void CDravixDlg::ShowStoredConfig() {
+    LoadMirrorsFromRecord();
+    const std::string blank(kStoredConfigBlankWidth, ' ');
+    for (const int text : kStoredConfigBlanked) {
+        SetText(text, blank);
+    }
+
+    const auto& record = m_configRecord;
+    ShowItem(m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,
+             record[RecordByte::IgnitionInput]);
+    ShowItem(m_cboInputSelection, m_inputSelectionText, m_txtInputSelectionResult,
+             record[RecordByte::InputSelection]);
+
+    switch (m_inputSelection) {
+        case 0:
+            ShowItem(m_cboOverrideInput, m_overrideInputText, m_txtOverrideInputResult,
+                     record[RecordByte::OverrideInput]);
+            ShowItem(m_cboStartRunTime, m_startRunTimeText, m_txtStartRunTimeResult,
+                     record[RecordByte::StartRunTime]);
+            m_txtStartThresholdResult.SetText(ThresholdText(0, record[RecordByte::StartThreshold]));
+            m_txtFullSpeedThresholdResult.SetText(
+                ThresholdText(0, record[RecordByte::FullSpeedThreshold]));
+            ShowItem(m_cboPwmOutputFrequency, m_pwmOutputFreqText, m_txtPwmOutputFrequencyResult,
+                     record[RecordByte::PwmOutputFrequency]);
+            m_txtAnalogSelectionResult.SetText(
+                AnalogSensorText(record[RecordByte::AnalogSelection]));
+            break;
+        case 1: {
+            ShowItem(m_cboPwmInputFrequency, m_pwmInputFreqText, m_txtPwmInputFrequencyResult,
+                     record[RecordByte::PwmInputFrequency]);
+            ShowItem(m_cboOverrideInput, m_overrideInputText, m_txtOverrideInputResult,
+                     record[RecordByte::OverrideInput]);
+            ShowItem(m_cboStartRunTime, m_startRunTimeText, m_txtStartRunTimeResult,
+                     record[RecordByte::StartRunTime]);
+            ShowItem(m_cboPwmOutputFrequency, m_pwmOutputFreqText, m_txtPwmOutputFrequencyResult,
+                     record[RecordByte::PwmOutputFrequency]);
+            const bool inverted = record[RecordByte::PwmInputInverted] == 1;
+            m_txtPwmInputInvertedResult.SetText(YesNoText(inverted));
+            m_pwmInverted = inverted ? 1 : 0;
+            m_chkPwmInputInverted.SetCheck(inverted);
+            break;
+        }
+        default: {
+            // The CAN source's own setting. Its list may have been emptied by a port close, so
+            // the text comes from the item table rather than from the list.
+            const std::uint8_t canInput = record[RecordByte::CanInput];
+            m_txtCanInputResult.SetText(canInput < protocol::kCanInputItems.size()
+                                            ? std::string(protocol::kCanInputItems[canInput])
+                                            : UnknownItemText(canInput));
+            break;
+        }
+    }
+}
+
+}  // namespace fancfg::panel

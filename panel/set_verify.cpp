@@ -1,0 +1,285 @@
+// The parameter rows: a change of a row's selector sends its set command at once, its "Verify"
+// button asks for the stored value. The rows differ only in data, which the table below holds.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "panel/dravix_dlg.h"
+#include "protocol/commands.h"
+#include "protocol/config_record.h"
+#include "protocol/leading_number.h"
+
+namespace fancfg::panel {
+namespace {
+
+// When a row's result text is blanked relative to its request.
+enum class When : std::uint8_t { Never, Before, After, BeforeAndAfter };
+
+struct Blank {
+    int text = 0;
+    int width = 0;
+    When when = When::Never;
+};
+
+// What a set command carries: the list position, or the number an item's text starts with.
+enum class ValueFrom : std::uint8_t { Position, LeadingNumber };
+
+struct ParameterRow {
+    // Set side; setCode 0 for a row whose set is not driven by a list.
+    std::uint8_t setCode = 0;
+    platform::ComboBox CDravixDlg::*selector = nullptr;
+    ValueFrom valueFrom = ValueFrom::Position;
+    std::string CDravixDlg::*itemText = nullptr;  // null: the row keeps no item text
+    std::uint8_t CDravixDlg::*mirror = nullptr;
+    std::array<int, 2> enables{};  // 0: no control
+    Blank setBlank{};
+    // Verify side.
+    std::uint8_t getCode = 0;
+    Blank verifyBlank{};
+};
+
+enum class Row : std::size_t {
+    IgnitionInput,
+    AnalogSelection,
+    PwmInputFrequency,
+    OverrideInput,
+    PwmInputInverted,
+    StartRunTime,
+    StartThreshold,
+    FullSpeedThreshold,
+    PwmOutputFrequency,
+    FirmwareVersion,
+    Count,
+};
+
+using D = CDravixDlg;
+using enum When;
+
+constexpr std::array<ParameterRow, static_cast<std::size_t>(Row::Count)> kRows{{
+    // IgnitionInput
+    {.setCode = protocol::CMD_SET_IGNITION_INPUT,
+     .selector = &D::m_cboIgnitionInput,
+     .itemText = &D::m_ignitionInputText,
+     .mirror = &D::m_ignitionInputSel,
+     .enables = {id::kSetIgnitionInput, id::kVerifyIgnitionInput},
+     .setBlank = {id::kIgnitionInputResult, 9, Before},
+     .getCode = protocol::CMD_GET_IGNITION_INPUT,
+     .verifyBlank = {id::kIgnitionInputResult, 9, Before}},
+    // AnalogSelection
+    {.setCode = protocol::CMD_SET_ANALOG_SELECTION,
+     .selector = &D::m_cboAnalogSelection,
+     .itemText = &D::m_analogSelectionText,
+     .mirror = &D::m_analogSelection,
+     .setBlank = {id::kAnalogSelectionResult, 7, Before},
+     .getCode = protocol::CMD_GET_ANALOG_SELECTION,
+     .verifyBlank = {id::kAnalogSelectionResult, 5, Before}},
+    // PwmInputFrequency
+    {.setCode = protocol::CMD_SET_PWM_INPUT_FREQ,
+     .selector = &D::m_cboPwmInputFrequency,
+     .mirror = &D::m_pwmInputFreqSel,
+     .enables = {id::kSetPwmInputFrequency, id::kVerifyPwmInputFrequency},
+     .setBlank = {id::kPwmInputFrequencyResult, 7, Before},
+     .getCode = protocol::CMD_GET_PWM_INPUT_FREQ,
+     .verifyBlank = {id::kPwmInputFrequencyResult, 7, Before}},
+    // OverrideInput
+    {.setCode = protocol::CMD_SET_OVERRIDE_INPUT,
+     .selector = &D::m_cboOverrideInput,
+     .mirror = &D::m_overrideInputSel,
+     .enables = {id::kVerifyOverrideInput, 0},
+     .setBlank = {id::kOverrideInputResult, 8, After},
+     .getCode = protocol::CMD_GET_OVERRIDE_INPUT,
+     .verifyBlank = {id::kOverrideInputResult, 9, After}},
+    // PwmInputInverted: a check box that toggles; its set handler is written out below.
+    {.setCode = protocol::CMD_SET_PWM_INVERTED,
+     .setBlank = {id::kPwmInputInvertedResult, 4, BeforeAndAfter},
+     .getCode = protocol::CMD_GET_PWM_INVERTED,
+     .verifyBlank = {id::kPwmInputInvertedResult, 4, After}},
+    // StartRunTime
+    {.setCode = protocol::CMD_SET_START_RUN_TIME,
+     .selector = &D::m_cboStartRunTime,
+     .itemText = &D::m_startRunTimeText,
+     .mirror = &D::m_startRunTimeSel,
+     .setBlank = {id::kStartRunTimeResult, 4, Before},
+     .getCode = protocol::CMD_GET_START_RUN_TIME,
+     .verifyBlank = {id::kStartRunTimeResult, 5, Before}},
+    // StartThreshold: sends the threshold itself and leaves its result text alone.
+    {.setCode = protocol::CMD_SET_START_THRESHOLD,
+     .selector = &D::m_cboStartThreshold,
+     .valueFrom = ValueFrom::LeadingNumber,
+     .itemText = &D::m_startThresholdText,
+     .mirror = &D::m_startThreshold,
+     .getCode = protocol::CMD_GET_START_THRESHOLD,
+     .verifyBlank = {id::kStartThresholdResult, 4, After}},
+    // FullSpeedThreshold
+    {.setCode = protocol::CMD_SET_FULL_SPEED_THRESHOLD,
+     .selector = &D::m_cboFullSpeedThreshold,
+     .valueFrom = ValueFrom::LeadingNumber,
+     .itemText = &D::m_fullSpeedThresholdText,
+     .mirror = &D::m_fullSpeedThreshold,
+     .enables = {id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold},
+     .getCode = protocol::CMD_GET_FULL_SPEED_THRESHOLD,
+     .verifyBlank = {id::kFullSpeedThresholdResult, 4, After}},
+    // PwmOutputFrequency
+    {.setCode = protocol::CMD_SET_PWM_OUTPUT_FREQ,
+     .selector = &D::m_cboPwmOutputFrequency,
+     .itemText = &D::m_pwmOutputFreqText,
+     .mirror = &D::m_pwmOutputFreqSel,
+     .enables = {id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency},
+     .setBlank = {id::kPwmOutputFrequencyResult, 4, After},
+     .getCode = protocol::CMD_GET_PWM_OUTPUT_FREQ,
+     .verifyBlank = {id::kPwmOutputFrequencyResult, 4, After}},
+    // FirmwareVersion: only asked for, by its "Get" button.
+    {.getCode = protocol::CMD_GET_FIRMWARE_VERSION,
+     .verifyBlank = {id::kFirmwareVersion, 5, Before}},
+}};
+
+// Verify on the input selection clears the whole column but the Inverted result: a new source
+// changes what every other row means.
+constexpr std::array<int, 11> kInputSelectionVerifyBlanked{
+    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
+    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
+    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
+    id::kInputSelectionResult,    id::kOverrideInputResult,
+};
+constexpr int kInputSelectionVerifyBlankWidth = 7;
+
+constexpr const ParameterRow& RowOf(Row row) {
+    return kRows[static_cast<std::size_t>(row)];
+}
+
+void BlankText(CDravixDlg& dlg, int text, int width) {
+    dlg.SetText(text, std::string(static_cast<std::size_t>(width), ' '));
+}
+
+void BlankIf(CDravixDlg& dlg, const Blank& blank, When phase) {
+    if (blank.when == phase || (blank.when == BeforeAndAfter && phase != Never)) {
+        BlankText(dlg, blank.text, blank.width);
+    }
+}
+
+void SendBlanked(CDravixDlg& dlg, const Blank& blank, std::uint8_t code, std::uint8_t value) {
+    BlankIf(dlg, blank, Before);
+    dlg.SendCommand(code, value);
+    BlankIf(dlg, blank, After);
+}
+
+void RunSet(CDravixDlg& dlg, Row which) {
+    const ParameterRow& row = RowOf(which);
+    const auto& selector = dlg.*(row.selector);
+    const int position = selector.SelectedIndex();
+    const std::string text = selector.ItemText(position);
+    if (row.itemText != nullptr) {
+        dlg.*(row.itemText) = text;
+    }
+    const std::uint8_t value = row.valueFrom == ValueFrom::Position
+                                   ? static_cast<std::uint8_t>(position)
+                                   : protocol::ThresholdValue(text);
+    dlg.*(row.mirror) = value;
+    for (const int control : row.enables) {
+        if (control != 0) {
+            dlg.EnableControl(control, true);
+        }
+    }
+    SendBlanked(dlg, row.setBlank, row.setCode, value);
+    dlg.BusyPause();
+}
+
+void RunVerify(CDravixDlg& dlg, Row which) {
+    const ParameterRow& row = RowOf(which);
+    SendBlanked(dlg, row.verifyBlank, row.getCode, 0x00);
+}
+
+}  // namespace
+
+void CDravixDlg::OnSelChangeIgnitionInput() {
+    RunSet(*this, Row::IgnitionInput);
+}
+void CDravixDlg::OnVerifyIgnitionInput() {
+    RunVerify(*this, Row::IgnitionInput);
+}
+
+void CDravixDlg::OnVerifyInputSelection() {
+    for (const int text : kInputSelectionVerifyBlanked) {
+        BlankText(*this, text, kInputSelectionVerifyBlankWidth);
+    }
+    SendCommand(protocol::CMD_GET_INPUT_SELECTION, 0x00);
+}
+
+void CDravixDlg::OnSelChangeAnalogSelection() {
+    RunSet(*this, Row::AnalogSelection);
+}
+void CDravixDlg::OnVerifyAnalogSelection() {
+    RunVerify(*this, Row::AnalogSelection);
+}
+
+void CDravixDlg::OnSelChangePwmInputFrequency() {
+    RunSet(*this, Row::PwmInputFrequency);
+}
+void CDravixDlg::OnVerifyPwmInputFrequency() {
+    RunVerify(*this, Row::PwmInputFrequency);
+}
+
+// The controller has no command for the CAN input: choosing one only holds the panel as every
+// other setting does.
+void CDravixDlg::OnSelChangeCanInput() {
+    BusyPause();
+}
+void CDravixDlg::OnVerifyCanInput() {}
+
+void CDravixDlg::OnSelChangeOverrideInput() {
+    RunSet(*this, Row::OverrideInput);
+}
+void CDravixDlg::OnVerifyOverrideInput() {
+    RunVerify(*this, Row::OverrideInput);
+}
+
+void CDravixDlg::OnClickedPwmInputInverted() {
+    // The click has already toggled the box; the state follows the mirror, not the box, so that
+    // the two can never disagree.
+    const ParameterRow& row = RowOf(Row::PwmInputInverted);
+    m_pwmInverted = m_pwmInverted == 0 ? 1 : 0;
+    m_configRecord[protocol::RecordByte::PwmInputInverted] =
+        static_cast<std::uint8_t>(m_pwmInverted);
+    m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
+    SendBlanked(*this, row.setBlank, row.setCode, static_cast<std::uint8_t>(m_pwmInverted));
+    BusyPause();
+}
+void CDravixDlg::OnVerifyPwmInputInverted() {
+    RunVerify(*this, Row::PwmInputInverted);
+}
+
+void CDravixDlg::OnSelChangeStartRunTime() {
+    RunSet(*this, Row::StartRunTime);
+}
+void CDravixDlg::OnVerifyStartRunTime() {
+    RunVerify(*this, Row::StartRunTime);
+}
+
+void CDravixDlg::OnSelChangeStartThreshold() {
+    RunSet(*this, Row::StartThreshold);
+}
+void CDravixDlg::OnVerifyStartThreshold() {
+    RunVerify(*this, Row::StartThreshold);
+}
+
+void CDravixDlg::OnSelChangeFullSpeedThreshold() {
+    RunSet(*this, Row::FullSpeedThreshold);
+}
+void CDravixDlg::OnVerifyFullSpeedThreshold() {
+    RunVerify(*this, Row::FullSpeedThreshold);
+}
+
+void CDravixDlg::OnSelChangePwmOutputFrequency() {
+    RunSet(*this, Row::PwmOutputFrequency);
+}
+void CDravixDlg::OnVerifyPwmOutputFrequency() {
+    RunVerify(*this, Row::PwmOutputFrequency);
+}
+
+void CDravixDlg::OnGetFirmwareVersion() {
+    RunVerify(*this, Row::FirmwareVersion);
+}
+
+}  // namespace fancfg::panel

@@ -1,0 +1,60 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace fancfg::app {
+namespace {
+
+CommandLine Parse(std::vector<std::string_view> args) {
+    return ParseCommandLine(args);
+}
+
+TEST(CommandLine, NoOptionsRunsThePanelWithTheUsualPorts) {
+    const CommandLine line = Parse({});
+    EXPECT_EQ(line.action, CommandLine::Action::Run);
+    EXPECT_FALSE(line.simulate);
+    EXPECT_EQ(line.portNames.Resolve("COM1"), "/dev/ttyS0");
+}
+
+TEST(CommandLine, PortMappingsInBothSpellingsAndSimulate) {
+    const CommandLine line =
+        Parse({"--port", "COM3=/dev/ttyUSB0", "--simulate", "--port=com4=/tmp/x"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+    EXPECT_TRUE(line.simulate);
+    EXPECT_EQ(line.portNames.Resolve("COM3"), "/dev/ttyUSB0");
+    EXPECT_EQ(line.portNames.Resolve("COM4"), "/tmp/x");
+    EXPECT_EQ(line.portNames.Resolve("COM5"), "/dev/ttyS4");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
+    EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandLine::Action::Help);
+    EXPECT_EQ(Parse({"-h"}).action, CommandLine::Action::Help);
+    EXPECT_EQ(Parse({"--version"}).action, CommandLine::Action::Version);
+    EXPECT_EQ(VersionLine(), "fancfg V2.18");
+}
+
+TEST(CommandLine, MistakesAreErrorsThatNameThem) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view mentions;
+    };
+    const std::vector<Case> cases{
+        {{"--bogus"}, "--bogus"},
+        {{"--port"}, "COMn=PATH"},
+        {{"--port", "COM0=/dev/x"}, "COM0=/dev/x"},
+        {{"--port", "/dev/x"}, "/dev/x"},
+        {{"--port=COM2"}, "COM2"},
+        {{"extra"}, "extra"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, CommandLine::Action::Error) << c.mentions;
+        EXPECT_NE(line.error.find(c.mentions), std::string::npos) << line.error;
+    }
+}
+
+}  // namespace
+}  // namespace fancfg::app

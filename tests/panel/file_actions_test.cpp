@@ -1,0 +1,619 @@
+// "Open File" and "Save As File" on the live panel: real files in a scratch directory, chosen
+// through a stand-in for the file dialog (the one part a test cannot drive), with the simulated
+// controller checking what a later "Set All" sends.
+
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_dialogs.h"
+#include "protocol/config_record.h"
+#include "sim/controller_state.h"
+#include "tests/panel/connected_panel.h"
+
+namespace fancfg::panel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using protocol::ConfigRecord;
+using protocol::RecordByte;
+
+// Answers every file dialog with `choice` (nothing: the user cancelled) and notes how it was
+// asked.
+class ChosenFile : public platform::FileDialogs {
+  public:
+    struct Request {
+        QWidget* owner;
+        std::string filterName;
+        std::string suffix;
+        std::optional<std::string> initialName;  // save dialogs only
+    };
+
+    std::optional<std::string> ChooseOpenFile(QWidget* owner, std::string_view filterName,
+                                              std::string_view suffix) override {
+        requests.push_back({owner, std::string(filterName), std::string(suffix), std::nullopt});
+        return choice;
+    }
+    std::optional<std::string> ChooseSaveFile(QWidget* owner, std::string_view filterName,
+                                              std::string_view suffix,
+                                              std::string_view initialName) override {
+        requests.push_back(
+            {owner, std::string(filterName), std::string(suffix), std::string(initialName)});
+        return choice;
+    }
+
+    std::optional<std::string> choice;
+    std::vector<Request> requests;
+};
+
+// A fresh directory that anyone may enter, removed with its contents at the end.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string name = (fs::temp_directory_path() / "fancfg-files-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) {
+            throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        }
+        path_ = name;
+        fs::permissions(path_, fs::perms(0755));
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    ~ScratchDir() {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+            if (entry.is_directory(ec)) {
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            }
+        }
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(std::string_view name) const { return path_ / name; }
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string CauseMessage(int cause) {
+    return "File could not be opened, cause " + std::to_string(cause) + "\n";
+}
+
+using ByteChanges = std::vector<std::pair<RecordByte, std::uint8_t>>;
+
+ConfigRecord With(ConfigRecord record, const ByteChanges& changes) {
+    for (const auto& [byte, value] : changes) {
+        record[byte] = value;
+    }
+    return record;
+}
+
+class FileActions : public ConnectedPanel {
+  protected:
+    FileActions() { panelOptions.fileDialogs = &dialogs_; }
+
+    void SetUp() override {
+        ConnectedPanel::SetUp();
+        Connect();
+    }
+
+    // The controller's record in the panel (and its layout), with the Set All button enabled.
+    void GetAll() {
+        Click(id::kGetAll);
+        ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    }
+
+    void OpenFile(const fs::path& path) {
+        dialogs_.choice = path.string();
+        Click(id::kOpenFile);
+    }
+    void SaveAsFile(const fs::path& path) {
+        dialogs_.choice = path.string();
+        Click(id::kSaveAsFile);
+    }
+
+    // Set All, and the record as the controller then holds it.
+    ConfigRecord SetAllAndReadController() {
+        const auto before = Frames().size();
+        Click(id::kSetAll);
+        EXPECT_TRUE(WaitForFrames(before + 1));
+        return Sim().Snapshot().record;
+    }
+
+    ChosenFile dialogs_;
+    ScratchDir dir_;
+};
+
+// --- Save As File --------------------------------------------------------------------------
+
+TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheRecord) {
+    GetAll();
+    // The panel as Get All left it (PWM, analog list empty, thresholds cleared), with two
+    // selections of the technician's own.
+    Dlg().SelectIndex(id::kStartRunTime, 3);
+    Dlg().SelectIndex(id::kPwmOutputFrequency, 5);
+    ASSERT_EQ(Selected(id::kIgnitionInput), 1);
+    ASSERT_EQ(Selected(id::kInputSelection), 1);
+    ASSERT_EQ(Selected(id::kAnalogSelection), -1);
+    ASSERT_EQ(Selected(id::kPwmInputFrequency), 1);
+    Dlg().SelectIndex(id::kCanInput, 0);
+    ASSERT_EQ(Selected(id::kOverrideInput), 0);
+    ASSERT_EQ(Dlg().m_pwmInverted, 0);
+    ASSERT_EQ(Selected(id::kStartThreshold), -1);
+    ASSERT_EQ(Selected(id::kFullSpeedThreshold), -1);
+    const auto frames = Frames().size();
+
+    SaveAsFile(dir_ / "example.QMT");
+
+    EXPECT_EQ(ReadFile(dir_ / "example.QMT"),
+              "1\r\n1\r\n255\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n");
+    // Bytes 2 to 10 from the lists; thresholds and reserved bytes as Get All delivered them.
+    EXPECT_EQ(Dlg().Record(), With(sim::DefaultRecord(), {{RecordByte::AnalogSelection, 255},
+                                                          {RecordByte::StartRunTime, 3},
+                                                          {RecordByte::PwmOutputFrequency, 5}}));
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+    EXPECT_TRUE(NothingSentSince(frames));
+    ASSERT_EQ(dialogs_.requests.size(), 1U);
+    const auto& asked = dialogs_.requests.front();
+    EXPECT_EQ(asked.owner, &Dlg());
+    EXPECT_EQ(asked.filterName, "CONFIG");
+    EXPECT_EQ(asked.suffix, "QMT");
+    EXPECT_EQ(asked.initialName, "untitled");
+}
+
+TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelectionsWithTheThresholdsOfGetAll) {
+    SwitchSource(0);
+    GetAll();
+    ASSERT_EQ(SelectedText(id::kStartThreshold), "100 degrees");
+    // Picked without sending, so only the file and the record can carry them.
+    Dlg().SelectIndex(id::kStartThreshold, 0);  // 75 degrees
+    Dlg().SelectIndex(id::kStartRunTime, 3);
+    Dlg().SelectIndex(id::kOverrideInput, 1);
+    Dlg().SelectIndex(id::kCanInput, 0);
+
+    SaveAsFile(dir_ / "analog.QMT");
+    ASSERT_EQ(ReadFile(dir_ / "analog.QMT"),
+              "1\r\n0\r\n0\r\n255\r\n0\r\n1\r\n0\r\n3\r\n0\r\n12\r\n2\r\n");
+
+    auto expected = With(sim::DefaultRecord(), {{RecordByte::InputSelection, 0},
+                                                {RecordByte::PwmInputFrequency, 255},
+                                                {RecordByte::StartRunTime, 3},
+                                                {RecordByte::OverrideInput, 1}});
+    EXPECT_EQ(SetAllAndReadController(), expected);
+    EXPECT_EQ(LastFrame(), SetAllFrame(expected));
+}
+
+TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
+    GetAll();
+    Dlg().SelectIndex(id::kStartRunTime, 3);
+    const auto record = Dlg().Record();
+    WriteFile(dir_ / "kept.qmt", "old text");
+
+    for (const char* name : {"kept.qmt", "new.qmt", "new.Qmt", "new.QMT.bak", "new"}) {
+        SaveAsFile(dir_ / name);
+    }
+
+    EXPECT_THAT(NamesIn(dir_.Path()), ::testing::ElementsAre("kept.qmt"));
+    EXPECT_EQ(ReadFile(dir_ / "kept.qmt"), "old text");
+    EXPECT_EQ(Dlg().Record(), record);
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+TEST_F(FileActions, CancelledDialogsChangeNothing) {
+    dialogs_.choice.reset();
+    const auto record = Dlg().Record();
+
+    Click(id::kOpenFile);
+    Click(id::kSaveAsFile);
+
+    ASSERT_EQ(dialogs_.requests.size(), 2U);
+    EXPECT_FALSE(dialogs_.requests[0].initialName.has_value());  // the open dialog
+    EXPECT_EQ(dialogs_.requests[0].filterName, "CONFIG");
+    EXPECT_EQ(dialogs_.requests[0].suffix, "QMT");
+    EXPECT_TRUE(NamesIn(dir_.Path()).empty());
+    EXPECT_EQ(Dlg().Record(), record);
+    EXPECT_FALSE(Enabled(id::kSetAll));
+    EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+// A failed save reports its cause and leaves both the old file and the record as they were.
+class FailedSave : public FileActions {
+  protected:
+    void SetUp() override {
+        FileActions::SetUp();
+        GetAll();
+        Dlg().SelectIndex(id::kStartRunTime, 3);
+        record_ = Dlg().Record();
+        fs::create_directory(dir_ / "folder");
+        target_ = dir_ / "folder" / "kept.QMT";
+        WriteFile(target_, kOldText);
+        fs::permissions(target_, fs::perms(0666));
+    }
+
+    void ExpectNothingChanged(int cause) {
+        EXPECT_THAT(Messages(), ::testing::ElementsAre(CauseMessage(cause)));
+        EXPECT_EQ(ReadFile(target_), kOldText);
+        EXPECT_THAT(NamesIn(target_.parent_path()), ::testing::ElementsAre("kept.QMT"));
+        EXPECT_EQ(Dlg().Record(), record_);
+    }
+
+    static constexpr std::string_view kOldText = "0\r\n2\r\n";
+    ConfigRecord record_;
+    fs::path target_;
+};
+
+// Files are checked against the thread's file-system identity: dropping it to nobody for this
+// thread alone lets a test run by root meet the permission check too.
+class AsNobody {
+  public:
+    AsNobody() : previous_(::setfsuid(kNobody)) {}
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+    ~AsNobody() { ::setfsuid(static_cast<uid_t>(previous_)); }
+
+  private:
+    static constexpr uid_t kNobody = 65534;
+    int previous_;
+};
+
+TEST_F(FailedSave, InAFolderWithoutWritePermissionReportsAccessDenied) {
+    fs::permissions(target_.parent_path(), fs::perms(0555));
+    {
+        const AsNobody nobody;
+        const fs::path probe = target_.parent_path() / "probe";
+        if (std::ofstream(probe).is_open()) {
+            fs::remove(probe);
+            GTEST_SKIP() << "this user may write into a read-only folder";
+        }
+        SaveAsFile(target_);
+    }
+    ExpectNothingChanged(5);
+}
+
+// Writes to regular files stop short at a size limit; the limit is the process's, for the
+// duration of one save.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit previous_{};
+    sighandler_t oldHandler_;
+};
+
+TEST_F(FailedSave, AWriteThatStopsPartWayReportsDiskFull) {
+    {
+        const FileSizeLimit limit(8);
+        SaveAsFile(target_);
+    }
+    ExpectNothingChanged(13);
+}
+
+// --- Open File -----------------------------------------------------------------------------
+
+struct OpenCase {
+    const char* name;
+    const char* text;
+    ByteChanges changes;                        // to the record Get All delivered
+    std::vector<std::pair<int, int>> selected;  // list -> selected position after the load
+};
+
+class OpenFileContents : public FileActions, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
+    const auto& c = GetParam();
+    GetAll();  // PWM; Ignition 1, Override 0, PWM input 1, CAN 0, run time 1, PWM output 2
+    constexpr int kCanSelected = 0;
+    Dlg().SelectIndex(id::kCanInput, kCanSelected);
+    const auto frames = Frames().size();
+    WriteFile(dir_ / "loaded.QMT", c.text);
+
+    OpenFile(dir_ / "loaded.QMT");
+
+    const auto expected = With(sim::DefaultRecord(), c.changes);
+    EXPECT_EQ(Dlg().Record(), expected);
+    EXPECT_EQ(Dlg().m_inputSelection, expected[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().m_canInputSel, expected[RecordByte::CanInput]);
+    EXPECT_EQ(Dlg().m_pwmInverted, expected[RecordByte::PwmInputInverted]);
+    EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), expected[RecordByte::PwmInputInverted] == 1);
+    for (const auto& [list, position] : c.selected) {
+        EXPECT_EQ(Selected(list), position) << "list " << list;
+    }
+    // No layout or stored selection touches the CAN Input list.
+    EXPECT_EQ(Selected(id::kCanInput), kCanSelected);
+    EXPECT_TRUE(Enabled(id::kSetAll));
+    EXPECT_TRUE(Enabled(id::kGetAll));
+    EXPECT_EQ(Text(id::kFirmwareVersion), Blanks(7));
+    EXPECT_EQ(Dlg().applyingFileSelections, 0);
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+    EXPECT_TRUE(NothingSentSince(frames));
+}
+
+const OpenCase kOpenCases[] = {
+    {"ExampleWithCrLf",
+     "1\r\n1\r\n255\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n",
+     {{RecordByte::AnalogSelection, 255},
+      {RecordByte::StartRunTime, 3},
+      {RecordByte::PwmOutputFrequency, 5}},
+     {{id::kIgnitionInput, 1},
+      {id::kInputSelection, 1},
+      {id::kPwmInputFrequency, 1},
+      {id::kOverrideInput, 0},
+      {id::kStartRunTime, 3},
+      {id::kPwmOutputFrequency, 5},
+      {id::kStartThreshold, -1},
+      {id::kFullSpeedThreshold, -1}}},
+    {"LineFeedsOnlyAnd255LeavesNoSelection",
+     "0\n0\n255\n2\n1\n1\n1\n2\n-1\n-1\n4\n",
+     {{RecordByte::IgnitionInput, 0},
+      {RecordByte::InputSelection, 0},
+      {RecordByte::AnalogSelection, 255},
+      {RecordByte::PwmInputFrequency, 2},
+      {RecordByte::CanInput, 1},
+      {RecordByte::OverrideInput, 1},
+      {RecordByte::PwmInputInverted, 1},
+      {RecordByte::StartRunTime, 2},
+      {RecordByte::PwmOutputFrequency, 4}},
+     {{id::kIgnitionInput, 0},
+      {id::kInputSelection, 0},
+      {id::kAnalogSelection, -1},
+      {id::kOverrideInput, 1},
+      {id::kStartRunTime, 2},
+      {id::kPwmOutputFrequency, 4},
+      {id::kStartThreshold, -1},
+      {id::kFullSpeedThreshold, -1}}},
+    {"FewerLinesChangeOnlyTheirParameters",
+     "0\n2",
+     {{RecordByte::IgnitionInput, 0}, {RecordByte::InputSelection, 2}},
+     {{id::kIgnitionInput, 0},
+      {id::kInputSelection, 2},
+      {id::kStartRunTime, -1},
+      {id::kPwmOutputFrequency, 2}}},
+    {"EmptyFileChangesNoParameter",
+     "",
+     {},
+     {{id::kIgnitionInput, 1},
+      {id::kInputSelection, 1},
+      {id::kPwmInputFrequency, 1},
+      {id::kStartRunTime, 1},
+      {id::kPwmOutputFrequency, 2}}},
+    {"LinesAfterTheEleventhIgnored",
+     "1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n-1\r\n3\r\n2\r\n2\r\n",
+     {{RecordByte::PwmInputFrequency, 0},
+      {RecordByte::StartRunTime, 0},
+      {RecordByte::PwmOutputFrequency, 3}},
+     {{id::kPwmInputFrequency, 0}, {id::kStartRunTime, 0}, {id::kPwmOutputFrequency, 3}}},
+    {"LooseNumbersEmptyLinesAndLetters",
+     "\nabc\n  2\n300\n-1\n 7x\n1\n\n-1\n-1\n12\n",
+     {{RecordByte::IgnitionInput, 0},
+      {RecordByte::InputSelection, 0},
+      {RecordByte::AnalogSelection, 2},
+      {RecordByte::PwmInputFrequency, 44},
+      {RecordByte::CanInput, 255},
+      {RecordByte::OverrideInput, 7},
+      {RecordByte::PwmInputInverted, 1},
+      {RecordByte::StartRunTime, 0},
+      {RecordByte::PwmOutputFrequency, 12}},
+     {{id::kIgnitionInput, 0},
+      {id::kInputSelection, 0},
+      {id::kAnalogSelection, 2},
+      {id::kOverrideInput, -1},
+      {id::kStartRunTime, 0},
+      {id::kPwmOutputFrequency, -1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFileContents, ::testing::ValuesIn(kOpenCases), CaseName());
+
+// The threshold lines name positions in the lists as they are before the load lays the panel
+// out: in the Analog Sensor layout they resolve, in the PWM layout (lists empty) they do not.
+struct ThresholdCase {
+    const char* name;
+    int sourceBefore;
+    std::uint8_t startThreshold;  // record byte 0 afterwards
+    const char* startText;
+    int startSelected;  // after the layout
+};
+
+class OpenFileThresholds : public FileActions,
+                           public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(OpenFileThresholds, ResolveAgainstTheListsAsFilledBeforeTheLayout) {
+    const auto& c = GetParam();
+    GetAll();
+    SwitchSource(c.sourceBefore);
+    // Line 9 names "85 degrees" in a filled list; line 10 names no item of any list.
+    WriteFile(dir_ / "thresholds.QMT", "1\n0\n0\n1\n0\n0\n0\n0\n2\n99999999999\n3\n");
+
+    OpenFile(dir_ / "thresholds.QMT");
+
+    const auto& record = Dlg().Record();
+    EXPECT_EQ(record[RecordByte::StartThreshold], c.startThreshold);
+    EXPECT_EQ(Dlg().m_startThresholdText, c.startText);
+    EXPECT_EQ(Selected(id::kStartThreshold), c.startSelected);
+    // No item: no selection, mirror 255, no text, and the record keeps the threshold it had.
+    EXPECT_EQ(record[RecordByte::FullSpeedThreshold], 160);
+    EXPECT_EQ(Dlg().m_fullSpeedThreshold, 255);
+    EXPECT_EQ(Dlg().m_fullSpeedThresholdText, "");
+    EXPECT_EQ(Selected(id::kFullSpeedThreshold), -1);
+    // The line after them and the later steps still ran.
+    EXPECT_EQ(record[RecordByte::PwmOutputFrequency], 3);
+    EXPECT_EQ(Selected(id::kPwmOutputFrequency), 3);
+    EXPECT_TRUE(Enabled(id::kSetAll));
+    EXPECT_EQ(Items(id::kStartThreshold), protocol::StartThresholdItems());
+}
+
+const ThresholdCase kThresholdCases[] = {
+    {"AnalogLayoutBefore", 0, 85, "85 degrees", 2},
+    {"PwmLayoutBefore", 1, 100, "", -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OpenFileThresholds, ::testing::ValuesIn(kThresholdCases),
+                         CaseName());
+
+// Files that cannot be loaded: a message, and the panel and record as they were.
+struct OpenFailureCase {
+    const char* name;
+    std::string message;
+    fs::path (*prepare)(const fs::path& dir);  // returns the file to open
+};
+
+class OpenFileFailures : public FileActions,
+                         public ::testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(OpenFileFailures, ReportAndChangeNothing) {
+    const auto& c = GetParam();
+    const fs::path path = c.prepare(dir_.Path());
+    const auto record = Dlg().Record();
+    const auto ignition = Dlg().m_ignitionInputSel;
+
+    OpenFile(path);
+
+    EXPECT_THAT(Messages(), ::testing::ElementsAre(c.message));
+    EXPECT_EQ(Dlg().Record(), record);
+    EXPECT_EQ(Dlg().m_ignitionInputSel, ignition);
+    EXPECT_FALSE(Enabled(id::kSetAll));
+    EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
+}
+
+const OpenFailureCase kOpenFailureCases[] = {
+    {"LowerCaseExtension", "Error Opening File",
+     [](const fs::path& dir) {
+         WriteFile(dir / "lower.qmt", "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
+         return dir / "lower.qmt";
+     }},
+    {"MissingFile", CauseMessage(2), [](const fs::path& dir) { return dir / "missing.QMT"; }},
+    {"Folder", CauseMessage(5),
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "folder.QMT");
+         return dir / "folder.QMT";
+     }},
+    // This process's own memory reads as a regular file whose first read fails.
+    {"ReadFails", CauseMessage(1),
+     [](const fs::path& dir) {
+         fs::create_symlink("/proc/self/mem", dir / "memory.QMT");
+         return dir / "memory.QMT";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFileFailures, ::testing::ValuesIn(kOpenFailureCases),
+                         CaseName());
+
+TEST_F(FileActions, ResetResultColumnSwitchesOffAndBlanksAllButTheInvertedResult) {
+    constexpr std::array kSwitchedOff{
+        id::kVerifyIgnitionInput,      id::kVerifyInputSelection,     id::kVerifyAnalogSelection,
+        id::kVerifyStartRunTime,       id::kVerifyPwmInputFrequency,  id::kVerifyCanInput,
+        id::kVerifyOverrideInput,      id::kVerifyPwmInputInverted,   id::kVerifyStartThreshold,
+        id::kVerifyFullSpeedThreshold, id::kVerifyPwmOutputFrequency, id::kIgnitionInputResult,
+        id::kInputSelectionResult,     id::kAnalogSelectionResult,    id::kStartRunTimeResult,
+        id::kPwmInputFrequencyResult,  id::kCanInputResult,           id::kOverrideInputResult,
+        id::kStartThresholdResult,     id::kFullSpeedThresholdResult, id::kPwmOutputFrequencyResult,
+    };
+    constexpr std::array kBlanked{
+        id::kIgnitionInputResult,      id::kInputSelectionResult,    id::kAnalogSelectionResult,
+        id::kStartRunTimeResult,       id::kPwmInputFrequencyResult, id::kCanInputResult,
+        id::kOverrideInputResult,      id::kStartThresholdResult,    id::kFullSpeedThresholdResult,
+        id::kPwmOutputFrequencyResult, id::kFirmwareVersion,
+    };
+    for (const int control : kSwitchedOff) {
+        Dlg().EnableControl(control, true);
+    }
+    for (const int text : kBlanked) {
+        Dlg().SetText(text, "marker");
+    }
+    Dlg().EnableControl(id::kPwmInputInvertedResult, true);
+    Dlg().SetText(id::kPwmInputInvertedResult, "Yes");
+
+    Dlg().ResetResultColumn();
+
+    for (const int control : kSwitchedOff) {
+        EXPECT_FALSE(Enabled(control)) << control;
+    }
+    for (const int text : kBlanked) {
+        EXPECT_EQ(Text(text), Blanks(7)) << text;
+    }
+    EXPECT_TRUE(Enabled(id::kPwmInputInvertedResult));
+    EXPECT_EQ(Text(id::kPwmInputInvertedResult), "Yes");
+}
+
+// --- both ways -----------------------------------------------------------------------------
+
+TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
+    SwitchSource(0);
+    GetAll();
+    SaveAsFile(dir_ / "controller.QMT");
+    ASSERT_THAT(Messages(), ::testing::IsEmpty());
+    const ConfigRecord saved = Dlg().Record();
+
+    // The controller is changed meanwhile, and the panel disconnected and connected again.
+    // One request at a time: a request not yet written gives way to the next.
+    auto before = Frames().size();
+    Choose(id::kStartRunTime, 3);
+    ASSERT_TRUE(WaitForFrames(before + 1));
+    Choose(id::kPwmOutputFrequency, 5);
+    ASSERT_TRUE(WaitForFrames(before + 2));
+    ASSERT_NE(Sim().Snapshot().record, saved);
+    ASSERT_TRUE(ClosePort());
+    before = Frames().size();
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(WaitForFrames(before + 1));
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+
+    OpenFile(dir_ / "controller.QMT");
+    const ConfigRecord controller = SetAllAndReadController();
+
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+    EXPECT_TRUE(
+        std::equal(controller.bytes.begin(), controller.bytes.begin() + 11, saved.bytes.begin()));
+    EXPECT_EQ(Selected(id::kInputSelection), 0);
+}
+
+}  // namespace
+}  // namespace fancfg::panel::testing

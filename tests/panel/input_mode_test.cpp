@@ -1,0 +1,380 @@
+// The panel's layout for each input source, as the user picks it and as a loaded configuration
+// asks for it.
+
+#include <QGuiApplication>
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/panel/panel_fixture.h"
+
+namespace fancfg::panel::testing {
+namespace {
+
+const std::string kBlankItem(11, ' ');
+const std::string kResultBlank(7, ' ');
+
+// Everything a user can see of a control, for comparing whole panels.
+struct ControlState {
+    bool enabled;
+    bool checked;
+    std::string text;
+    std::vector<std::string> items;
+    int selected;
+    friend bool operator==(const ControlState&, const ControlState&) = default;
+};
+
+class InputMode : public PanelFixture {
+  protected:
+    InputMode() { simOptions.dropReplies = true; }
+
+    void SetUp() override {
+        PanelFixture::SetUp();
+        ASSERT_TRUE(OpenPort());
+        ASSERT_TRUE(WaitForFrames(1));  // the firmware query
+    }
+
+    std::map<int, ControlState> Snapshot() {
+        std::map<int, ControlState> state;
+        for (const auto& spec : Dlg().Spec().controls) {
+            if (spec.id == platform::kNoId) {
+                continue;
+            }
+            const bool isList = spec.kind == platform::ControlKind::DropDownList ||
+                                spec.kind == platform::ControlKind::EditableDropDown;
+            const bool isCheck = spec.kind == platform::ControlKind::AutoCheckBox;
+            state[spec.id] = {Dlg().IsControlEnabled(spec.id), isCheck && Dlg().IsChecked(spec.id),
+                              Dlg().GetText(spec.id),
+                              isList ? Items(spec.id) : std::vector<std::string>{},
+                              isList ? Dlg().SelectedIndex(spec.id) : -1};
+        }
+        return state;
+    }
+};
+
+struct ModeCase {
+    const char* name;
+    int from;  // the source picked first (1 is where an open leaves the panel)
+    int to;
+    std::vector<std::pair<int, std::string>> selected;  // list -> selected item text
+    std::vector<int> emptyLists;
+    std::vector<int> enabled;
+    std::vector<int> disabled;
+    int sliderMin, sliderMax, sliderPos;
+    std::string motorSpeedText;
+    bool invertedAfter;  // "Inverted" was checked before the pick
+    Bytes frame;
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::vector<ModeCase> kModeCases{
+    {"AnalogSensor",
+     1,
+     0,
+     {{id::kAnalogSelection, "QMT Temp Sensor"},
+      {id::kStartRunTime, "0.25s"},
+      {id::kStartThreshold, "75 degrees"},
+      {id::kFullSpeedThreshold, "100 degrees"},
+      {id::kPwmOutputFrequency, "100Hz"}},
+     {id::kPwmInputFrequency},
+     {id::kAnalogSelection, id::kVerifyAnalogSelection, id::kAnalogSelectionResult,
+      id::kStartRunTime, id::kStartThreshold, id::kVerifyStartThreshold, id::kFullSpeedThreshold,
+      id::kVerifyFullSpeedThreshold, id::kPwmOutputFrequency, id::kVerifyPwmOutputFrequency},
+     {id::kPwmInputFrequency, id::kVerifyPwmInputFrequency, id::kCanInput, id::kVerifyCanInput,
+      id::kPwmInputInverted, id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult},
+     70,
+     220,
+     70,
+     " 70 degrees F",
+     false,
+     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x00, 0x7B}},
+    {"Pwm",
+     0,
+     1,
+     {{id::kStartRunTime, "1.0s"},
+      {id::kPwmInputFrequency, "100Hz"},
+      {id::kPwmOutputFrequency, "100Hz"}},
+     {id::kAnalogSelection},
+     {id::kPwmInputFrequency, id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult,
+      id::kPwmInputInverted, id::kVerifyPwmInputInverted, id::kStartRunTime,
+      id::kVerifyStartRunTime, id::kPwmOutputFrequency},
+     {id::kAnalogSelection, id::kVerifyAnalogSelection, id::kCanInput, id::kStartThreshold,
+      id::kVerifyStartThreshold, id::kStartThresholdResult, id::kFullSpeedThreshold,
+      id::kVerifyFullSpeedThreshold},
+     0,
+     100,
+     0,
+     "  0 Percent ",
+     false,
+     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x01, 0x7A}},
+    {"CanFromPwm",
+     1,
+     2,
+     {},
+     {id::kStartRunTime, id::kStartThreshold, id::kFullSpeedThreshold},
+     {id::kCanInput, id::kVerifyCanInput, id::kCanInputResult, id::kStartRunTime,
+      id::kPwmOutputFrequency},
+     {id::kAnalogSelection, id::kPwmInputFrequency, id::kVerifyPwmInputFrequency,
+      id::kPwmInputInverted, id::kVerifyPwmInputInverted, id::kStartThreshold,
+      id::kFullSpeedThreshold},
+     0,
+     100,
+     100,
+     "  0 PSI  ",
+     true,
+     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x02, 0x79}},
+    {"CanFromAnalogSensor",
+     0,
+     2,
+     {{id::kAnalogSelection, "QMT Temp Sensor"}},
+     {id::kStartRunTime, id::kStartThreshold, id::kFullSpeedThreshold, id::kPwmInputFrequency},
+     {id::kCanInput, id::kStartThreshold, id::kFullSpeedThreshold},
+     {id::kAnalogSelection, id::kPwmInputFrequency, id::kPwmInputInverted},
+     70,
+     220,
+     200,
+     "  0 PSI  ",
+     true,
+     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x02, 0x79}},
+};
+
+class InputModeChoice : public InputMode, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
+    const ModeCase& c = GetParam();
+    if (c.from != 1) {
+        const std::size_t sent = Frames().size();
+        Choose(id::kInputSelection, c.from);
+        ASSERT_TRUE(WaitForFrames(sent + 1));
+    }
+    // State the pick must reset (or, for CAN, keep).
+    Dlg().SetChecked(id::kPwmInputInverted, true);
+    Dlg().m_pwmInverted = 1;
+    Dlg().SetChecked(id::kUseSensor, false);
+    Dlg().m_manualSpeed = 1;
+    for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
+                             id::kPwmInputInvertedResult, id::kInputSelectionResult}) {
+        Dlg().SetText(result, "old");
+    }
+    const std::size_t framesBefore = Frames().size();
+
+    Choose(id::kInputSelection, c.to);
+
+    EXPECT_EQ(Dlg().m_inputSelection, c.to);
+    EXPECT_EQ(Dlg().m_inputSelectionText, Dlg().ItemText(id::kInputSelection, c.to));
+    for (const auto& [list, text] : c.selected) {
+        EXPECT_EQ(SelectedText(list), text) << list;
+    }
+    for (const int list : c.emptyLists) {
+        EXPECT_TRUE(Items(list).empty()) << list;
+    }
+    for (const int control : c.enabled) {
+        EXPECT_TRUE(Enabled(control)) << control;
+    }
+    for (const int control : c.disabled) {
+        EXPECT_FALSE(Enabled(control)) << control;
+    }
+    for (const int control :
+         {id::kSetInputSelection, id::kVerifyInputSelection, id::kInputSelectionResult}) {
+        EXPECT_TRUE(Enabled(control)) << control;
+    }
+    EXPECT_EQ(Dlg().TrackbarMin(id::kMotorSpeed), c.sliderMin);
+    EXPECT_EQ(Dlg().TrackbarMax(id::kMotorSpeed), c.sliderMax);
+    EXPECT_EQ(Dlg().TrackbarPos(id::kMotorSpeed), c.sliderPos);
+    EXPECT_EQ(Dlg().m_motorSpeedText, c.motorSpeedText);
+    EXPECT_EQ(Text(id::kMotorSpeedText), c.motorSpeedText);
+    EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), c.invertedAfter);
+    EXPECT_EQ(Dlg().m_pwmInverted, c.invertedAfter ? 1 : 0);
+    EXPECT_TRUE(Dlg().IsChecked(id::kUseSensor));
+    EXPECT_EQ(Dlg().m_manualSpeed, 0);
+    for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
+                             id::kPwmInputInvertedResult, id::kInputSelectionResult}) {
+        EXPECT_EQ(Text(result), kResultBlank) << result;
+    }
+
+    ASSERT_TRUE(WaitForFrames(framesBefore + 1));
+    PumpFor(200ms);
+    EXPECT_EQ(FramesAfter(framesBefore), std::vector<Bytes>{c.frame});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, InputModeChoice, ::testing::ValuesIn(kModeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(InputMode, AnalogSensorEndsBothThresholdListsWithABlankItemAndKeepsTheDefaults) {
+    Choose(id::kInputSelection, 0);
+    EXPECT_EQ(Items(id::kStartThreshold).size(), 17u);
+    EXPECT_EQ(Items(id::kStartThreshold).back(), kBlankItem);
+    EXPECT_EQ(Items(id::kFullSpeedThreshold).size(), 26u);
+    EXPECT_EQ(Items(id::kFullSpeedThreshold).back(), kBlankItem);
+    EXPECT_EQ(Dlg().m_startRunTimeSel, 0);
+    EXPECT_EQ(Dlg().m_startThreshold, 0);
+    EXPECT_EQ(Dlg().m_fullSpeedThreshold, 0);
+    // The sensor's default is selected but its mirror is left alone.
+    Dlg().m_analogSelection = 2;
+    Choose(id::kInputSelection, 0);
+    EXPECT_EQ(Dlg().m_analogSelection, 2);
+}
+
+TEST_F(InputMode, PwmStoresItsDefaultsAndClearsTheThresholdSelections) {
+    Choose(id::kInputSelection, 0);
+    Choose(id::kInputSelection, 1);
+    EXPECT_EQ(Dlg().m_startRunTimeSel, 3);
+    EXPECT_EQ(Dlg().m_pwmInputFreqSel, 1);
+    EXPECT_EQ(Dlg().m_pwmOutputFreqSel, 0);
+    // The threshold lists keep what Analog Sensor put there, with nothing selected.
+    EXPECT_EQ(Items(id::kStartThreshold).size(), 17u);
+    EXPECT_EQ(Selected(id::kStartThreshold), -1);
+    EXPECT_EQ(Selected(id::kFullSpeedThreshold), -1);
+}
+
+TEST_F(InputMode, NoSelectionInTheListMeansTheCanLayout) {
+    Dlg().m_sendOnSelect = 0;
+    Dlg().SelectIndex(id::kInputSelection, -1);
+    Dlg().OnSelChangeInputSelection();
+    EXPECT_EQ(Dlg().m_inputSelection, 255);
+    EXPECT_EQ(Dlg().m_inputSelectionText, "");
+    EXPECT_TRUE(Enabled(id::kCanInput));
+    EXPECT_TRUE(Items(id::kStartRunTime).empty());
+    EXPECT_EQ(Dlg().m_motorSpeedText, "  0 PSI  ");
+}
+
+// Keeps the real busy pause, so that its absence is unmistakable.
+class InputModeRealPause : public InputMode {
+  protected:
+    InputModeRealPause() { panelOptions.busyPause = std::chrono::milliseconds(1000); }
+};
+
+TEST_F(InputModeRealPause, WithoutTheSendFlagNothingIsSentNorWaitedForAndTheLayoutIsTheSame) {
+    using Clock = std::chrono::steady_clock;
+    const std::size_t framesBefore = Frames().size();
+
+    Dlg().m_sendOnSelect = 0;
+    Dlg().SelectIndex(id::kInputSelection, 0);
+    auto start = Clock::now();
+    Dlg().OnSelChangeInputSelection();
+    const auto quiet = Clock::now() - start;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const auto laidOutQuietly = Snapshot();
+    PumpFor(200ms);
+    EXPECT_EQ(Frames().size(), framesBefore);
+
+    Dlg().m_sendOnSelect = 1;
+    Choose(id::kInputSelection, 1);  // somewhere else first, then the same pick by the user
+    ASSERT_TRUE(WaitForFrames(framesBefore + 1));
+    start = Clock::now();
+    Choose(id::kInputSelection, 0);
+    const auto sent = Clock::now() - start;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(WaitForFrames(framesBefore + 2));
+
+    EXPECT_LT(quiet, std::chrono::milliseconds(1000));
+    EXPECT_GE(sent, std::chrono::milliseconds(1000));
+    EXPECT_EQ(Snapshot(), laidOutQuietly);
+}
+
+struct LoadCase {
+    const char* name;
+    std::uint8_t source;
+    std::vector<int> filled;
+    std::vector<int> emptied;
+    std::vector<int> enabled;
+    std::vector<int> disabled;
+    int sliderPos;
+    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::vector<LoadCase> kLoadCases{
+    {"AnalogSensor",
+     0,
+     {id::kAnalogSelection, id::kStartRunTime, id::kStartThreshold, id::kFullSpeedThreshold},
+     {id::kPwmInputFrequency},
+     {id::kAnalogSelection, id::kStartThreshold, id::kFullSpeedThreshold, id::kPwmOutputFrequency},
+     {id::kPwmInputFrequency, id::kCanInput, id::kPwmInputInverted},
+     70},
+    {"Pwm",
+     1,
+     {id::kStartRunTime, id::kPwmInputFrequency},
+     {id::kAnalogSelection},
+     {id::kPwmInputFrequency, id::kPwmInputInverted, id::kStartRunTime, id::kPwmOutputFrequency},
+     {id::kAnalogSelection, id::kCanInput, id::kStartThreshold, id::kFullSpeedThreshold},
+     0},
+    {"Can",
+     2,
+     {},
+     {id::kStartRunTime, id::kStartThreshold, id::kFullSpeedThreshold, id::kAnalogSelection,
+      id::kPwmInputFrequency},
+     {id::kCanInput},
+     {id::kAnalogSelection, id::kPwmInputFrequency, id::kPwmInputInverted},
+     100},
+};
+
+class LoadedLayout : public InputMode, public ::testing::WithParamInterface<LoadCase> {};
+
+// As after a Get All request: the lists are empty until the loaded configuration lays them out.
+TEST_P(LoadedLayout, FillsTheSourcesListsAndSelectsNothing) {
+    const LoadCase& c = GetParam();
+    for (const int list : {id::kStartRunTime, id::kStartThreshold, id::kFullSpeedThreshold,
+                           id::kPwmInputFrequency, id::kAnalogSelection, id::kIgnitionInput,
+                           id::kInputSelection, id::kOverrideInput, id::kPwmOutputFrequency}) {
+        Dlg().ResetList(list);
+    }
+    for (const int control : {id::kIgnitionInputResult, id::kVerifyOverrideInput,
+                              id::kVerifyStartRunTime, id::kVerifyIgnitionInput}) {
+        Dlg().EnableControl(control, false);
+    }
+    Dlg().SetChecked(id::kUseSensor, false);
+    Dlg().m_manualSpeed = 1;
+    const std::size_t framesBefore = Frames().size();
+
+    Dlg().m_sendOnSelect = 0;
+    Dlg().m_inputSelection = c.source;
+    Dlg().ApplyInputModeLayout();
+    Dlg().m_sendOnSelect = 1;
+
+    EXPECT_EQ(Items(id::kIgnitionInput).size(), 2u);
+    EXPECT_EQ(Items(id::kInputSelection).size(), 3u);
+    EXPECT_EQ(Items(id::kOverrideInput).size(), 2u);
+    EXPECT_EQ(Items(id::kPwmOutputFrequency).size(), 6u);
+    for (const int list : c.filled) {
+        EXPECT_FALSE(Items(list).empty()) << list;
+    }
+    for (const int list : c.emptied) {
+        EXPECT_TRUE(Items(list).empty()) << list;
+    }
+    for (const auto& spec : Dlg().Spec().controls) {
+        if (spec.kind == platform::ControlKind::DropDownList && spec.id != id::kCanInput &&
+            spec.id != id::kDesiredPressure) {
+            EXPECT_EQ(Selected(spec.id), -1) << spec.id;
+        }
+    }
+    if (c.source == 0) {
+        EXPECT_EQ(Items(id::kStartThreshold).back(), "150 degrees");
+        EXPECT_EQ(Items(id::kFullSpeedThreshold).back(), "220 degrees");
+    }
+    for (const int control : c.enabled) {
+        EXPECT_TRUE(Enabled(control)) << control;
+    }
+    for (const int control : c.disabled) {
+        EXPECT_FALSE(Enabled(control)) << control;
+    }
+    for (const int control :
+         {id::kIgnitionInputResult, id::kVerifyOverrideInput, id::kOverrideInputResult,
+          id::kStartRunTimeResult, id::kVerifyStartRunTime, id::kVerifyIgnitionInput,
+          id::kSetInputSelection, id::kVerifyInputSelection, id::kInputSelectionResult}) {
+        EXPECT_TRUE(Enabled(control)) << control;
+    }
+    EXPECT_EQ(Dlg().TrackbarPos(id::kMotorSpeed), c.sliderPos);
+    // Only a loaded CAN configuration checks "Use Sensor" again.
+    EXPECT_EQ(Dlg().IsChecked(id::kUseSensor), c.source == 2);
+    EXPECT_EQ(Dlg().m_manualSpeed, c.source == 2 ? 0 : 1);
+    PumpFor(200ms);
+    EXPECT_EQ(Frames().size(), framesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, LoadedLayout, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace fancfg::panel::testing
