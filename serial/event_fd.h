@@ -1,8 +1,10 @@
 #pragma once
 
-#include "serial/unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace fancfg::serial {
+
+using posix::UniqueFd;
 
 // A one-way signal that a thread blocked in poll() can wait for next to its device. Once
 // signalled it stays signalled: it tells the worker to stop, and a stop is never taken back.

@@ -12,12 +12,14 @@
 #include <span>
 #include <string>
 
+#include "posix/unique_fd.h"
 #include "serial/line_control.h"
 #include "serial/line_settings.h"
 #include "serial/message_sink.h"
-#include "serial/unique_fd.h"
 
 namespace fancfg::serial {
+
+using posix::UniqueFd;
 
 enum class ReadStatus {
     Ok,           // the window ended or the buffer filled; count may be 0

@@ -14,7 +14,7 @@
 
 #include "sim/command_line.h"
 #include "sim/pty_controller.h"
-#include "sim/unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const UniqueFd signals(::signalfd(-1, &stopSignals, SFD_CLOEXEC));
-    if (!signals.valid()) {
+    if (!signals.Valid()) {
         std::perror("fancfg-sim: signalfd");
         return 1;
     }
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", controller.DevicePath().c_str());
         std::fflush(stdout);
         signalfd_siginfo info{};
-        while (::read(signals.get(), &info, sizeof info) < 0 && errno == EINTR) {
+        while (::read(signals.Get(), &info, sizeof info) < 0 && errno == EINTR) {
         }
         if (line.options.log) {
             line.options.log(info.ssi_signo == SIGINT ? "stopping on SIGINT"

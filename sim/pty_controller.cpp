@@ -78,30 +78,30 @@ void RemoveLinkTo(const fs::path& link, const std::string& target) {
 PtyController::PtyController(SimOptions options, std::filesystem::path linkPath)
     : options_(std::move(options)), engine_(options_.firmware) {
     master_.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!master_.valid()) {
+    if (!master_.Valid()) {
         ThrowErrno("posix_openpt");
     }
-    if (::grantpt(master_.get()) != 0 || ::unlockpt(master_.get()) != 0) {
+    if (::grantpt(master_.Get()) != 0 || ::unlockpt(master_.Get()) != 0) {
         ThrowErrno("grantpt/unlockpt");
     }
     std::array<char, 128> name{};
-    if (::ptsname_r(master_.get(), name.data(), name.size()) != 0) {
+    if (::ptsname_r(master_.Get(), name.data(), name.size()) != 0) {
         ThrowErrno("ptsname_r");
     }
     devicePath_ = name.data();
     // Raw before anyone can open the device: no echo, no line editing, no translation.
-    SetRawMode(master_.get());
+    SetRawMode(master_.Get());
     slave_.Reset(::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-    if (!slave_.valid()) {
+    if (!slave_.Valid()) {
         ThrowErrno("open " + devicePath_);
     }
     watch_.Reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (!watch_.valid() || ::inotify_add_watch(watch_.get(), devicePath_.c_str(), IN_CLOSE) < 0) {
+    if (!watch_.Valid() || ::inotify_add_watch(watch_.Get(), devicePath_.c_str(), IN_CLOSE) < 0) {
         ThrowErrno("inotify on " + devicePath_);
     }
-    SetNonBlocking(master_.get());
+    SetNonBlocking(master_.Get());
     wake_.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!wake_.valid()) {
+    if (!wake_.Valid()) {
         ThrowErrno("eventfd");
     }
     if (!linkPath.empty()) {
@@ -138,7 +138,7 @@ void PtyController::Stop() {
     std::lock_guard lock(lifecycle_);
     stop_.store(true, std::memory_order_release);
     const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
+    [[maybe_unused]] const auto written = ::write(wake_.Get(), &one, sizeof one);
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -147,7 +147,7 @@ void PtyController::Stop() {
 void PtyController::Unplug() {
     Stop();
     std::lock_guard lock(lifecycle_);
-    if (master_.valid()) {
+    if (master_.Valid()) {
         master_.Reset();
         slave_.Reset();
         watch_.Reset();
@@ -169,10 +169,10 @@ bool PtyController::Pause(std::chrono::milliseconds pause) {
         if (left <= 0ms) {
             return true;
         }
-        pollfd wake{wake_.get(), POLLIN, 0};
+        pollfd wake{wake_.Get(), POLLIN, 0};
         if (::poll(&wake, 1, static_cast<int>(left.count())) > 0) {
             std::uint64_t count = 0;
-            [[maybe_unused]] const auto got = ::read(wake_.get(), &count, sizeof count);
+            [[maybe_unused]] const auto got = ::read(wake_.Get(), &count, sizeof count);
         }
     }
     return false;
@@ -180,7 +180,7 @@ bool PtyController::Pause(std::chrono::milliseconds pause) {
 
 bool PtyController::WriteAll(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(master_.get(), bytes.data(), bytes.size());
+        const ssize_t n = ::write(master_.Get(), bytes.data(), bytes.size());
         if (n > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(n));
             continue;
@@ -192,7 +192,7 @@ bool PtyController::WriteAll(std::span<const std::uint8_t> bytes) {
             Log(std::string("write failed: ") + std::strerror(errno));
             return false;
         }
-        std::array<pollfd, 2> fds{{{master_.get(), POLLOUT, 0}, {wake_.get(), POLLIN, 0}}};
+        std::array<pollfd, 2> fds{{{master_.Get(), POLLOUT, 0}, {wake_.Get(), POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
             return false;
         }
@@ -235,7 +235,7 @@ void PtyController::ReleaseAfterClose() {
     alignas(inotify_event) std::array<char, 4096> buffer;
     bool closed = false;
     ssize_t n = 0;
-    while ((n = ::read(watch_.get(), buffer.data(), buffer.size())) > 0) {
+    while ((n = ::read(watch_.Get(), buffer.data(), buffer.size())) > 0) {
         for (ssize_t at = 0; at < n;) {
             inotify_event event;
             std::memcpy(&event, buffer.data() + at, sizeof event);
@@ -244,8 +244,8 @@ void PtyController::ReleaseAfterClose() {
         }
     }
     int exclusive = 0;
-    if (closed && ::ioctl(slave_.get(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
-        ::ioctl(slave_.get(), TIOCNXCL);
+    if (closed && ::ioctl(slave_.Get(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+        ::ioctl(slave_.Get(), TIOCNXCL);
         Log("device closed; exclusive use released");
     }
 }
@@ -259,7 +259,7 @@ void PtyController::Serve() {
             partialFrame = engine_.PendingBytes() > 0;
         }
         std::array<pollfd, 3> fds{
-            {{master_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}, {watch_.get(), POLLIN, 0}}};
+            {{master_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}, {watch_.Get(), POLLIN, 0}}};
         const int ready = ::poll(fds.data(), fds.size(),
                                  partialFrame ? static_cast<int>(kQuietLine.count()) : -1);
         if (ready < 0) {
@@ -271,7 +271,7 @@ void PtyController::Serve() {
         }
         if (fds[1].revents != 0) {
             std::uint64_t count = 0;
-            [[maybe_unused]] const auto got = ::read(wake_.get(), &count, sizeof count);
+            [[maybe_unused]] const auto got = ::read(wake_.Get(), &count, sizeof count);
             continue;
         }
         // Before the data: a close that preceded a command is accounted for when it is served.
@@ -291,7 +291,7 @@ void PtyController::Serve() {
             continue;
         }
         if ((fds[0].revents & POLLIN) != 0) {
-            const ssize_t n = ::read(master_.get(), buffer.data(), buffer.size());
+            const ssize_t n = ::read(master_.Get(), buffer.data(), buffer.size());
             if (n > 0) {
                 ControllerEngine::Output output;
                 {

@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "posix/unique_fd.h"
 #include "sim/controller_engine.h"
 #include "sim/sim_options.h"
-#include "sim/unique_fd.h"
 
 namespace fancfg::sim {
+
+using posix::UniqueFd;
 
 // The simulated controller on a pseudo-terminal: the utility opens DevicePath() (or LinkPath())
 // as it would a serial device. Serving starts in the constructor on a thread of its own and

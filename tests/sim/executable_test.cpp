@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "posix/unique_fd.h"
 #include "protocol/commands.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 #include "sim/command_line.h"
-#include "sim/unique_fd.h"
 #include "tests/sim/raw_client.h"
 
 extern char** environ;
@@ -26,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using posix::UniqueFd;
 
 // fancfg-sim run as a child process with its standard output and error on pipes.
 class SimProcess {
@@ -84,12 +85,12 @@ class SimProcess {
 
   private:
     static bool Read(const UniqueFd& fd, std::string& text, std::chrono::milliseconds timeout) {
-        pollfd p{fd.get(), POLLIN, 0};
+        pollfd p{fd.Get(), POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) {
             return false;
         }
         char buffer[512];
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n <= 0) {
             return false;
         }

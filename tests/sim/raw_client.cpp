@@ -16,7 +16,7 @@ RawClient::RawClient(const std::string& path)
 
 void RawClient::Write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+        const ssize_t n = ::write(fd_.Get(), bytes.data(), bytes.size());
         if (n < 0 && errno != EINTR && errno != EAGAIN) {
             throw std::system_error(errno, std::generic_category(), "write to the device");
         }
@@ -35,12 +35,12 @@ std::vector<std::uint8_t> RawClient::ReadUntil(std::size_t count,
         if (left <= 0) {
             break;
         }
-        pollfd p{fd_.get(), POLLIN, 0};
+        pollfd p{fd_.Get(), POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left)) <= 0 || (p.revents & POLLIN) == 0) {
             break;
         }
         std::uint8_t buffer[256];
-        const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd_.Get(), buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }

@@ -4,36 +4,36 @@
 
 #include <utility>
 
-namespace fancfg::serial {
+namespace fancfg::posix {
 
-// Owns one file descriptor and closes it when it goes out of scope.
+// Owns one POSIX file descriptor and closes it when replaced or destroyed.
 class UniqueFd {
   public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
     UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
-            Reset();
-            fd_ = other.Release();
+            Reset(other.Release());
         }
         return *this;
     }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { Reset(); }
 
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
     int Release() { return std::exchange(fd_, -1); }
-    void Reset() {
+    void Reset(int fd = -1) {
         if (fd_ >= 0) {
-            ::close(std::exchange(fd_, -1));
+            ::close(fd_);
         }
+        fd_ = fd;
     }
 
   private:
     int fd_ = -1;
 };
 
-}  // namespace fancfg::serial
+}  // namespace fancfg::posix
