@@ -180,8 +180,9 @@ std::array<ControlSpec, kPanelControlCount> MakeControls(const TemplateThreshold
 const platform::DialogSpec& PanelTemplate() {
     static const TemplateThresholdItems thresholds;
     static const std::array<ControlSpec, kPanelControlCount> controls = MakeControls(thresholds);
-    static const platform::DialogSpec spec{platform::kApplicationTitle, 666, 489, controls};
-    return spec;
+    static const platform::DialogSpec panelTemplate{platform::kApplicationTitle, 666, 489,
+                                                    controls};
+    return panelTemplate;
 }
 
 }  // namespace fancfg::panel

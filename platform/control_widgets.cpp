@@ -27,16 +27,16 @@ int VisibleItemsFor(const QComboBox& box, int droppedHeight) {
     return std::max(1, (droppedHeight - closedHeight) / itemHeight);
 }
 
-QWidget* CreateList(const ControlSpec& spec, QWidget* parent, const QRect& rect) {
+QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
     auto* box = new ListWidget(parent);
-    const bool editable = spec.kind == ControlKind::EditableDropDown;
+    const bool editable = definition.kind == ControlKind::EditableDropDown;
     box->setEditable(editable);
     if (editable) {
         // Typing changes the edit text only: no item is added, none completed.
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
     }
-    for (const std::string_view item : spec.items) {
+    for (const std::string_view item : definition.items) {
         box->addItem(ToQString(item));
     }
     // A template's items are offered, not chosen.
@@ -45,11 +45,11 @@ QWidget* CreateList(const ControlSpec& spec, QWidget* parent, const QRect& rect)
     return box;
 }
 
-QWidget* CreateText(const ControlSpec& spec, QWidget* parent, const QRect& rect) {
+QWidget* CreateText(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(ToQString(spec.caption));
-    switch (spec.kind) {
+    label->setText(ToQString(definition.caption));
+    switch (definition.kind) {
         case ControlKind::TextCentredBordered: {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setLineWidth(1);
@@ -79,8 +79,8 @@ QWidget* CreateText(const ControlSpec& spec, QWidget* parent, const QRect& rect)
 
 // The caption sits in the frame's top line, the frame drawn at half the caption's height, as
 // dialog group boxes have always looked; the template's spacing counts on it.
-QWidget* CreateGroupBox(const ControlSpec& spec, QWidget* parent) {
-    auto* group = new QGroupBox(ToQString(spec.caption), parent);
+QWidget* CreateGroupBox(const ControlSpec& definition, QWidget* parent) {
+    auto* group = new QGroupBox(ToQString(definition.caption), parent);
     const int half = QFontMetrics(group->font()).height() / 2;
     group->setStyleSheet(
         QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: "
@@ -101,8 +101,8 @@ QWidget* CreateTrackbar(QWidget* parent) {
     return slider;
 }
 
-QWidget* CreateWidget(const ControlSpec& spec, QWidget* parent, const QRect& rect) {
-    switch (spec.kind) {
+QWidget* CreateWidget(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
+    switch (definition.kind) {
         case ControlKind::Picture: {
             auto* picture = new PictureWidget(parent);
             // Flush with the frames below it.
@@ -111,24 +111,24 @@ QWidget* CreateWidget(const ControlSpec& spec, QWidget* parent, const QRect& rec
         }
         case ControlKind::EditableDropDown:
         case ControlKind::DropDownList:
-            return CreateList(spec, parent, rect);
+            return CreateList(definition, parent, rect);
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(ToQString(spec.caption), parent);
+            auto* button = new QPushButton(ToQString(definition.caption), parent);
             // Enter belongs to the dialog, which ignores it: no button is ever the default.
             button->setAutoDefault(false);
             button->setDefault(false);
             return button;
         }
         case ControlKind::AutoCheckBox:
-            return new QCheckBox(ToQString(spec.caption), parent);
+            return new QCheckBox(ToQString(definition.caption), parent);
         case ControlKind::Trackbar:
             return CreateTrackbar(parent);
         case ControlKind::TextLeft:
         case ControlKind::TextLeftNoWrap:
         case ControlKind::TextCentredBordered:
-            return CreateText(spec, parent, rect);
+            return CreateText(definition, parent, rect);
         case ControlKind::GroupBox:
-            return CreateGroupBox(spec, parent);
+            return CreateGroupBox(definition, parent);
     }
     return new QWidget(parent);
 }
@@ -183,16 +183,16 @@ void PictureWidget::Rescale() {
     setPixmap(scaled);
 }
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget* parent, const QRect& rectPixels) {
-    QWidget* widget = CreateWidget(spec, parent, rectPixels);
-    if (!IsTabStop(spec.kind)) {
+QWidget* CreateControl(const ControlSpec& definition, QWidget* parent, const QRect& rectPixels) {
+    QWidget* widget = CreateWidget(definition, parent, rectPixels);
+    if (!IsTabStop(definition.kind)) {
         widget->setFocusPolicy(Qt::NoFocus);
         // Texts, frames and the banner let clicks through to whatever lies beneath them, so a
         // label that overlaps a list never steals the list's clicks.
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    widget->setEnabled(spec.enabled);
-    if (!spec.visible) {
+    widget->setEnabled(definition.enabled);
+    if (!definition.visible) {
         widget->setVisible(false);
     }
     return widget;

@@ -42,6 +42,6 @@ class PictureWidget : public QLabel {
 
 // Creates the control (hidden or disabled as the template says) as a child of parent, whose font
 // must already be the dialog font. The template rectangle in pixels decides text wrapping.
-QWidget* CreateControl(const ControlSpec& spec, QWidget* parent, const QRect& rectPixels);
+QWidget* CreateControl(const ControlSpec& definition, QWidget* parent, const QRect& rectPixels);
 
 }  // namespace fancfg::platform

@@ -47,7 +47,7 @@ bool IsEscapeKey(const QKeyEvent& event) {
 
 struct Dialog::Impl {
     struct Entry {
-        const ControlSpec* spec;
+        const ControlSpec* definition;
         QWidget* widget;
         QRect templatePixels;  // where the template puts it, before any widening
     };
@@ -76,19 +76,19 @@ struct Dialog::Impl {
     }
 };
 
-Dialog::Dialog(const DialogSpec& spec, QWidget* parent)
-    : QDialog(parent, kWindowFlags), spec_(spec), impl_(std::make_unique<Impl>()) {
+Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
+    : QDialog(parent, kWindowFlags), template_(dialogTemplate), impl_(std::make_unique<Impl>()) {
     const QScreen* display = screen();
     const QFont font = DialogFont(display != nullptr ? display->logicalDotsPerInchY() : 96.0);
     setFont(font);
     impl_->base = MeasureBaseUnits(font);
 
-    setWindowTitle(ToQString(spec.caption));
+    setWindowTitle(ToQString(dialogTemplate.caption));
     setWindowIcon(ApplicationIcon());
     setSizeGripEnabled(false);
 
-    impl_->entries.reserve(spec.controls.size());
-    for (const ControlSpec& control : spec.controls) {
+    impl_->entries.reserve(dialogTemplate.controls.size());
+    for (const ControlSpec& control : dialogTemplate.controls) {
         QRect rect =
             UnitsToPixels(QRect(control.x, control.y, control.cx, control.cy), impl_->base);
         QWidget* widget = CreateControl(control, this, rect);
@@ -108,7 +108,7 @@ Dialog::Dialog(const DialogSpec& spec, QWidget* parent)
 
     QWidget* previous = nullptr;
     for (const auto& entry : impl_->entries) {
-        if (IsTabStop(entry.spec->kind)) {
+        if (IsTabStop(entry.definition->kind)) {
             if (previous != nullptr) {
                 setTabOrder(previous, entry.widget);
             }
@@ -117,13 +117,13 @@ Dialog::Dialog(const DialogSpec& spec, QWidget* parent)
     }
     // Frames and the banner go beneath everything, keeping their order among themselves.
     for (auto entry = impl_->entries.rbegin(); entry != impl_->entries.rend(); ++entry) {
-        if (IsBackdrop(entry->spec->kind)) {
+        if (IsBackdrop(entry->definition->kind)) {
             entry->widget->lower();
         }
     }
 
-    impl_->templateClient =
-        QSize(UnitsToPixelsX(spec.cx, impl_->base), UnitsToPixelsY(spec.cy, impl_->base));
+    impl_->templateClient = QSize(UnitsToPixelsX(dialogTemplate.cx, impl_->base),
+                                  UnitsToPixelsY(dialogTemplate.cy, impl_->base));
     setMinimumSize(impl_->templateClient);
     resize(impl_->templateClient);
     ApplyLayout();
@@ -138,11 +138,11 @@ Dialog::~Dialog() {
 
 void Dialog::ConnectControl(std::size_t index) {
     const Impl::Entry& entry = impl_->entries[index];
-    const int id = entry.spec->id;
+    const int id = entry.definition->id;
     if (id == kNoId) {
         return;  // nobody can route what nobody can address
     }
-    switch (entry.spec->kind) {
+    switch (entry.definition->kind) {
         case ControlKind::PushButton:
         case ControlKind::AutoCheckBox:
             connect(qobject_cast<QAbstractButton*>(entry.widget), &QAbstractButton::clicked, this,
@@ -179,7 +179,7 @@ void Dialog::ApplyLayout() {
     const int growth = std::max(0, width() - impl_->templateClient.width());
     for (const auto& entry : impl_->entries) {
         QRect rect = entry.templatePixels;
-        switch (entry.spec->widening) {
+        switch (entry.definition->widening) {
             case Widening::Moves:
                 rect.translate(growth, 0);
                 break;
@@ -208,7 +208,8 @@ void Dialog::InitDialog() {
         return;
     }
     for (const auto& entry : impl_->entries) {
-        if (IsTabStop(entry.spec->kind) && !entry.widget->isHidden() && entry.widget->isEnabled()) {
+        if (IsTabStop(entry.definition->kind) && !entry.widget->isHidden() &&
+            entry.widget->isEnabled()) {
             entry.widget->setFocus(Qt::TabFocusReason);
             return;
         }

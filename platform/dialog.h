@@ -29,7 +29,7 @@ enum class ControlEvent {
 // support, is a programming error and asserts.
 class Dialog : public QDialog {
   public:
-    explicit Dialog(const DialogSpec& spec, QWidget* parent = nullptr);
+    explicit Dialog(const DialogSpec& dialogTemplate, QWidget* parent = nullptr);
     ~Dialog() override;
 
     // Runs the dialog modally until it is cancelled (Escape, close box, window menu Close).
@@ -70,7 +70,7 @@ class Dialog : public QDialog {
     QRect ControlRectUnits(int id) const;
     // The pixel size of one horizontal and one vertical dialog unit times 4 and 8 (base units).
     QSize BaseUnits() const;
-    const DialogSpec& Spec() const { return spec_; }
+    const DialogSpec& Template() const { return template_; }
 
   protected:
     // Called once, after the controls exist and before the dialog is shown.
@@ -94,7 +94,7 @@ class Dialog : public QDialog {
     // Puts every control where the template and the widening rule say for the current width.
     void ApplyLayout();
 
-    const DialogSpec& spec_;
+    const DialogSpec& template_;
     std::unique_ptr<Impl> impl_;
 };
 

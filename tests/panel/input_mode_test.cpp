@@ -38,17 +38,18 @@ class InputMode : public PanelFixture {
 
     std::map<int, ControlState> Snapshot() {
         std::map<int, ControlState> state;
-        for (const auto& spec : Dlg().Spec().controls) {
-            if (spec.id == platform::kNoId) {
+        for (const auto& definition : Dlg().Template().controls) {
+            if (definition.id == platform::kNoId) {
                 continue;
             }
-            const bool isList = spec.kind == platform::ControlKind::DropDownList ||
-                                spec.kind == platform::ControlKind::EditableDropDown;
-            const bool isCheck = spec.kind == platform::ControlKind::AutoCheckBox;
-            state[spec.id] = {Dlg().IsControlEnabled(spec.id), isCheck && Dlg().IsChecked(spec.id),
-                              Dlg().GetText(spec.id),
-                              isList ? Items(spec.id) : std::vector<std::string>{},
-                              isList ? Dlg().SelectedIndex(spec.id) : -1};
+            const bool isList = definition.kind == platform::ControlKind::DropDownList ||
+                                definition.kind == platform::ControlKind::EditableDropDown;
+            const bool isCheck = definition.kind == platform::ControlKind::AutoCheckBox;
+            state[definition.id] = {Dlg().IsControlEnabled(definition.id),
+                                    isCheck && Dlg().IsChecked(definition.id),
+                                    Dlg().GetText(definition.id),
+                                    isList ? Items(definition.id) : std::vector<std::string>{},
+                                    isList ? Dlg().SelectedIndex(definition.id) : -1};
         }
         return state;
     }
@@ -343,10 +344,10 @@ TEST_P(LoadedLayout, FillsTheSourcesListsAndSelectsNothing) {
     for (const int list : c.emptied) {
         EXPECT_TRUE(Items(list).empty()) << list;
     }
-    for (const auto& spec : Dlg().Spec().controls) {
-        if (spec.kind == platform::ControlKind::DropDownList && spec.id != id::kCanInput &&
-            spec.id != id::kDesiredPressure) {
-            EXPECT_EQ(Selected(spec.id), -1) << spec.id;
+    for (const auto& definition : Dlg().Template().controls) {
+        if (definition.kind == platform::ControlKind::DropDownList &&
+            definition.id != id::kCanInput && definition.id != id::kDesiredPressure) {
+            EXPECT_EQ(Selected(definition.id), -1) << definition.id;
         }
     }
     if (c.source == 0) {

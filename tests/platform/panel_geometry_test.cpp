@@ -92,10 +92,10 @@ class PanelGeometry : public ::testing::Test {
     // Every control where the widening rule puts it for a window `growth` pixels wider than its
     // template; nothing moves or grows vertically.
     void ExpectWidenedBy(int growth, const std::vector<QRect>& before) const {
-        const auto& spec = PanelTemplate();
+        const auto& panelTemplate = PanelTemplate();
         for (std::size_t i = 0; i < controls.size(); ++i) {
             QRect expected = before[i];
-            switch (spec.controls[i].widening) {
+            switch (panelTemplate.controls[i].widening) {
                 case Widening::Moves:
                     expected.translate(growth, 0);
                     break;
@@ -116,11 +116,11 @@ class PanelGeometry : public ::testing::Test {
 
 TEST(PanelTemplateTable, WideningFollowsTheRule) {
     // Controls whose left edge is at x 297 or beyond move; the frames at x 50 stretch.
-    const auto& spec = PanelTemplate();
-    ASSERT_EQ(spec.controls.size(), panel::kPanelControlCount);
+    const auto& panelTemplate = PanelTemplate();
+    ASSERT_EQ(panelTemplate.controls.size(), panel::kPanelControlCount);
     int stretching = 0;
-    for (std::size_t i = 0; i < spec.controls.size(); ++i) {
-        const ControlSpec& c = spec.controls[i];
+    for (std::size_t i = 0; i < panelTemplate.controls.size(); ++i) {
+        const ControlSpec& c = panelTemplate.controls[i];
         Widening expected = Widening::Stays;
         if (c.kind == ControlKind::GroupBox && c.x == 50) {
             expected = Widening::Stretches;
@@ -158,9 +158,9 @@ TEST_F(PanelGeometry, WindowIsTheTemplateSizeInDialogUnits) {
 }
 
 TEST_F(PanelGeometry, EveryControlIsAtItsTemplateRectangleInItsInitialState) {
-    const auto& spec = PanelTemplate();
+    const auto& panelTemplate = PanelTemplate();
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& c = spec.controls[i];
+        const ControlSpec& c = panelTemplate.controls[i];
         const QRect units = UnitsOf(controls[i]);
         if (IsList(c.kind)) {
             // A closed list is one line high; the template's height is the dropped-down list's.
@@ -179,7 +179,7 @@ TEST_F(PanelGeometry, EveryControlIsAtItsTemplateRectangleInItsInitialState) {
 }
 
 TEST_F(PanelGeometry, TabVisitsTheEnabledTabStopsInTableOrder) {
-    const auto& spec = PanelTemplate();
+    const auto& panelTemplate = PanelTemplate();
     // At start only the port list and "Open" are enabled.
     EXPECT_EQ(TabWalk(3), (std::vector<QWidget*>{dialog.Control(panel::id::kPort),
                                                  dialog.Control(panel::id::kOpen),
@@ -188,7 +188,7 @@ TEST_F(PanelGeometry, TabVisitsTheEnabledTabStopsInTableOrder) {
     std::vector<QWidget*> expected;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         controls[i]->setEnabled(true);
-        if (IsTabStop(spec.controls[i].kind) && spec.controls[i].visible) {
+        if (IsTabStop(panelTemplate.controls[i].kind) && panelTemplate.controls[i].visible) {
             expected.push_back(controls[i]);
         }
     }
@@ -235,13 +235,13 @@ struct Overflow {
 };
 
 TEST_F(PanelGeometry, NoCaptionIsCutOff) {
-    const auto& spec = PanelTemplate();
+    const auto& panelTemplate = PanelTemplate();
     // The version text's template caption is a placeholder: start-up replaces it with the
     // program's version before the panel is shown, and that is what has to fit.
     dialog.SetText(panel::id::kVersion, "V2.18");
     std::vector<Overflow> overflows;
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& c = spec.controls[i];
+        const ControlSpec& c = panelTemplate.controls[i];
         QWidget* widget = controls[i];
         if (!c.visible) {
             continue;
@@ -284,8 +284,8 @@ TEST_F(PanelGeometry, NoCaptionIsCutOff) {
         }
     }
     for (const Overflow& o : overflows) {
-        ADD_FAILURE() << "row " << o.row << " \"" << spec.controls[o.row - 1].caption << "\" needs "
-                      << o.needed << " px, has " << o.available;
+        ADD_FAILURE() << "row " << o.row << " \"" << panelTemplate.controls[o.row - 1].caption
+                      << "\" needs " << o.needed << " px, has " << o.available;
     }
 }
 
