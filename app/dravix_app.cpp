@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/toolkit_start.h"
 #include "panel/dravix_dlg.h"
 #include "platform/application_icon.h"
 #include "platform/message_box.h"
@@ -21,7 +22,9 @@ CDravixApp::CDravixApp(AppOptions options) : options_(std::move(options)) {}
 CDravixApp::~CDravixApp() = default;
 
 int CDravixApp::InitInstance(int& argc, char** argv) {
+    std::optional<ToolkitStartGuard> startGuard(std::in_place);
     QApplication application(argc, argv);
+    startGuard.reset();
     QApplication::setApplicationName("fancfg");
     // The title message boxes carry; equal to the panel's caption, so nothing is appended to it.
     QApplication::setApplicationDisplayName(

@@ -21,8 +21,9 @@ struct Outcome {
 };
 
 // Runs the program with the given arguments, with DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
-// removed from the environment when `withoutDisplay` is set.
-Outcome RunProgram(const std::vector<std::string>& args, bool withoutDisplay) {
+// removed from the environment when `withoutDisplay` is set, and `extraEnv` added.
+Outcome RunProgram(const std::vector<std::string>& args, bool withoutDisplay,
+                   const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -33,6 +34,7 @@ Outcome RunProgram(const std::vector<std::string>& args, bool withoutDisplay) {
             env.push_back(entry);
         }
     }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& entry : env) {
         envp.push_back(entry.data());
@@ -102,6 +104,15 @@ TEST(Executable, WithoutADisplayItSaysSoInOneLineAndFails) {
         EXPECT_NE(outcome.output.find("no display"), std::string::npos) << outcome.output;
         EXPECT_EQ(outcome.output.find('\n'), outcome.output.size() - 1) << outcome.output;
     }
+}
+
+TEST(Executable, ADisplayThatCannotBeReachedEndsInOneLineNotACrash) {
+    // Display 97 on this machine has no server: the toolkit would abort with a core dump.
+    const Outcome outcome = RunProgram({}, true, {"DISPLAY=:97"});
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("cannot open the display"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find('\n'), outcome.output.size() - 1) << outcome.output;
 }
 
 TEST(Executable, BadOptionsEndWithStatusTwo) {
