@@ -29,7 +29,7 @@ struct PanelOptions {
 // over files by concern (connection, input_mode, reply_decoder, set_verify, get_set_all,
 // output_testing, file_actions); this class holds the state they share.
 class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
-public:
+  public:
     explicit CDravixDlg(PanelOptions options = {});
     ~CDravixDlg() override;
 
@@ -38,7 +38,7 @@ public:
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
 
-protected:
+  protected:
     // --- dialog side ---
     void OnInitDialog() override;
     void OnOK() override {}
@@ -50,7 +50,7 @@ protected:
     void OnDataReceived(const char* data, unsigned long count) override;
     void OnDataWritten(int) override {}
 
-public:  // handlers and panel operations (public so tests can drive the same paths as the user)
+  public:  // handlers and panel operations (public so tests can drive the same paths as the user)
     // connection.cpp
     void OnOpenClose();
     void HandlePortOpened(int opened);
@@ -219,7 +219,7 @@ public:  // handlers and panel operations (public so tests can drive the same pa
     int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
 
-private:
+  private:
     PanelOptions options_;
     platform::UiInvoker ui_;
     platform::MessageBoxes messages_;

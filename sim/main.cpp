@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "posix/unique_fd.h"
 #include "sim/command_line.h"
 #include "sim/pty_controller.h"
-#include "posix/unique_fd.h"
 
 namespace {
 
