@@ -81,7 +81,8 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     : Dialog(PanelTemplate()),
       CSerialIO(WithMessages(options.serial, &messages_)),
       options_(std::move(options)),
-      messages_(ui_, this) {
+      messages_(ui_, this),
+      fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
     m_hIcon = platform::ApplicationIcon();
 }
 

@@ -224,6 +224,8 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     platform::UiInvoker ui_;
     platform::MessageBoxes messages_;
     platform::QtFileDialogs qtFileDialogs_;
+    // The file choosers in use: the ones the options name, else Qt's.
+    platform::FileDialogs& fileDialogs_;
 };
 
 }  // namespace fancfg::panel

@@ -114,9 +114,7 @@ void CDravixDlg::ResetResultColumn() {
 }
 
 void CDravixDlg::OnOpenFile() {
-    platform::FileDialogs& dialogs =
-        options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_;
-    const std::optional<std::string> path = dialogs.ChooseOpenFile(this, kFilterName, kSuffix);
+    const std::optional<std::string> path = fileDialogs_.ChooseOpenFile(this, kFilterName, kSuffix);
     if (!path) {
         return;
     }
@@ -182,10 +180,8 @@ void CDravixDlg::OnOpenFile() {
 }
 
 void CDravixDlg::OnSaveAsFile() {
-    platform::FileDialogs& dialogs =
-        options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_;
     const std::optional<std::string> path =
-        dialogs.ChooseSaveFile(this, kFilterName, kSuffix, kInitialSaveName);
+        fileDialogs_.ChooseSaveFile(this, kFilterName, kSuffix, kInitialSaveName);
     if (!path) {
         return;
     }
