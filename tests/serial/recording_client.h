@@ -17,6 +17,16 @@
 
 namespace fancfg::serial::testing {
 
+// Client options for a test that owns its port and message sink.
+inline SerialClientOptions TestClientOptions(SerialPort& port, MessageSink& messages,
+                                             std::chrono::milliseconds readWindow) {
+    SerialClientOptions options;
+    options.timing.readWindow = readWindow;
+    options.messages = &messages;
+    options.port = &port;
+    return options;
+}
+
 class CapturingSink final : public MessageSink {
   public:
     void ShowMessage(std::string_view text) override {

@@ -36,11 +36,7 @@ const Bytes kFirmwareReply{0x3C, 0x05, 0x06, 0x00, 0x08, 'V', '2', '.', '1', '8'
 class SerialClientTest : public ::testing::Test {
   protected:
     SerialClientOptions Options(std::chrono::milliseconds readWindow = 100ms) {
-        SerialClientOptions options;
-        options.timing.readWindow = readWindow;
-        options.messages = &sink;
-        options.port = &port;
-        return options;
+        return TestClientOptions(port, sink, readWindow);
     }
 
     PtyPair pty;

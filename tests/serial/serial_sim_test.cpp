@@ -34,11 +34,7 @@ sim::SimOptions QuietSim() {
 class SerialSimTest : public ::testing::Test {
   protected:
     SerialClientOptions Options(std::chrono::milliseconds readWindow) {
-        SerialClientOptions options;
-        options.timing.readWindow = readWindow;
-        options.messages = &sink;
-        options.port = &port;
-        return options;
+        return TestClientOptions(port, sink, readWindow);
     }
 
     SerialPort port;
