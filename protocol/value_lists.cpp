@@ -1,6 +1,6 @@
 #include "protocol/value_lists.h"
 
-#include <cstdio>
+#include <string>
 
 namespace fancfg::protocol {
 namespace {
@@ -34,9 +34,7 @@ std::vector<std::string> TemplateFullSpeedThresholdItems() {
 }
 
 std::string VersionText() {
-    char text[32];
-    std::snprintf(text, sizeof text, "V%d.%d%d", kVersionMajor, kVersionMinor, kVersionPatch);
-    return text;
+    return "V" FANCFG_VERSION;
 }
 
 }  // namespace fancfg::protocol

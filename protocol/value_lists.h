@@ -50,10 +50,8 @@ inline constexpr int kFirstListedPort = 1;
 inline constexpr int kLastListedPort = 22;
 inline constexpr std::string_view kBaudRateItem = "9600";
 
-// The program's own version, shown as "V2.18".
-inline constexpr int kVersionMajor = 2;
-inline constexpr int kVersionMinor = 1;
-inline constexpr int kVersionPatch = 8;
+// The program's own version, shown as "V2.18": "V" and the project's version, which the build
+// also gives the package and its AppStream release.
 std::string VersionText();
 
 // Fixed link constants.

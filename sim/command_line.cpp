@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "protocol/value_lists.h"
 #include "sim/controller_state.h"
 
 namespace fancfg::sim {
@@ -57,6 +58,8 @@ std::string Apply(CommandLine& line, std::string_view name, std::string_view val
         o.log = {};
     } else if (name == "--help") {
         line.help = true;
+    } else if (name == "--version") {
+        line.version = true;
     }
     return {};
 }
@@ -113,6 +116,10 @@ std::string HelpText(std::string_view program) {
         text += left + std::string(option.help) + '\n';
     }
     return text;
+}
+
+std::string VersionLine() {
+    return "fancfg-sim " + protocol::VersionText();
 }
 
 }  // namespace fancfg::sim

@@ -16,6 +16,7 @@ struct CommandLine {
     SimOptions options;
     std::filesystem::path linkPath;
     bool help = false;
+    bool version = false;
 };
 
 struct CommandLineError {
@@ -28,7 +29,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-inline constexpr std::array<OptionInfo, 9> kOptionTable{{
+inline constexpr std::array<OptionInfo, 10> kOptionTable{{
     {"--link", "PATH",
      "create a symbolic link to the device at PATH (an existing link is replaced)"},
     {"--firmware", "TEXT",
@@ -40,6 +41,7 @@ inline constexpr std::array<OptionInfo, 9> kOptionTable{{
     {"--double", "", "send each reply twice, back to back"},
     {"--quiet", "", "do not log commands and output changes to standard error"},
     {"--help", "", "show this help and exit"},
+    {"--version", "", "show the program's version and exit"},
 }};
 
 // Parses the arguments after the program name. Options take their value as the next argument
@@ -48,5 +50,6 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(
     std::span<const std::string_view> args);
 
 std::string HelpText(std::string_view program);
+std::string VersionLine();
 
 }  // namespace fancfg::sim

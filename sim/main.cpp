@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         std::fputs(HelpText(program).c_str(), stdout);
         return 0;
     }
+    if (line.version) {
+        std::puts(VersionLine().c_str());
+        return 0;
+    }
 
     // Blocked before the serving thread starts, so that it inherits the mask and the signals
     // are taken only here, through the descriptor.

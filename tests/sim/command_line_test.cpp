@@ -28,11 +28,13 @@ TEST(CommandLineTest, DefaultsServeCleanlyAndLog) {
     EXPECT_TRUE(static_cast<bool>(line.options.log));
     EXPECT_TRUE(line.linkPath.empty());
     EXPECT_FALSE(line.help);
+    EXPECT_FALSE(line.version);
 }
 
 TEST(CommandLineTest, EveryOptionIsApplied) {
-    const auto parsed = Parse({"--link", "/tmp/fan0", "--firmware=AB1", "--delay", "250", "--drop",
-                               "--garbage=9", "--split", "40", "--double", "--quiet", "--help"});
+    const auto parsed =
+        Parse({"--link", "/tmp/fan0", "--firmware=AB1", "--delay", "250", "--drop", "--garbage=9",
+               "--split", "40", "--double", "--quiet", "--help", "--version"});
     ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed))
         << std::get<CommandLineError>(parsed).message;
     const auto& line = std::get<CommandLine>(parsed);
@@ -45,6 +47,7 @@ TEST(CommandLineTest, EveryOptionIsApplied) {
     EXPECT_TRUE(line.options.doubleReplies);
     EXPECT_FALSE(static_cast<bool>(line.options.log));
     EXPECT_TRUE(line.help);
+    EXPECT_TRUE(line.version);
 }
 
 TEST(CommandLineTest, BadArgumentsAreRefusedWithAReason) {

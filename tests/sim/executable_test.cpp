@@ -118,6 +118,12 @@ TEST(SimExecutableTest, HelpListsEveryOption) {
     }
 }
 
+TEST(SimExecutableTest, VersionNamesTheProgramsVersion) {
+    SimProcess sim({"--version"});
+    EXPECT_EQ(sim.AllOutput(), "fancfg-sim " + protocol::VersionText() + "\n");
+    EXPECT_EQ(sim.Wait(), 0);
+}
+
 TEST(SimExecutableTest, BadOptionsExitWithStatus2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--nonsense"}, {"--garbage", "lots"}, {"--firmware", "TOO LONG"}, {"--delay"}};
