@@ -32,6 +32,8 @@ int CDravixApp::InitInstance(int& argc, char** argv) {
                           static_cast<qsizetype>(platform::kApplicationTitle.size())));
     QApplication::setApplicationVersion(QString::fromStdString(protocol::VersionText().substr(1)));
     QApplication::setWindowIcon(platform::ApplicationIcon());
+    // Matches the windows with the installed desktop entry (and its icon) on Wayland.
+    QApplication::setDesktopFileName(QStringLiteral(FANCFG_APP_ID));
 
     panel::PanelOptions panelOptions;
     panelOptions.serial.portNames = options_.portNames;

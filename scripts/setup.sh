@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db bsdextrautils
 )
 
 missing=()
