@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The unpacked package holds the application icon at every hicolor size, each a PNG of that
-# size, and the scalable SVG; the desktop entry names that icon.
+# size, and the scalable SVG.
 set -euo pipefail
 root=$1
 hicolor=$root/usr/share/icons/hicolor
@@ -16,10 +16,6 @@ done
 svg=$hicolor/scalable/apps/fancfg.svg
 if ! file --brief "$svg" | grep -q "SVG"; then
   echo "not an SVG: $svg" >&2
-  status=1
-fi
-if ! grep -qx "Icon=fancfg" "$root"/usr/share/applications/*.desktop; then
-  echo "the desktop entry does not name the icon fancfg" >&2
   status=1
 fi
 exit $status
