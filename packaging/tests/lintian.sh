@@ -12,7 +12,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
-cp "$deb" "$scratch/"
+install -m 644 "$deb" "$scratch/"
 cd "$scratch"
 exec setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
   env HOME="$scratch" TMPDIR="$scratch" lintian "${args[@]}" "$scratch/$(basename "$deb")"
