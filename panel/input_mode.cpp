@@ -270,8 +270,8 @@ void CDravixDlg::ApplyInputModeLayout() {
     m_cboInputSelection.Fill(protocol::kInputSelectionItems);
     m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
     m_cboPwmOutputFrequency.Fill(protocol::kPwmOutputFrequencyItems);
-    for (const int list : {id::kIgnitionInput, id::kInputSelection, id::kOverrideInput,
-                           id::kPwmOutputFrequency}) {
+    for (const int list :
+         {id::kIgnitionInput, id::kInputSelection, id::kOverrideInput, id::kPwmOutputFrequency}) {
         m_valueMarks.Unconfirm(list);  // refilled; the loaded values are selected after this
     }
 

@@ -9,7 +9,8 @@
 namespace fancfg::panel {
 namespace {
 
-constexpr std::string_view kTentativeTip = "not read from the controller yet: use Get All or Verify";
+constexpr std::string_view kTentativeTip =
+    "not read from the controller yet: use Get All or Verify";
 
 struct MarkedRow {
     int selector;

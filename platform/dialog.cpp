@@ -9,10 +9,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
-#include <QVBoxLayout>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cassert>
 #include <functional>
@@ -124,7 +124,7 @@ Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
     const QRect available = display != nullptr ? display->availableGeometry() : QRect();
     const QSize room = available.size() - kTypicalFrame;
     const bool fits = available.isEmpty() || (impl_->templateClient.width() <= room.width() &&
-                                               impl_->templateClient.height() <= room.height());
+                                              impl_->templateClient.height() <= room.height());
     QWidget* canvas = this;
     if (!fits) {
         canvas = CreateScrollingPage(room);

@@ -15,11 +15,11 @@ TEST(IsWholeNumberLine, SignDigitsAndBlanksAroundOnly) {
         std::string line;
         bool whole;
     } cases[] = {
-        {"0", true},        {"255", true},     {"-1", true},         {"+7", true},
-        {"  12  ", true},   {"\t3\r", true},   {"300", true},        {"99999999999999999999", true},
-        {"", false},        {"   ", false},    {"abc", false},       {"-", false},
-        {"- 3", false},     {"1.5", false},    {"7 up", false},      {"3 4", false},
-        {"12abc", false},   {"--1", false},    {"0x1F", false},      {std::string("1\0", 2), false},
+        {"0", true},      {"255", true},   {"-1", true},    {"+7", true},
+        {"  12  ", true}, {"\t3\r", true}, {"300", true},   {"99999999999999999999", true},
+        {"", false},      {"   ", false},  {"abc", false},  {"-", false},
+        {"- 3", false},   {"1.5", false},  {"7 up", false}, {"3 4", false},
+        {"12abc", false}, {"--1", false},  {"0x1F", false}, {std::string("1\0", 2), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsWholeNumberLine(c.line), c.whole) << '"' << c.line << '"';

@@ -232,8 +232,9 @@ TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
     EXPECT_EQ(ReadFile(dir_ / "kept.qmt"), "old text");
     EXPECT_EQ(Dlg().Record(), record);
     // Each refusal is said: a silent one looks like a save.
-    EXPECT_THAT(Messages(), ::testing::Each(std::string(
-                                "Configuration files end in .QMT; nothing was saved.")));
+    EXPECT_THAT(
+        Messages(),
+        ::testing::Each(std::string("Configuration files end in .QMT; nothing was saved.")));
     EXPECT_EQ(Messages().size(), 5U);
     EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility");
 }
@@ -661,8 +662,8 @@ TEST_P(OpenFileNotNumbers, AskBeforeLoadingAndChangeNothingOnNo) {
 }
 
 const NotNumbersCase kNotNumbersCases[] = {
-    {"AsSavedWithBlanksAndSigns", " 0\r\n+1\r\n255 \r\n\t1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n",
-     nullptr},
+    {"AsSavedWithBlanksAndSigns",
+     " 0\r\n+1\r\n255 \r\n\t1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n", nullptr},
     {"Letters", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\n",
      "Lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 11 of fan.QMT are not whole numbers; they would "
      "load as the number each starts with, or as 0.\n\nLoad anyway?"},

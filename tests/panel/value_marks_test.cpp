@@ -15,10 +15,9 @@ namespace fancfg::panel::testing {
 namespace {
 
 constexpr std::initializer_list<int> kSelectors{
-    id::kIgnitionInput,    id::kInputSelection,  id::kAnalogSelection,
-    id::kPwmInputFrequency, id::kCanInput,        id::kOverrideInput,
-    id::kPwmInputInverted, id::kStartRunTime,    id::kStartThreshold,
-    id::kFullSpeedThreshold, id::kPwmOutputFrequency,
+    id::kIgnitionInput,  id::kInputSelection,     id::kAnalogSelection,    id::kPwmInputFrequency,
+    id::kCanInput,       id::kOverrideInput,      id::kPwmInputInverted,   id::kStartRunTime,
+    id::kStartThreshold, id::kFullSpeedThreshold, id::kPwmOutputFrequency,
 };
 
 constexpr char kTip[] = "not read from the controller yet: use Get All or Verify";

@@ -31,7 +31,8 @@ class ScratchHome : public ::testing::Test {
         savedConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", home_.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toUtf8());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path() + "/.config");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           home_.path() + "/.config");
         ASSERT_NE(QDir::currentPath(), home_.path());
     }
     void TearDown() override {
@@ -91,7 +92,8 @@ TEST_F(ScratchHome, QtFileDialogsStartWhereTheLastChoiceWasMade) {
         dialog.selectFile(saved + "/fan.QMT");
         static_cast<QDialog&>(dialog).accept();  // as the dialog's own button does
     });
-    const std::optional<std::string> chosen = dialogs.ChooseSaveFile(nullptr, "CONFIG", "QMT", "untitled");
+    const std::optional<std::string> chosen =
+        dialogs.ChooseSaveFile(nullptr, "CONFIG", "QMT", "untitled");
     EXPECT_EQ(startedIn, documents);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, (saved + "/fan.QMT").toStdString());

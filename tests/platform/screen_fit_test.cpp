@@ -32,7 +32,8 @@ class SmallScreen : public ::testing::Test {
     QSize TemplatePixels() const {
         const QSize base = dialog.BaseUnits();
         const platform::BaseUnits units{base.width(), base.height()};
-        return {UnitsToPixelsX(PanelTemplate().cx, units), UnitsToPixelsY(PanelTemplate().cy, units)};
+        return {UnitsToPixelsX(PanelTemplate().cx, units),
+                UnitsToPixelsY(PanelTemplate().cy, units)};
     }
 
     RecordingDialog dialog{PanelTemplate()};
