@@ -11,7 +11,6 @@
 #include "app/toolkit_start.h"
 #include "panel/dravix_dlg.h"
 #include "platform/application_icon.h"
-#include "platform/message_box.h"
 #include "protocol/value_lists.h"
 #include "sim/pty_controller.h"
 
@@ -26,10 +25,9 @@ int CDravixApp::InitInstance(int& argc, char** argv) {
     QApplication application(argc, argv);
     startGuard.reset();
     QApplication::setApplicationName("fancfg");
-    // The title message boxes carry; equal to the panel's caption, so nothing is appended to it.
-    QApplication::setApplicationDisplayName(
-        QString::fromUtf8(platform::kApplicationTitle.data(),
-                          static_cast<qsizetype>(platform::kApplicationTitle.size())));
+    // No display name: the window system would append it to every caption that does not end in
+    // it, and the panel's caption ends in the name of the file last opened or saved. Message
+    // boxes name the application themselves.
     QApplication::setApplicationVersion(QString::fromStdString(protocol::VersionText().substr(1)));
     QApplication::setWindowIcon(platform::ApplicationIcon());
     // Matches the windows with the installed desktop entry (and its icon) on Wayland.

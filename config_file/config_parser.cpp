@@ -13,6 +13,7 @@ std::size_t ConfigFileParser::Feed(std::string_view piece) {
             if (!number_.Ended()) {
                 number_.Feed(text);
             }
+            shape_.Feed(text);
         }
         if (lineEnd == std::string_view::npos) {
             return piece.size();
@@ -31,9 +32,21 @@ void ConfigFileParser::Finish() {
 
 void ConfigFileParser::EndLine() {
     lines_.values[next_] = number_.Value();
+    notWholeNumber_[next_] = !shape_.IsWholeNumber();
     ++next_;
     lineHasText_ = false;
     number_ = {};
+    shape_ = {};
+}
+
+std::vector<std::size_t> ConfigFileParser::LinesNotWholeNumbers() const {
+    std::vector<std::size_t> numbers;
+    for (std::size_t i = 0; i < next_; ++i) {
+        if (notWholeNumber_[i]) {
+            numbers.push_back(i + 1);
+        }
+    }
+    return numbers;
 }
 
 ConfigFileLines ParseConfigText(std::string_view text) {

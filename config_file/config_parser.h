@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "config_file/config_lines.h"
+#include "config_file/whole_number_line.h"
 #include "protocol/leading_number.h"
 
 namespace fancfg::config_file {
@@ -22,6 +25,9 @@ class ConfigFileParser {
     // True once eleven lines were read; what follows them does not count.
     bool Complete() const { return next_ == kLineCount; }
     const ConfigFileLines& Lines() const { return lines_; }
+    // The numbers (counted from 1) of the lines read that hold something other than a whole
+    // number (WholeNumberLineScanner), in file order.
+    std::vector<std::size_t> LinesNotWholeNumbers() const;
 
   private:
     void EndLine();
@@ -30,6 +36,8 @@ class ConfigFileParser {
     std::size_t next_ = 0;
     bool lineHasText_ = false;
     protocol::LeadingNumberScanner number_;
+    WholeNumberLineScanner shape_;
+    std::array<bool, kLineCount> notWholeNumber_{};
 };
 
 // The lines of a whole file held in memory.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <vector>
 
 #include "config_file/config_lines.h"
 #include "config_file/file_error.h"
@@ -18,6 +20,9 @@ struct ReadResult {
     ReadOutcome outcome = ReadOutcome::OpenFailed;
     ConfigFileLines lines;
     FileStatus status;
+    // The lines read (numbered from 1) that are not whole numbers: they load by the leading-number
+    // rule, but whoever loads them should ask first.
+    std::vector<std::size_t> linesNotWholeNumbers;
 };
 
 // Opens a configuration file, checks its extension and reads its first eleven lines, in that

@@ -174,6 +174,8 @@ void CDravixDlg::EnablePanel() {
     for (const int control : kEnabledOnOpen) {
         EnableControl(control, true);
     }
+    // Every value shown now is a default of the panel, none the controller's.
+    m_valueMarks.UnconfirmAll();
 }
 
 void CDravixDlg::DisablePanel() {
@@ -189,6 +191,7 @@ void CDravixDlg::DisablePanel() {
     for (const int control : kDisabledAfterClose) {
         EnableControl(control, false);
     }
+    m_valueMarks.UnconfirmAll();
 }
 
 }  // namespace fancfg::panel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "panel/motor_speed_text.h"
 #include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
+#include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::panel {
@@ -139,7 +141,11 @@ void CDravixDlg::OnPortClosed(int closed) {
 void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     const auto* first = reinterpret_cast<const std::uint8_t*>(received);
     const std::vector<std::uint8_t> bytes(first, first + count);
-    ui_.RunAndWait([this, &bytes] { DecodeReply(bytes.data(), bytes.size()); });
+    ui_.RunAndWait([this, &bytes] {
+        DecodeReply(bytes.data(), bytes.size());
+        m_valueMarks.ConfirmByReply(
+            protocol::ResponseFrame(std::span<const std::uint8_t>(bytes)).Code());
+    });
 }
 
 void CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panel/control_ids.h"
+#include "panel/value_marks.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
@@ -218,6 +219,8 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     protocol::ConfigRecord m_configRecord{};
     int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
+    // Which shown values are the controller's and which only a layout's defaults.
+    ValueMarks m_valueMarks{*this};
 
   private:
     PanelOptions options_;

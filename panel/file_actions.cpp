@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "config_file/config_extension.h"
 #include "config_file/config_lines.h"
 #include "config_file/config_reader.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_error.h"
 #include "panel/dravix_dlg.h"
+#include "panel/file_notices.h"
 #include "protocol/leading_number.h"
 
 namespace fancfg::panel {
@@ -131,6 +133,11 @@ void CDravixDlg::OnOpenFile() {
         case config_file::ReadOutcome::Loaded:
             break;
     }
+    // Letters load as zeros, ready to go to the controller with Set All: the user decides.
+    if (!read.linesNotWholeNumbers.empty() &&
+        !messages_.AskYesNo(NotWholeNumbersQuestion(*path, read.linesNotWholeNumbers))) {
+        return;
+    }
 
     // Each line the file holds, in file order; a line it does not reach changes nothing.
     for (std::size_t i = 0; i < kLineCount; ++i) {
@@ -177,6 +184,18 @@ void CDravixDlg::OnOpenFile() {
     ApplyInputModeLayout();
     ApplyStoredSelections();
     applyingFileSelections = 0;
+
+    // The rows the file set now show the user's chosen values. The CAN Input list keeps the
+    // selection it had (only its mirror and the record take the file's value), so it is not.
+    for (std::size_t i = 0; i < kLineCount && read.lines.values[i]; ++i) {
+        const int list = kLineBindings[i].list;
+        if (list == id::kCanInput) {
+            m_valueMarks.Unconfirm(list);
+        } else {
+            m_valueMarks.Confirm(list != platform::kNoId ? list : id::kPwmInputInverted);
+        }
+    }
+    setWindowTitle(QString::fromStdString(CaptionWithFile(Template().caption, *path)));
 }
 
 void CDravixDlg::OnSaveAsFile() {
@@ -197,7 +216,8 @@ void CDravixDlg::OnSaveAsFile() {
     const config_file::SaveResult saved = config_file::SaveConfigFile(*path, values);
     switch (saved.outcome) {
         case config_file::SaveOutcome::WrongExtension:
-            return;  // nothing written, nothing shown
+            messages_.ShowMessage(config_file::kNotSavedWithoutExtension);
+            return;  // nothing written
         case config_file::SaveOutcome::Failed:
             messages_.ShowMessage(config_file::FileErrorMessage(saved.status.cause));
             return;
@@ -214,6 +234,7 @@ void CDravixDlg::OnSaveAsFile() {
             m_configRecord[entry.recordByte] = config_file::LowByte(values[i]);
         }
     }
+    setWindowTitle(QString::fromStdString(CaptionWithFile(Template().caption, *path)));
 }
 
 }  // namespace fancfg::panel

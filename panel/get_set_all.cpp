@@ -54,6 +54,7 @@ void CDravixDlg::OnGetAll() {
     BlankStatusColumn(*this);
     for (const int list : kListsRefilledByReply) {
         ResetList(list);
+        m_valueMarks.Unconfirm(list);
     }
     SendCommand(protocol::CMD_GET_ALL, 0x00);
     BusyPause();

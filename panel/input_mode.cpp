@@ -197,6 +197,9 @@ void LayOut(CDravixDlg& dlg, const SourceLayout& layout, Purpose purpose) {
                 }
             }
         }
+        if (step.list != List::Keep) {
+            dlg.m_valueMarks.Unconfirm(row.selector);  // whatever it shows now is the layout's
+        }
         switch (step.list) {
             case List::Keep:
                 break;
@@ -241,6 +244,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
     if (layout.resetsInvertedOnChoice) {
         m_pwmInverted = 0;
         m_chkPwmInputInverted.SetCheck(false);
+        m_valueMarks.Unconfirm(id::kPwmInputInverted);
     }
     m_chkUseSensor.SetCheck(true);
     m_manualSpeed = 0;
@@ -251,6 +255,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
     }
 
     if (m_sendOnSelect != 0) {
+        m_valueMarks.Confirm(id::kInputSelection);
         m_txtInputSelectionResult.SetText(kResultBlank);
         SendCommand(protocol::CMD_SET_INPUT_SELECTION, m_inputSelection);
         BusyPause();
@@ -265,6 +270,10 @@ void CDravixDlg::ApplyInputModeLayout() {
     m_cboInputSelection.Fill(protocol::kInputSelectionItems);
     m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
     m_cboPwmOutputFrequency.Fill(protocol::kPwmOutputFrequencyItems);
+    for (const int list :
+         {id::kIgnitionInput, id::kInputSelection, id::kOverrideInput, id::kPwmOutputFrequency}) {
+        m_valueMarks.Unconfirm(list);  // refilled; the loaded values are selected after this
+    }
 
     const SourceLayout& layout = LayoutFor(m_inputSelection);
     if (layout.checksUseSensorOnLoad) {

@@ -183,6 +183,7 @@ void RunSet(CDravixDlg& dlg, Row which) {
         }
     }
     SendBlanked(dlg, row.setBlank, row.setCode, value);
+    dlg.m_valueMarks.Confirm(selector.Id());  // the controller has been told this value
     dlg.BusyPause();
 }
 
@@ -244,6 +245,7 @@ void CDravixDlg::OnClickedPwmInputInverted() {
         static_cast<std::uint8_t>(m_pwmInverted);
     m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
     SendBlanked(*this, row.setBlank, row.setCode, static_cast<std::uint8_t>(m_pwmInverted));
+    m_valueMarks.Confirm(id::kPwmInputInverted);
     BusyPause();
 }
 void CDravixDlg::OnVerifyPwmInputInverted() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -92,7 +93,7 @@ QWidget* CreateGroupBox(const ControlSpec& definition, QWidget* parent) {
 }
 
 QWidget* CreateTrackbar(QWidget* parent) {
-    auto* slider = new QSlider(Qt::Horizontal, parent);
+    auto* slider = new TrackbarWidget(parent);
     slider->setTickPosition(QSlider::TicksBothSides);
     slider->setRange(0, 100);
     slider->setSingleStep(1);
@@ -146,6 +147,32 @@ bool IsTabStop(ControlKind kind) {
 
 bool IsBackdrop(ControlKind kind) {
     return kind == ControlKind::GroupBox || kind == ControlKind::Picture;
+}
+
+// Qt's lists and sliders take the focus from a wheel turn too, which would make the focus rule
+// below pointless: only a click or Tab gives it.
+ListWidget::ListWidget(QWidget* parent) : QComboBox(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ListWidget::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();  // on to the parent, which may scroll the page
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+TrackbarWidget::TrackbarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TrackbarWidget::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSlider::wheelEvent(event);
 }
 
 int ListWidget::PopupWidth() const {

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSlider>
 
 #include "platform/dialog_template.h"
 #include "platform/dialog_units.h"
@@ -19,13 +20,27 @@ bool IsTabStop(ControlKind kind);
 bool IsBackdrop(ControlKind kind);
 
 // A list whose dropped-down part is wide enough for its longest item, so no item is cut off even
-// where the closed box is narrower than its texts.
+// where the closed box is narrower than its texts. The wheel changes it only while it has the
+// keyboard focus (clicked or tabbed into): a pointer passing over a closed list on its way to
+// somewhere else must never change a setting. Otherwise the wheel goes to what lies beneath.
 class ListWidget : public QComboBox {
   public:
-    using QComboBox::QComboBox;
+    explicit ListWidget(QWidget* parent = nullptr);
     void showPopup() override;
     // The width the dropped-down part takes for the current items.
     int PopupWidth() const;
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+// The trackbar, which takes the wheel only while it has the keyboard focus, as the lists do.
+class TrackbarWidget : public QSlider {
+  public:
+    explicit TrackbarWidget(QWidget* parent = nullptr);
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // The banner, scaled into the control's rectangle with its proportions kept.

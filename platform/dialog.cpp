@@ -8,10 +8,15 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cassert>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/control_widgets.h"
@@ -43,6 +48,28 @@ bool IsEscapeKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier;
 }
 
+// What a window manager typically adds around a window's client area (title bar and borders),
+// for deciding before the window is shown, when the real frame is not yet known.
+constexpr QSize kTypicalFrame{8, 40};
+
+// Calls back whenever the watched widget has been resized.
+class ResizeWatcher : public QObject {
+  public:
+    ResizeWatcher(QObject* parent, std::function<void()> resized)
+        : QObject(parent), resized_(std::move(resized)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            resized_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> resized_;
+};
+
 }  // namespace
 
 struct Dialog::Impl {
@@ -54,6 +81,11 @@ struct Dialog::Impl {
 
     platform::BaseUnits base;
     QSize templateClient;
+    // Only while the screen has less room than the template: the controls lie on `page`, which
+    // scrolls in `scroller`. Otherwise both are null and the controls lie on the dialog itself.
+    QScrollArea* scroller = nullptr;
+    QWidget* page = nullptr;
+    QObject* pageWatcher = nullptr;  // lays the controls out again when the page is resized
     std::vector<Entry> entries;
     std::map<int, std::size_t> byId;
     bool initialised = false;
@@ -87,11 +119,22 @@ Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     setSizeGripEnabled(false);
 
+    impl_->templateClient = QSize(UnitsToPixelsX(dialogTemplate.cx, impl_->base),
+                                  UnitsToPixelsY(dialogTemplate.cy, impl_->base));
+    const QRect available = display != nullptr ? display->availableGeometry() : QRect();
+    const QSize room = available.size() - kTypicalFrame;
+    const bool fits = available.isEmpty() || (impl_->templateClient.width() <= room.width() &&
+                                              impl_->templateClient.height() <= room.height());
+    QWidget* canvas = this;
+    if (!fits) {
+        canvas = CreateScrollingPage(room);
+    }
+
     impl_->entries.reserve(dialogTemplate.controls.size());
     for (const ControlSpec& control : dialogTemplate.controls) {
         QRect rect =
             UnitsToPixels(QRect(control.x, control.y, control.cx, control.cy), impl_->base);
-        QWidget* widget = CreateControl(control, this, rect);
+        QWidget* widget = CreateControl(control, canvas, rect);
         if (IsList(control.kind)) {
             // The template's height is that of the dropped-down list; the closed box is one
             // line of the font high.
@@ -122,17 +165,46 @@ Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
         }
     }
 
-    impl_->templateClient = QSize(UnitsToPixelsX(dialogTemplate.cx, impl_->base),
-                                  UnitsToPixelsY(dialogTemplate.cy, impl_->base));
-    setMinimumSize(impl_->templateClient);
-    resize(impl_->templateClient);
+    if (fits) {
+        setMinimumSize(impl_->templateClient);
+        resize(impl_->templateClient);
+    }
     ApplyLayout();
+}
+
+QWidget* Dialog::CreateScrollingPage(QSize room) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    impl_->scroller = new QScrollArea(this);
+    impl_->scroller->setFrameShape(QFrame::NoFrame);
+    impl_->scroller->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control only
+    impl_->scroller->setWidgetResizable(true);     // wider than the template: the page widens
+    layout->addWidget(impl_->scroller);
+
+    impl_->page = new QWidget;
+    impl_->page->setMinimumSize(impl_->templateClient);  // never squeezed: it scrolls instead
+    impl_->scroller->setWidget(impl_->page);
+    impl_->pageWatcher = new ResizeWatcher(this, [this] { ApplyLayout(); });
+    impl_->page->installEventFilter(impl_->pageWatcher);
+
+    // The window takes what the screen has, keeping room for a scroll bar where the other
+    // direction scrolls.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize client = impl_->templateClient;
+    const bool scrollsAcross = client.width() > room.width();
+    const bool scrollsDown = client.height() > room.height();
+    resize(std::min(client.width() + (scrollsDown ? bar : 0), room.width()),
+           std::min(client.height() + (scrollsAcross ? bar : 0), room.height()));
+    return impl_->page;
 }
 
 Dialog::~Dialog() {
     // Nothing a child does while Qt tears it down may reach a handler of a class that is gone.
     for (const auto& entry : impl_->entries) {
         QObject::disconnect(entry.widget, nullptr, this, nullptr);
+    }
+    if (impl_->page != nullptr) {
+        impl_->page->removeEventFilter(impl_->pageWatcher);
     }
 }
 
@@ -176,7 +248,8 @@ void Dialog::ConnectControl(std::size_t index) {
 }
 
 void Dialog::ApplyLayout() {
-    const int growth = std::max(0, width() - impl_->templateClient.width());
+    const int clientWidth = impl_->page != nullptr ? impl_->page->width() : width();
+    const int growth = std::max(0, clientWidth - impl_->templateClient.width());
     for (const auto& entry : impl_->entries) {
         QRect rect = entry.templatePixels;
         switch (entry.definition->widening) {
@@ -447,6 +520,10 @@ QWidget* Dialog::ControlAt(std::size_t row) const {
 QRect Dialog::ControlRectUnits(int id) const {
     const auto* entry = impl_->Find(id);
     return entry != nullptr ? PixelsToUnits(entry->widget->geometry(), impl_->base) : QRect();
+}
+
+QScrollArea* Dialog::Scroller() const {
+    return impl_->scroller;
 }
 
 QSize Dialog::BaseUnits() const {

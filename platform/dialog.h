@@ -12,6 +12,7 @@
 #include "platform/application_icon.h"
 #include "platform/dialog_template.h"
 
+class QScrollArea;
 class QWidget;
 
 namespace fancfg::platform {
@@ -71,6 +72,9 @@ class Dialog : public QDialog {
     // The pixel size of one horizontal and one vertical dialog unit times 4 and 8 (base units).
     QSize BaseUnits() const;
     const DialogSpec& Template() const { return template_; }
+    // The scroll area the controls sit in when the screen had less room than the template when
+    // the dialog was built; null when they sit on the dialog itself.
+    QScrollArea* Scroller() const;
 
   protected:
     // Called once, after the controls exist and before the dialog is shown.
@@ -91,6 +95,8 @@ class Dialog : public QDialog {
   private:
     struct Impl;
     void ConnectControl(std::size_t index);
+    // Makes the scrolling page the controls go on and sizes the window to `room`.
+    QWidget* CreateScrollingPage(QSize room);
     // Puts every control where the template and the widening rule say for the current width.
     void ApplyLayout();
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/recent_folder.h"
+
 namespace fancfg::platform {
 namespace {
 
@@ -16,7 +18,9 @@ QString Filter(std::string_view filterName, std::string_view suffix) {
     return QStringLiteral("%1 (*.%2)").arg(ToQString(filterName), ToQString(suffix));
 }
 
-std::optional<std::string> RunForOneFile(QFileDialog& dialog) {
+// The dialog was made in the folder last used; the folder of the file chosen is remembered for
+// the next one.
+std::optional<std::string> RunForOneFile(QFileDialog& dialog, RecentFolder& recent) {
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -24,6 +28,7 @@ std::optional<std::string> RunForOneFile(QFileDialog& dialog) {
     if (files.isEmpty()) {
         return std::nullopt;
     }
+    recent.Remember(files.front());
     return QFile::encodeName(files.front()).toStdString();
 }
 
@@ -32,25 +37,27 @@ std::optional<std::string> RunForOneFile(QFileDialog& dialog) {
 std::optional<std::string> QtFileDialogs::ChooseOpenFile(QWidget* owner,
                                                          std::string_view filterName,
                                                          std::string_view suffix) {
-    QFileDialog dialog(owner);
+    RecentFolder recent;
+    QFileDialog dialog(owner, QString(), recent.StartFolder());
     dialog.setNameFilter(Filter(filterName, suffix));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    return RunForOneFile(dialog);
+    return RunForOneFile(dialog, recent);
 }
 
 std::optional<std::string> QtFileDialogs::ChooseSaveFile(QWidget* owner,
                                                          std::string_view filterName,
                                                          std::string_view suffix,
                                                          std::string_view initialName) {
-    QFileDialog dialog(owner);
+    RecentFolder recent;
+    QFileDialog dialog(owner, QString(), recent.StartFolder());
     dialog.setNameFilter(Filter(filterName, suffix));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(ToQString(suffix));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.selectFile(ToQString(initialName));
-    return RunForOneFile(dialog);
+    return RunForOneFile(dialog, recent);
 }
 
 }  // namespace fancfg::platform

@@ -231,7 +231,12 @@ TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
     EXPECT_THAT(NamesIn(dir_.Path()), ::testing::ElementsAre("kept.qmt"));
     EXPECT_EQ(ReadFile(dir_ / "kept.qmt"), "old text");
     EXPECT_EQ(Dlg().Record(), record);
-    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+    // Each refusal is said: a silent one looks like a save.
+    EXPECT_THAT(
+        Messages(),
+        ::testing::Each(std::string("Configuration files end in .QMT; nothing was saved.")));
+    EXPECT_EQ(Messages().size(), 5U);
+    EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility");
 }
 
 TEST_F(FileActions, CancelledDialogsChangeNothing) {
@@ -350,6 +355,7 @@ class OpenFileContents : public FileActions, public ::testing::WithParamInterfac
 
 TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
     const auto& c = GetParam();
+    AnswerQuestions(true);  // "Load anyway?" for the files with lines that are not numbers
     GetAll();  // PWM; Ignition 1, Override 0, PWM input 1, CAN 0, run time 1, PWM output 2
     constexpr int kCanSelected = 0;
     Dlg().SelectIndex(id::kCanInput, kCanSelected);
@@ -613,6 +619,101 @@ TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
     EXPECT_TRUE(
         std::equal(controller.bytes.begin(), controller.bytes.begin() + 11, saved.bytes.begin()));
     EXPECT_EQ(Selected(id::kInputSelection), 0);
+}
+
+// --- files that are not what Save As writes ------------------------------------------------
+
+struct NotNumbersCase {
+    const char* name;
+    const char* text;
+    const char* question;  // null: none is asked
+};
+
+class OpenFileNotNumbers : public FileActions,
+                           public ::testing::WithParamInterface<NotNumbersCase> {};
+
+TEST_P(OpenFileNotNumbers, AskBeforeLoadingAndChangeNothingOnNo) {
+    const auto& c = GetParam();
+    GetAll();
+    const ConfigRecord record = Dlg().Record();
+    const auto selections = Items(id::kStartRunTime);
+    const int runTime = Selected(id::kStartRunTime);
+    WriteFile(dir_ / "fan.QMT", c.text);
+
+    OpenFile(dir_ / "fan.QMT");  // answered No
+
+    if (c.question == nullptr) {
+        EXPECT_THAT(Questions(), ::testing::IsEmpty());
+        EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - fan.QMT");
+        return;
+    }
+    EXPECT_THAT(Questions(), ::testing::ElementsAre(c.question));
+    EXPECT_EQ(Dlg().Record(), record);
+    EXPECT_EQ(Items(id::kStartRunTime), selections);
+    EXPECT_EQ(Selected(id::kStartRunTime), runTime);
+    EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility");
+
+    AnswerQuestions(true);
+    OpenFile(dir_ / "fan.QMT");
+    EXPECT_EQ(Questions().size(), 2U);
+    EXPECT_NE(Dlg().Record(), record);  // loaded by the leading-number rule, as before
+    EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - fan.QMT");
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+const NotNumbersCase kNotNumbersCases[] = {
+    {"AsSavedWithBlanksAndSigns",
+     " 0\r\n+1\r\n255 \r\n\t1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n", nullptr},
+    {"Letters", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\n",
+     "Lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 11 of fan.QMT are not whole numbers; they would "
+     "load as the number each starts with, or as 0.\n\nLoad anyway?"},
+    {"OneDecimal", "1\n1\n0\n2.5\n",
+     "Line 4 of fan.QMT is not a whole number; it would load as the number it starts with, or as "
+     "0.\n\nLoad anyway?"},
+    {"AnEmptyLineAndATail", "0\n\n0\n1 Hz\n",
+     "Lines 2 and 4 of fan.QMT are not whole numbers; they would load as the number each starts "
+     "with, or as 0.\n\nLoad anyway?"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFileNotNumbers, ::testing::ValuesIn(kNotNumbersCases),
+                         CaseName());
+
+TEST_F(FileActions, CaptionNamesTheFileLastSavedOrOpened) {
+    GetAll();
+    SaveAsFile(dir_ / "first.QMT");
+    EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - first.QMT");
+    WriteFile(dir_ / "second.QMT", "1\n1\n");
+    OpenFile(dir_ / "second.QMT");
+    EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - second.QMT");
+    // A file that was not loaded does not take the caption.
+    OpenFile(dir_ / "missing.QMT");
+    WriteFile(dir_ / "lower.qmt", "1\n");
+    OpenFile(dir_ / "lower.qmt");
+    EXPECT_EQ(Messages().size(), 2U);
+    EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - second.QMT");
+}
+
+TEST_F(FileActions, OpenedValuesCountAsChosenExceptTheUntouchedCanList) {
+    WriteFile(dir_ / "full.QMT", "1\n1\n255\n1\n0\n0\n0\n3\n-1\n-1\n5\n");
+    ASSERT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
+
+    OpenFile(dir_ / "full.QMT");
+
+    for (const int selector :
+         {id::kIgnitionInput, id::kInputSelection, id::kAnalogSelection, id::kPwmInputFrequency,
+          id::kOverrideInput, id::kPwmInputInverted, id::kStartRunTime, id::kStartThreshold,
+          id::kFullSpeedThreshold, id::kPwmOutputFrequency}) {
+        EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(selector)) << selector;
+    }
+    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kCanInput));
+
+    // A short file vouches only for its own lines; the lists the layout refilled are defaults.
+    WriteFile(dir_ / "short.QMT", "0\n1\n");
+    OpenFile(dir_ / "short.QMT");
+    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kIgnitionInput));
+    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kInputSelection));
+    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kPwmOutputFrequency));
+    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
 }
 
 }  // namespace

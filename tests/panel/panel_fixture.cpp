@@ -97,6 +97,11 @@ void PanelFixture::SetUp() {
         const std::lock_guard lock(messagesMutex_);
         messages_.push_back(text);
     });
+    dlg_->Messages().SetAsker([this](const std::string& question) {
+        const std::lock_guard lock(messagesMutex_);
+        questions_.push_back(question);
+        return answerYes_;
+    });
     dlg_->show();
     ASSERT_TRUE(PumpUntil([this] { return dlg_->isVisible(); }));
 }
@@ -165,6 +170,11 @@ std::vector<std::string> PanelFixture::Items(int id) const {
         items.push_back(dlg_->ItemText(id, i));
     }
     return items;
+}
+
+std::vector<std::string> PanelFixture::Questions() const {
+    const std::lock_guard lock(messagesMutex_);
+    return questions_;
 }
 
 std::vector<std::string> PanelFixture::Messages() const {

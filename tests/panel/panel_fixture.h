@@ -81,6 +81,9 @@ class PanelFixture : public ::testing::Test {
     std::vector<std::string> Items(int id) const;
     // Message box texts shown so far, in order.
     std::vector<std::string> Messages() const;
+    // Yes/No questions asked so far, in order; each is answered with `answer` (No unless set).
+    std::vector<std::string> Questions() const;
+    void AnswerQuestions(bool yes) { answerYes_ = yes; }
 
     // Set these in a derived fixture's constructor to change what SetUp builds. The port map
     // gets COM1 -> the simulator's device in SetUp.
@@ -92,6 +95,8 @@ class PanelFixture : public ::testing::Test {
     std::unique_ptr<CDravixDlg> dlg_;
     mutable std::mutex messagesMutex_;
     std::vector<std::string> messages_;
+    std::vector<std::string> questions_;
+    bool answerYes_ = false;
 };
 
 }  // namespace fancfg::panel::testing

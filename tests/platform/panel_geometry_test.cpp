@@ -155,6 +155,10 @@ TEST_F(PanelGeometry, WindowIsTheTemplateSizeInDialogUnits) {
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dialog.isSizeGripEnabled());
+    // A desktop screen has room for the whole template: no scroll area, the controls on the
+    // dialog itself.
+    EXPECT_EQ(dialog.Scroller(), nullptr);
+    EXPECT_EQ(dialog.Control(panel::id::kStatus)->parentWidget(), &dialog);
 }
 
 TEST_F(PanelGeometry, EveryControlIsAtItsTemplateRectangleInItsInitialState) {

@@ -1,0 +1,21 @@
+#pragma once
+// What the panel tells about configuration files beyond the file actions' own messages: the
+// question before loading lines that are not whole numbers, and the file named in the caption.
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fancfg::panel {
+
+// "Line 3 of fan.QMT is not a whole number; ... Load anyway?" naming every line (numbered
+// from 1) that the file's name `file` holds in that form.
+std::string NotWholeNumbersQuestion(const std::filesystem::path& file,
+                                    std::span<const std::size_t> lines);
+
+// The window caption followed by the name (not the folder) of the file last opened or saved.
+std::string CaptionWithFile(std::string_view caption, const std::filesystem::path& file);
+
+}  // namespace fancfg::panel

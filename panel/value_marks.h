@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/dialog.h"
+
+namespace fancfg::panel {
+
+// Which parameter values the panel shows are known to be the controller's, and which are only
+// what a layout put there. A value is confirmed by a Get All reply (every row), a Verify reply
+// (its row), a file the user opened (the rows its lines set) and the user's own change of a row
+// (the controller got it). It goes back to tentative whenever the program fills, empties or
+// resets the row's list or check box: opening and closing the port, a Get All request (until its
+// reply), the layout of a new input source. A tentative value looks muted and says so in its
+// tool tip. Nothing here sends anything.
+class ValueMarks {
+  public:
+    static constexpr std::size_t kRowCount = 11;
+
+    explicit ValueMarks(platform::Dialog& dialog) : dialog_(dialog) {}
+
+    // `selector`: the list or check box of a parameter row (Ignition Input ... PWM Output
+    // Frequency, "Inverted"). Ids of other controls are ignored.
+    void Confirm(int selector) { Mark(selector, true); }
+    void Unconfirm(int selector) { Mark(selector, false); }
+    void ConfirmAll();
+    void UnconfirmAll();
+    // A reply of the controller confirms the row it answers; the Get All reply confirms all.
+    void ConfirmByReply(std::uint8_t replyCode);
+    bool IsConfirmed(int selector) const;
+
+  private:
+    void Mark(int selector, bool confirmed);
+
+    platform::Dialog& dialog_;
+    // Every row starts tentative; the panel marks them all when the port opens.
+    std::array<bool, kRowCount> confirmed_{};
+};
+
+}  // namespace fancfg::panel
