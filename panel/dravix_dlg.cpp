@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,10 @@ constexpr std::array kRoutes{
     Route{id::kSetAll, ControlEvent::Clicked, &CDravixDlg::OnSetAll},
     Route{id::kGetAll, ControlEvent::Clicked, &CDravixDlg::OnGetAll},
 };
+
+constexpr std::string_view kMsgTooManyRequests =
+    "Too many requests are waiting to be sent to the controller; this one was not sent. "
+    "Wait until they have gone out, then try again.";
 
 // The transport reports its failures through the panel's message boxes. Only the address of
 // the (not yet constructed) member is taken here; nothing reaches it before a request is made.
@@ -142,12 +147,16 @@ void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     ui_.RunAndWait([this, &bytes] { DecodeReply(bytes.data(), bytes.size()); });
 }
 
-void CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value) {
-    SendFrame(protocol::CommandFrame::Short(m_nodeAddress, code, value));
+bool CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value, serial::ReplaceKey replaceKey) {
+    return SendFrame(protocol::CommandFrame::Short(m_nodeAddress, code, value), replaceKey);
 }
 
-void CDravixDlg::SendFrame(const protocol::CommandFrame& frame) {
-    RequestWrite(frame.bytes());
+bool CDravixDlg::SendFrame(const protocol::CommandFrame& frame, serial::ReplaceKey replaceKey) {
+    if (RequestWrite(frame.bytes(), replaceKey) == serial::WriteAccepted::Refused) {
+        messages_.ShowMessage(kMsgTooManyRequests);
+        return false;
+    }
+    return true;
 }
 
 void CDravixDlg::BusyPause() {

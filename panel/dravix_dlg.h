@@ -107,9 +107,12 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     void OnSaveAsFile();
     void ResetResultColumn();
 
-    // Shared helpers (dravix_dlg.cpp).
-    void SendCommand(std::uint8_t code, std::uint8_t value);
-    void SendFrame(const protocol::CommandFrame& frame);
+    // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
+    // waiting; the user has been told) and will not be sent.
+    bool SendCommand(std::uint8_t code, std::uint8_t value,
+                     serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
+    bool SendFrame(const protocol::CommandFrame& frame,
+                   serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
     void BusyPause();
 
     // --- state shared by the handlers, in the order the class has always declared it ---

@@ -19,6 +19,11 @@ constexpr std::string_view kResetPercentUnit = " Percent";
 constexpr int kAnalogResetPosition = 70;
 constexpr int kPwmResetPosition = 0;
 
+// A drag asks for many positions and each request takes a read window of its own: of the
+// positions still waiting only the newest goes out, so the motor follows the slider, not a
+// backlog of where it was.
+constexpr serial::ReplaceKey kLatestSpeedOnly = protocol::CMD_SET_MOTOR_SPEED;
+
 }  // namespace
 
 void CDravixDlg::OnAuxRelayOn() {
@@ -39,8 +44,11 @@ void CDravixDlg::OnMotorSpeedScroll() {
     if (position == lastMotorSpeedSent) {
         return;
     }
-    lastMotorSpeedSent = position;
-    SendCommand(protocol::CMD_SET_MOTOR_SPEED, static_cast<std::uint8_t>(position));
+    // A refused position was never sent, so the same position may be asked for again.
+    if (SendCommand(protocol::CMD_SET_MOTOR_SPEED, static_cast<std::uint8_t>(position),
+                    kLatestSpeedOnly)) {
+        lastMotorSpeedSent = position;
+    }
 }
 
 void CDravixDlg::OnUseSensor() {
