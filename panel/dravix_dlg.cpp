@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "panel/dialog_template.h"
+#include "panel/keyboard_shortcuts.h"
 #include "panel/motor_speed_text.h"
 #include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
+#include "platform/focus_frame.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::panel {
@@ -122,6 +124,8 @@ void CDravixDlg::OnInitDialog() {
     m_chkUseSensor.SetCheck(true);
 
     m_nodeAddress = protocol::kNodeAddress;
+    AddKeyboardShortcuts(*this);
+    platform::FocusFrame::Attach(*this);
     // No focus is chosen here: the platform gives it to the first tab stop, the port list.
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "platform/question_box.h"
 #include "platform/ui_invoker.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
@@ -35,6 +36,8 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
 
     // The message boxes of the panel and of the transport, replaceable by tests.
     platform::MessageBoxes& Messages() { return messages_; }
+    // The yes-or-no questions of the panel, replaceable by tests.
+    platform::Questions& Questions() { return questions_; }
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
 
@@ -42,6 +45,8 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     // --- dialog side ---
     void OnInitDialog() override;
     void OnOK() override {}
+    // quit_guard.cpp: asks first while the outputs are driven.
+    void OnCancel() override;
     void OnControlEvent(int id, platform::ControlEvent event) override;
 
     // --- serial client side: raised on the worker, carried out on the user-interface thread ---
@@ -221,11 +226,15 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     protocol::ConfigRecord m_configRecord{};
     int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
+    // What this connection has told the outputs to do, asked about before quitting.
+    int m_auxRelayOnSent = 0;     // 1 after "On" went to the controller, 0 after "Off"
+    int m_sliderDrivesMotor = 0;  // 1 after "Use Sensor" was cleared, 0 after it was checked
 
   private:
     PanelOptions options_;
     platform::UiInvoker ui_;
     platform::MessageBoxes messages_;
+    platform::Questions questions_{this};
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
     platform::FileDialogs& fileDialogs_;

@@ -27,11 +27,15 @@ constexpr serial::ReplaceKey kLatestSpeedOnly = protocol::CMD_SET_MOTOR_SPEED;
 }  // namespace
 
 void CDravixDlg::OnAuxRelayOn() {
-    SendCommand(protocol::CMD_SET_AUX_RELAY, 0x01);
+    if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x01)) {
+        m_auxRelayOnSent = 1;
+    }
 }
 
 void CDravixDlg::OnAuxRelayOff() {
-    SendCommand(protocol::CMD_SET_AUX_RELAY, 0x00);
+    if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x00)) {
+        m_auxRelayOnSent = 0;
+    }
 }
 
 void CDravixDlg::OnMotorSpeedScroll() {
@@ -74,7 +78,9 @@ void CDravixDlg::OnUseSensor() {
     m_txtMotorSpeed.Enable(manual);
     m_sldMotorSpeed.Enable(manual);
 
-    SendCommand(protocol::CMD_SET_USE_SENSOR, manual ? 0x00 : 0x01);
+    if (SendCommand(protocol::CMD_SET_USE_SENSOR, manual ? 0x00 : 0x01)) {
+        m_sliderDrivesMotor = manual ? 1 : 0;
+    }
 }
 
 }  // namespace fancfg::panel

@@ -97,6 +97,10 @@ void PanelFixture::SetUp() {
         const std::lock_guard lock(messagesMutex_);
         messages_.push_back(text);
     });
+    dlg_->Questions().SetPresenter([this](const std::string& text) {
+        questions_.push_back(text);
+        return questionAnswer;
+    });
     dlg_->show();
     ASSERT_TRUE(PumpUntil([this] { return dlg_->isVisible(); }));
 }

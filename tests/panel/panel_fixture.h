@@ -1,8 +1,8 @@
 #pragma once
 // The panel as a technician meets it: a real CDravixDlg with real widgets (offscreen), its real
 // serial worker, and the simulated controller on a pseudo-terminal mapped to COM1. Message boxes
-// are captured instead of shown. Derived fixtures may change simOptions / panelOptions in their
-// constructor before SetUp builds everything.
+// and questions are captured instead of shown. Derived fixtures may change simOptions /
+// panelOptions in their constructor before SetUp builds everything.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,9 @@ class PanelFixture : public ::testing::Test {
     std::vector<std::string> Items(int id) const;
     // Message box texts shown so far, in order.
     std::vector<std::string> Messages() const;
+    // Questions asked so far, in order; each is answered with questionAnswer.
+    std::vector<std::string> Questions() const { return questions_; }
+    bool questionAnswer = false;
 
     // Set these in a derived fixture's constructor to change what SetUp builds. The port map
     // gets COM1 -> the simulator's device in SetUp.
@@ -92,6 +95,7 @@ class PanelFixture : public ::testing::Test {
     std::unique_ptr<CDravixDlg> dlg_;
     mutable std::mutex messagesMutex_;
     std::vector<std::string> messages_;
+    std::vector<std::string> questions_;
 };
 
 }  // namespace fancfg::panel::testing
