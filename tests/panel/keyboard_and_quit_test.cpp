@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,11 @@ struct QuitCase {
     bool closeFirst;
     const char* question;  // null: quits without asking
 };
+
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Quit : public ConnectedPanel, public ::testing::WithParamInterface<QuitCase> {
   protected:
