@@ -10,7 +10,6 @@
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
-#include "platform/question_box.h"
 #include "platform/ui_invoker.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
@@ -34,10 +33,8 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     explicit CDravixDlg(PanelOptions options = {});
     ~CDravixDlg() override;
 
-    // The message boxes of the panel and of the transport, replaceable by tests.
+    // The message boxes and questions of the panel and of the transport, replaceable by tests.
     platform::MessageBoxes& Messages() { return messages_; }
-    // The yes-or-no questions of the panel, replaceable by tests.
-    platform::Questions& Questions() { return questions_; }
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
 
@@ -234,7 +231,6 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     PanelOptions options_;
     platform::UiInvoker ui_;
     platform::MessageBoxes messages_;
-    platform::Questions questions_{this};
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
     platform::FileDialogs& fileDialogs_;

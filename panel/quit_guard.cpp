@@ -28,7 +28,7 @@ void CDravixDlg::OnCancel() {
     const bool open = m_portOpen != 0;
     const std::string_view question =
         QuitQuestion(open && m_auxRelayOnSent != 0, open && m_sliderDrivesMotor != 0);
-    if (!question.empty() && !questions_.AskYesNo(question)) {
+    if (!question.empty() && !messages_.AskYesNo(question)) {
         return;
     }
     Dialog::OnCancel();

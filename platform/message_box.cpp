@@ -21,6 +21,22 @@ void MessageBoxes::SetPresenter(Presenter presenter) {
     presenter_ = std::move(presenter);
 }
 
+void MessageBoxes::SetAsker(Asker asker) {
+    asker_ = std::move(asker);
+}
+
+bool MessageBoxes::AskYesNo(std::string_view question) {
+    const std::string text(question);
+    if (asker_) {
+        return asker_(text);
+    }
+    QMessageBox box(QMessageBox::Question, ToQString(kApplicationTitle), ToQString(text),
+                    QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void MessageBoxes::ShowMessage(std::string_view text) {
     const std::string message(text);
     const auto present = [this, &message] {

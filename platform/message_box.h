@@ -24,10 +24,17 @@ class MessageBoxes : public serial::MessageSink {
     void ShowMessage(std::string_view text) override;
     void SetPresenter(Presenter presenter);  // empty: the real QMessageBox
 
+    // Asks a question with the buttons Yes and No, No the default (Enter and Escape answer No),
+    // on the user-interface thread. True for Yes.
+    using Asker = std::function<bool(const std::string& question)>;
+    bool AskYesNo(std::string_view question);
+    void SetAsker(Asker asker);  // empty: the real QMessageBox
+
   private:
     UiInvoker& ui_;
     QWidget* owner_;
     Presenter presenter_;
+    Asker asker_;
 };
 
 }  // namespace fancfg::platform

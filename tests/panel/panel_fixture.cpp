@@ -97,7 +97,7 @@ void PanelFixture::SetUp() {
         const std::lock_guard lock(messagesMutex_);
         messages_.push_back(text);
     });
-    dlg_->Questions().SetPresenter([this](const std::string& text) {
+    dlg_->Messages().SetAsker([this](const std::string& text) {
         questions_.push_back(text);
         return questionAnswer;
     });

@@ -12,7 +12,8 @@
 
 #include "platform/button_shortcut.h"
 #include "platform/focus_frame.h"
-#include "platform/question_box.h"
+#include "platform/message_box.h"
+#include "platform/ui_invoker.h"
 #include "tests/platform/recording_dialog.h"
 #include "tests/platform/sample_template.h"
 
@@ -93,7 +94,8 @@ TEST_F(KeyboardAids, ButtonShortcutClicksOnlyWhileTheButtonIsEnabledAndShown) {
 
 // The real box, answered by a key or a click once it is up.
 bool AnswerWith(const std::function<void(QMessageBox&)>& answer) {
-    Questions questions(nullptr);
+    UiInvoker ui;
+    MessageBoxes questions(ui, nullptr);
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
@@ -104,7 +106,7 @@ bool AnswerWith(const std::function<void(QMessageBox&)>& answer) {
     return questions.AskYesNo("Quit anyway?");
 }
 
-TEST(Questions, NoIsTheDefaultAnswer) {
+TEST(Question, NoIsTheDefaultAnswer) {
     EXPECT_FALSE(AnswerWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }));
     EXPECT_FALSE(AnswerWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
     EXPECT_TRUE(AnswerWith([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }));
