@@ -114,6 +114,8 @@ void CDravixDlg::HandlePortOpened(int opened) {
     }
     const std::string status = port + std::string(kOpenedStatus);
     m_portOpen = 1;
+    m_auxRelayOnSent = 0;  // nothing this connection has sent drives an output yet
+    m_sliderDrivesMotor = 0;
     m_btnOpen.SetText(kCloseCaption);
     m_sendOnSelect = 0;
     EnablePanel();

@@ -4,13 +4,16 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "panel/dialog_template.h"
+#include "panel/keyboard_shortcuts.h"
 #include "panel/motor_speed_text.h"
 #include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
+#include "platform/focus_frame.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 
@@ -69,6 +72,10 @@ constexpr std::array kRoutes{
     Route{id::kGetAll, ControlEvent::Clicked, &CDravixDlg::OnGetAll},
 };
 
+constexpr std::string_view kMsgTooManyRequests =
+    "Too many requests are waiting to be sent to the controller; this one was not sent. "
+    "Wait until they have gone out, then try again.";
+
 // The transport reports its failures through the panel's message boxes. Only the address of
 // the (not yet constructed) member is taken here; nothing reaches it before a request is made.
 serial::SerialClientOptions WithMessages(serial::SerialClientOptions options,
@@ -119,6 +126,8 @@ void CDravixDlg::OnInitDialog() {
     m_chkUseSensor.SetCheck(true);
 
     m_nodeAddress = protocol::kNodeAddress;
+    AddKeyboardShortcuts(*this);
+    platform::FocusFrame::Attach(*this);
     // No focus is chosen here: the platform gives it to the first tab stop, the port list.
 }
 
@@ -148,12 +157,16 @@ void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     });
 }
 
-void CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value) {
-    SendFrame(protocol::CommandFrame::Short(m_nodeAddress, code, value));
+bool CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value, serial::ReplaceKey replaceKey) {
+    return SendFrame(protocol::CommandFrame::Short(m_nodeAddress, code, value), replaceKey);
 }
 
-void CDravixDlg::SendFrame(const protocol::CommandFrame& frame) {
-    RequestWrite(frame.bytes());
+bool CDravixDlg::SendFrame(const protocol::CommandFrame& frame, serial::ReplaceKey replaceKey) {
+    if (RequestWrite(frame.bytes(), replaceKey) == serial::WriteAccepted::Refused) {
+        messages_.ShowMessage(kMsgTooManyRequests);
+        return false;
+    }
+    return true;
 }
 
 void CDravixDlg::BusyPause() {

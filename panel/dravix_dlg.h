@@ -34,7 +34,7 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     explicit CDravixDlg(PanelOptions options = {});
     ~CDravixDlg() override;
 
-    // The message boxes of the panel and of the transport, replaceable by tests.
+    // The message boxes and questions of the panel and of the transport, replaceable by tests.
     platform::MessageBoxes& Messages() { return messages_; }
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
@@ -43,6 +43,8 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     // --- dialog side ---
     void OnInitDialog() override;
     void OnOK() override {}
+    // quit_guard.cpp: asks first while the outputs are driven.
+    void OnCancel() override;
     void OnControlEvent(int id, platform::ControlEvent event) override;
 
     // --- serial client side: raised on the worker, carried out on the user-interface thread ---
@@ -108,9 +110,12 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     void OnSaveAsFile();
     void ResetResultColumn();
 
-    // Shared helpers (dravix_dlg.cpp).
-    void SendCommand(std::uint8_t code, std::uint8_t value);
-    void SendFrame(const protocol::CommandFrame& frame);
+    // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
+    // waiting; the user has been told) and will not be sent.
+    bool SendCommand(std::uint8_t code, std::uint8_t value,
+                     serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
+    bool SendFrame(const protocol::CommandFrame& frame,
+                   serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
     void BusyPause();
 
     // --- state shared by the handlers, in the order the class has always declared it ---
@@ -221,6 +226,9 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
     // Which shown values are the controller's and which only a layout's defaults.
     ValueMarks m_valueMarks{*this};
+    // What this connection has told the outputs to do, asked about before quitting.
+    int m_auxRelayOnSent = 0;     // 1 after "On" went to the controller, 0 after "Off"
+    int m_sliderDrivesMotor = 0;  // 1 after "Use Sensor" was cleared, 0 after it was checked
 
   private:
     PanelOptions options_;

@@ -255,9 +255,10 @@ void CDravixDlg::OnSelChangeInputSelection() {
     }
 
     if (m_sendOnSelect != 0) {
-        m_valueMarks.Confirm(id::kInputSelection);
         m_txtInputSelectionResult.SetText(kResultBlank);
-        SendCommand(protocol::CMD_SET_INPUT_SELECTION, m_inputSelection);
+        if (SendCommand(protocol::CMD_SET_INPUT_SELECTION, m_inputSelection)) {
+            m_valueMarks.Confirm(id::kInputSelection);
+        }
         BusyPause();
     }
 }

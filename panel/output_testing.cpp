@@ -19,14 +19,23 @@ constexpr std::string_view kResetPercentUnit = " Percent";
 constexpr int kAnalogResetPosition = 70;
 constexpr int kPwmResetPosition = 0;
 
+// A drag asks for many positions and each request takes a read window of its own: of the
+// positions still waiting only the newest goes out, so the motor follows the slider, not a
+// backlog of where it was.
+constexpr serial::ReplaceKey kLatestSpeedOnly = protocol::CMD_SET_MOTOR_SPEED;
+
 }  // namespace
 
 void CDravixDlg::OnAuxRelayOn() {
-    SendCommand(protocol::CMD_SET_AUX_RELAY, 0x01);
+    if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x01)) {
+        m_auxRelayOnSent = 1;
+    }
 }
 
 void CDravixDlg::OnAuxRelayOff() {
-    SendCommand(protocol::CMD_SET_AUX_RELAY, 0x00);
+    if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x00)) {
+        m_auxRelayOnSent = 0;
+    }
 }
 
 void CDravixDlg::OnMotorSpeedScroll() {
@@ -39,8 +48,11 @@ void CDravixDlg::OnMotorSpeedScroll() {
     if (position == lastMotorSpeedSent) {
         return;
     }
-    lastMotorSpeedSent = position;
-    SendCommand(protocol::CMD_SET_MOTOR_SPEED, static_cast<std::uint8_t>(position));
+    // A refused position was never sent, so the same position may be asked for again.
+    if (SendCommand(protocol::CMD_SET_MOTOR_SPEED, static_cast<std::uint8_t>(position),
+                    kLatestSpeedOnly)) {
+        lastMotorSpeedSent = position;
+    }
 }
 
 void CDravixDlg::OnUseSensor() {
@@ -66,7 +78,9 @@ void CDravixDlg::OnUseSensor() {
     m_txtMotorSpeed.Enable(manual);
     m_sldMotorSpeed.Enable(manual);
 
-    SendCommand(protocol::CMD_SET_USE_SENSOR, manual ? 0x00 : 0x01);
+    if (SendCommand(protocol::CMD_SET_USE_SENSOR, manual ? 0x00 : 0x01)) {
+        m_sliderDrivesMotor = manual ? 1 : 0;
+    }
 }
 
 }  // namespace fancfg::panel

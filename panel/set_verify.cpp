@@ -159,10 +159,12 @@ void BlankIf(CDravixDlg& dlg, const Blank& blank, When phase) {
     }
 }
 
-void SendBlanked(CDravixDlg& dlg, const Blank& blank, std::uint8_t code, std::uint8_t value) {
+// False when the request was refused (too many waiting): nothing went to the controller.
+bool SendBlanked(CDravixDlg& dlg, const Blank& blank, std::uint8_t code, std::uint8_t value) {
     BlankIf(dlg, blank, Before);
-    dlg.SendCommand(code, value);
+    const bool sent = dlg.SendCommand(code, value);
     BlankIf(dlg, blank, After);
+    return sent;
 }
 
 void RunSet(CDravixDlg& dlg, Row which) {
@@ -182,8 +184,11 @@ void RunSet(CDravixDlg& dlg, Row which) {
             dlg.EnableControl(control, true);
         }
     }
-    SendBlanked(dlg, row.setBlank, row.setCode, value);
-    dlg.m_valueMarks.Confirm(selector.Id());  // the controller has been told this value
+    if (SendBlanked(dlg, row.setBlank, row.setCode, value)) {
+        dlg.m_valueMarks.Confirm(selector.Id());  // the controller has been told this value
+    } else {
+        dlg.m_valueMarks.Unconfirm(selector.Id());  // shown, but never sent
+    }
     dlg.BusyPause();
 }
 
@@ -244,8 +249,11 @@ void CDravixDlg::OnClickedPwmInputInverted() {
     m_configRecord[protocol::RecordByte::PwmInputInverted] =
         static_cast<std::uint8_t>(m_pwmInverted);
     m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
-    SendBlanked(*this, row.setBlank, row.setCode, static_cast<std::uint8_t>(m_pwmInverted));
-    m_valueMarks.Confirm(id::kPwmInputInverted);
+    if (SendBlanked(*this, row.setBlank, row.setCode, static_cast<std::uint8_t>(m_pwmInverted))) {
+        m_valueMarks.Confirm(id::kPwmInputInverted);
+    } else {
+        m_valueMarks.Unconfirm(id::kPwmInputInverted);
+    }
     BusyPause();
 }
 void CDravixDlg::OnVerifyPwmInputInverted() {

@@ -1,7 +1,6 @@
 #pragma once
 // The fields a client shares with its worker. Private to the serial layer.
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -12,6 +11,7 @@
 #include "serial/event_fd.h"
 #include "serial/serial_client.h"
 #include "serial/serial_port.h"
+#include "serial/write_queue.h"
 
 namespace fancfg::serial {
 
@@ -25,8 +25,6 @@ struct CSerialIO::Shared {
     bool HasWork() const;
     // Wakes an idle worker; called after a flag has been raised.
     void NotifyWorker();
-
-    static constexpr std::size_t kWriteCapacity = 1024;
 
     const SerialTiming timing;
     MessageSink& messages;
@@ -45,12 +43,10 @@ struct CSerialIO::Shared {
     mutable std::mutex nameMutex;
     std::string portName{"COM1"};
 
-    // One outgoing frame. The requester fills it and raises writeRequest under this lock; the
-    // worker copies it out and lowers the flag under the same lock, so a frame is never taken
-    // half-written and a later request replaces one not yet taken.
-    std::mutex frameMutex;
-    std::array<std::uint8_t, kWriteCapacity> writeBuffer{};
-    std::size_t bytesToWrite = 0;
+    // The write requests waiting, oldest first. writeRequest is true while the queue holds any;
+    // both change only under this lock, so a frame is never taken half-written.
+    std::mutex writeMutex;
+    WriteQueue writes;
 
     // The idle worker sleeps here.
     std::mutex wakeMutex;

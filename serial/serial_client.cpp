@@ -1,6 +1,5 @@
 #include "serial/serial_client.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -59,16 +58,17 @@ void CSerialIO::RequestClose() {
     shared_->NotifyWorker();
 }
 
-void CSerialIO::RequestWrite(std::span<const std::uint8_t> frame) {
+WriteAccepted CSerialIO::RequestWrite(std::span<const std::uint8_t> frame, ReplaceKey replaceKey) {
+    WriteAccepted accepted = WriteAccepted::Refused;
     {
-        std::lock_guard lock(shared_->frameMutex);
-        // A frame larger than the buffer is refused whole rather than sent cut short.
-        const std::size_t count = frame.size() <= Shared::kWriteCapacity ? frame.size() : 0;
-        std::copy_n(frame.begin(), count, shared_->writeBuffer.begin());
-        shared_->bytesToWrite = count;
-        shared_->writeRequest.store(true, std::memory_order_release);
+        std::lock_guard lock(shared_->writeMutex);
+        accepted = shared_->writes.Push(frame, replaceKey);
+        shared_->writeRequest.store(!shared_->writes.Empty(), std::memory_order_release);
     }
-    shared_->NotifyWorker();
+    if (accepted != WriteAccepted::Refused) {
+        shared_->NotifyWorker();
+    }
+    return accepted;
 }
 
 std::string CSerialIO::PortName() const {

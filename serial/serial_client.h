@@ -11,6 +11,7 @@
 #include "serial/line_settings.h"
 #include "serial/message_sink.h"
 #include "serial/port_names.h"
+#include "serial/write_request.h"
 
 namespace fancfg::serial {
 
@@ -33,7 +34,10 @@ struct SerialClientOptions {
 };
 
 // The serial client: three requests that return at once, and four callbacks raised on the
-// worker thread. One outgoing frame at a time: a later write request replaces one not yet taken.
+// worker thread. Write requests wait first in, first out (at most kWriteQueueCapacity of them);
+// the worker writes one per pass, so each reply gets a read window of its own. Requests still
+// waiting when the port closes, or when its link is lost, go with the port: each is reported as
+// a write not carried out.
 class CSerialIO {
   public:
     // OnPortClosed's argument when the link failed under an open port (device unplugged).
@@ -46,8 +50,10 @@ class CSerialIO {
 
     void RequestOpen(const std::string& portName);
     void RequestClose();
-    // Copies the frame (at most 1024 bytes); a count of 0 is served as a failed write.
-    void RequestWrite(std::span<const std::uint8_t> frame);
+    // Copies the frame (at most 1024 bytes) into the queue; a count of 0 is served as a failed
+    // write. Refused, with nothing sent, when the queue is full; see ReplaceKey for replaceKey.
+    WriteAccepted RequestWrite(std::span<const std::uint8_t> frame,
+                               ReplaceKey replaceKey = kNoReplaceKey);
 
     // The name used by the last open request.
     std::string PortName() const;

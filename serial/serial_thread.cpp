@@ -1,7 +1,7 @@
 #include "serial/serial_thread.h"
 
-#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "serial/thread_priority.h"
@@ -57,7 +57,11 @@ void SerialThread::Pass() {
     if (Stopping()) {
         return;
     }
-    ServeWrite();
+    // Once the device is gone a write can only fail with a message of its own; the request goes
+    // with the port instead, and the loss is reported once.
+    if (!linkLost) {
+        ServeWrite();
+    }
     if (Stopping()) {
         return;
     }
@@ -102,16 +106,30 @@ void SerialThread::ServeWrite() {
     if (!shared_.writeRequest.load(std::memory_order_acquire)) {
         return;
     }
-    std::size_t count = 0;
+    std::optional<std::size_t> count;
     {
-        std::lock_guard lock(shared_.frameMutex);
-        count = shared_.bytesToWrite;
-        std::copy_n(shared_.writeBuffer.begin(), count, outgoing_.begin());
+        std::lock_guard lock(shared_.writeMutex);
+        count = shared_.writes.Pop(outgoing_);
+        shared_.writeRequest.store(!shared_.writes.Empty(), std::memory_order_release);
+    }
+    if (!count) {
+        return;
+    }
+    const bool sent = *count != 0 && shared_.port.IsOpen() &&
+                      shared_.port.Write({outgoing_.data(), *count}, shared_.messages);
+    if (!sent && !Stopping()) {
+        client_.OnDataWritten(-1);
+    }
+}
+
+void SerialThread::DropWaitingWrites() {
+    std::size_t dropped = 0;
+    {
+        std::lock_guard lock(shared_.writeMutex);
+        dropped = shared_.writes.Clear();
         shared_.writeRequest.store(false, std::memory_order_release);
     }
-    const bool sent = count != 0 && shared_.port.IsOpen() &&
-                      shared_.port.Write({outgoing_.data(), count}, shared_.messages);
-    if (!sent && !Stopping()) {
+    for (; dropped > 0 && !Stopping(); --dropped) {
         client_.OnDataWritten(-1);
     }
 }
@@ -121,6 +139,7 @@ void SerialThread::ServeClose() {
         return;
     }
     const bool closed = shared_.port.Close(shared_.messages);
+    DropWaitingWrites();
     if (!Stopping()) {
         client_.OnPortClosed(closed ? 1 : 0);
     }
@@ -128,6 +147,7 @@ void SerialThread::ServeClose() {
 
 void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
     shared_.port.Close(shared_.messages);
+    DropWaitingWrites();
     // The port is no longer wanted open, unless the user asked again meanwhile.
     shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
     shared_.messages.ShowMessage(kMsgReadFailed);

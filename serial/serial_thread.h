@@ -33,13 +33,16 @@ class SerialThread {
     bool Read();
     void ServeWrite();
     void ServeClose();
+    // The waiting write requests go with a port that has closed: each is reported as a write
+    // not carried out.
+    void DropWaitingWrites();
     void ReportLinkLost(std::uint32_t openTicket);
     bool Stopping() const;
 
     CSerialIO& client_;
     CSerialIO::Shared& shared_;
     SerialPort::ReadBuffer readBuffer_{};
-    std::array<std::uint8_t, CSerialIO::Shared::kWriteCapacity> outgoing_{};
+    std::array<std::uint8_t, WriteQueue::kFrameCapacity> outgoing_{};
     // Last, so that it starts after everything it uses exists.
     std::thread thread_;
 };

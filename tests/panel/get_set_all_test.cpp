@@ -165,13 +165,13 @@ TEST_F(SilentController, GetAllWithoutAnswerLeavesTheListsEmpty) {
 }
 
 // With the real read window the worker spends nearly all its time in a read, so two requests made
-// one right after the other both wait for the same read to end.
+// one right after the other both wait for the same read to end, and then go out one per pass.
 class RealReadWindow : public WholeRecord {
   protected:
     RealReadWindow() { panelOptions.serial.timing.readWindow = 902ms; }
 };
 
-TEST_F(RealReadWindow, SetAllReplacesARequestNotYetWritten) {
+TEST_F(RealReadWindow, SetAllWaitsBehindARequestNotYetWritten) {
     GetAll();
     PumpFor(100ms);
     const auto before = Frames().size();
@@ -179,9 +179,11 @@ TEST_F(RealReadWindow, SetAllReplacesARequestNotYetWritten) {
     Dlg().OnVerifyIgnitionInput();
     Dlg().OnSetAll();
 
-    ASSERT_TRUE(WaitForFrames(before + 1));
+    ASSERT_TRUE(WaitForFrames(before + 2));
     PumpFor(2 * panelOptions.serial.timing.readWindow);
-    EXPECT_THAT(FramesAfter(before), ::testing::ElementsAre(SetAllFrame(Dlg().Record())));
+    EXPECT_THAT(FramesAfter(before),
+                ::testing::ElementsAre(ShortFrame(protocol::CMD_GET_IGNITION_INPUT, 0x00),
+                                       SetAllFrame(Dlg().Record())));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The panel as a technician meets it: a real CDravixDlg with real widgets (offscreen), its real
 // serial worker, and the simulated controller on a pseudo-terminal mapped to COM1. Message boxes
-// are captured instead of shown. Derived fixtures may change simOptions / panelOptions in their
-// constructor before SetUp builds everything.
+// and questions are captured instead of shown. Derived fixtures may change simOptions /
+// panelOptions in their constructor before SetUp builds everything.
 
 #include <gtest/gtest.h>
 

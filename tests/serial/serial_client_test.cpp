@@ -224,16 +224,23 @@ TEST_F(SerialClientTest, UnplugMidReadClosesThePortAndTheWorkerKeepsServing) {
     EXPECT_EQ(client.Log().WaitFor(4).back(), Received(kFirmwareReply));
 }
 
-TEST_F(SerialClientTest, UnplugServesThePendingWriteBeforeReportingTheLoss) {
+TEST_F(SerialClientTest, UnplugDropsTheWaitingWritesWithThePortAndSaysSoOnce) {
     RecordingClient client(Options(SerialPort::kReadWindow));
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
     std::this_thread::sleep_for(50ms);
     client.RequestWrite(kRelayOn);
+    client.RequestWrite(kFirmwareQuery);
     pty.CloseMaster();
-    EXPECT_EQ(client.Log().WaitFor(3),
-              (Events{Opened(1), Written(-1), Closed(CSerialIO::kPortClosedLinkLost)}));
-    EXPECT_EQ(sink.Texts(), (Strings{std::string(kMsgWriteFailed), std::string(kMsgReadFailed)}));
+    EXPECT_EQ(client.Log().WaitFor(4), (Events{Opened(1), Written(-1), Written(-1),
+                                               Closed(CSerialIO::kPortClosedLinkLost)}));
+    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgReadFailed)}) << "no write was attempted";
+
+    // Nothing of the lost connection reaches the next one.
+    PtyPair replugged;
+    client.RequestOpen(replugged.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(5).back(), Opened(1));
+    EXPECT_EQ(replugged.ReadFor(300ms), Bytes{});
 }
 
 TEST_F(SerialClientTest, DestructionDuringAReadIsPromptAndSilent) {
@@ -255,14 +262,74 @@ TEST_F(SerialClientTest, DestructionDuringAReadIsPromptAndSilent) {
     EXPECT_TRUE(next.Open(LineSettings{}, pty.SlavePath(), sink)) << "the device was let go";
 }
 
-TEST_F(SerialClientTest, LaterWriteReplacesOneNotYetTaken) {
-    RecordingClient client(Options(400ms));
+// Each request keeps its own read window: the worker writes one per pass, oldest first.
+TEST_F(SerialClientTest, WritesWaitInOrderAndGoOutOnePerPass) {
+    constexpr auto kWindow = 300ms;
+    RecordingClient client(Options(kWindow));
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
     std::this_thread::sleep_for(50ms);  // inside a read
-    client.RequestWrite(kFirmwareQuery);
-    client.RequestWrite(kRelayOn);
-    EXPECT_EQ(pty.Read(kFirmwareQuery.size() + kRelayOn.size(), 1500ms), kRelayOn);
+
+    const Bytes kRelayOff =
+        FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_SET_AUX_RELAY, 0));
+    const std::vector<Bytes> requested{kFirmwareQuery, kRelayOn, kRelayOff};
+    for (const Bytes& frame : requested) {
+        EXPECT_EQ(client.RequestWrite(frame), WriteAccepted::Queued);
+    }
+    std::vector<Clock::time_point> arrivals;
+    for (const Bytes& frame : requested) {
+        EXPECT_EQ(pty.Read(frame.size(), 2s), frame);
+        arrivals.push_back(Clock::now());
+    }
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+        EXPECT_GT(arrivals[i] - arrivals[i - 1], kWindow - 100ms) << "a read window between";
+    }
+    EXPECT_EQ(client.Log().Events(), Events{Opened(1)});
+    EXPECT_EQ(sink.Texts(), Strings{});
+}
+
+TEST_F(SerialClientTest, FullQueueRefusesAndACloseTakesTheWaitingWritesWithThePort) {
+    RecordingClient client(Options(1s));
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    std::this_thread::sleep_for(50ms);  // inside a read
+
+    for (std::uint8_t n = 0; n < kWriteQueueCapacity; ++n) {
+        ASSERT_EQ(client.RequestWrite(Bytes(8, n)), WriteAccepted::Queued) << int(n);
+    }
+    EXPECT_EQ(client.RequestWrite(kRelayOn), WriteAccepted::Refused);
+    EXPECT_EQ(client.RequestWrite(Bytes(8, 0x77), 0x18), WriteAccepted::Refused);
+
+    client.RequestClose();
+    const Events events = client.Log().WaitFor(2 + kWriteQueueCapacity - 1, 6s);
+    Events expected{Opened(1)};
+    expected.insert(expected.end(), kWriteQueueCapacity - 1, Written(-1));
+    expected.push_back(Closed(1));
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(pty.ReadFor(200ms), Bytes(8, 0)) << "the oldest went out before the close";
+    EXPECT_EQ(sink.Texts(), Strings{});
+}
+
+TEST_F(SerialClientTest, NewerRequestWithTheSameKeyReplacesOneStillWaiting) {
+    constexpr ReplaceKey kSpeed = protocol::CMD_SET_MOTOR_SPEED;
+    const auto speed = [](std::uint8_t p) {
+        return FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_SET_MOTOR_SPEED, p));
+    };
+    RecordingClient client(Options(200ms));
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    std::this_thread::sleep_for(50ms);  // inside a read
+
+    EXPECT_EQ(client.RequestWrite(speed(10), kSpeed), WriteAccepted::Queued);
+    EXPECT_EQ(client.RequestWrite(kRelayOn), WriteAccepted::Queued);
+    EXPECT_EQ(client.RequestWrite(speed(20), kSpeed), WriteAccepted::Replaced);
+    EXPECT_EQ(client.RequestWrite(speed(30), kSpeed), WriteAccepted::Replaced);
+
+    Bytes expected = kRelayOn;
+    const Bytes latest = speed(30);
+    expected.insert(expected.end(), latest.begin(), latest.end());
+    EXPECT_EQ(pty.Read(expected.size(), 2s), expected);
+    EXPECT_EQ(pty.ReadFor(500ms), Bytes{});
 }
 
 TEST_F(SerialClientTest, FramesNeverGoOutMixedWhateverTheTiming) {
