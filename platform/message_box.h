@@ -22,9 +22,14 @@ class MessageBoxes : public serial::MessageSink {
 
     MessageBoxes(UiInvoker& ui, QWidget* owner);
     void ShowMessage(std::string_view text) override;
+    // The explanation goes under the text in smaller print; a presenter gets both, the
+    // explanation on the lines after the text.
+    void ShowExplainedMessage(std::string_view text, std::string_view explanation) override;
     void SetPresenter(Presenter presenter);  // empty: the real QMessageBox
 
   private:
+    void Show(const std::string& text, const std::string& explanation);
+
     UiInvoker& ui_;
     QWidget* owner_;
     Presenter presenter_;
