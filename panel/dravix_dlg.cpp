@@ -1,5 +1,6 @@
 #include "panel/dravix_dlg.h"
 
+#include <QComboBox>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "panel/dialog_template.h"
 #include "panel/motor_speed_text.h"
+#include "panel/port_list.h"
+#include "panel/reply_watch.h"
 #include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
 #include "protocol/value_lists.h"
@@ -84,6 +87,8 @@ CDravixDlg::CDravixDlg(PanelOptions options)
       messages_(ui_, this),
       fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
     m_hIcon = platform::ApplicationIcon();
+    replyWatch_ = std::make_unique<ReplyWatch>(m_txtStatus, [this] { return PortName(); },
+                                               options_.serial.timing.readWindow);
 }
 
 CDravixDlg::~CDravixDlg() {
@@ -101,6 +106,9 @@ void CDravixDlg::OnInitDialog() {
         m_cboPort.AddItem("COM" + std::to_string(n));
     }
     m_cboPort.SelectIndex(0);
+    if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
+        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery);
+    }
 
     m_cboBaudRate.AddItem(protocol::kBaudRateItem);
     m_cboBaudRate.SelectIndex(0);
@@ -139,7 +147,10 @@ void CDravixDlg::OnPortClosed(int closed) {
 void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     const auto* first = reinterpret_cast<const std::uint8_t*>(received);
     const std::vector<std::uint8_t> bytes(first, first + count);
-    ui_.RunAndWait([this, &bytes] { DecodeReply(bytes.data(), bytes.size()); });
+    ui_.RunAndWait([this, &bytes] {
+        DecodeReply(bytes.data(), bytes.size());
+        replyWatch_->Received(bytes);
+    });
 }
 
 void CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value) {
@@ -148,6 +159,7 @@ void CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value) {
 
 void CDravixDlg::SendFrame(const protocol::CommandFrame& frame) {
     RequestWrite(frame.bytes());
+    replyWatch_->Sent(frame.bytes());
 }
 
 void CDravixDlg::BusyPause() {
