@@ -78,12 +78,9 @@ TEST(MessageBoxes, AnExplanationGoesUnderTheMessageWhichStaysTheMainText) {
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         }
     });
-    std::thread worker([&] {
-        boxes.ShowExplainedMessage(serial::kMsgGetConfigurationFailed,
-                                   "There is no device /dev/ttyUSB0.\nPlug it in.");
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
-    worker.join();
+    // Returns once the box is dismissed.
+    boxes.ShowExplainedMessage(serial::kMsgGetConfigurationFailed,
+                               "There is no device /dev/ttyUSB0.\nPlug it in.");
     EXPECT_EQ(text, "Get configuration port has problem.");
     EXPECT_EQ(informative, "There is no device /dev/ttyUSB0.\nPlug it in.");
 }
