@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/toolkit_options.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::app {
@@ -28,8 +29,18 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             result.action = CommandLine::Action::Version;
             return result;
         }
+        if (arg == "--list-ports") {
+            result.action = CommandLine::Action::ListPorts;
+            return result;
+        }
         if (arg == "--simulate") {
             result.simulate = true;
+            continue;
+        }
+        if (const auto length = ToolkitOption::Length(args.subspan(i))) {
+            result.toolkitArgs.insert(result.toolkitArgs.end(), args.begin() + i,
+                                      args.begin() + i + *length);
+            i += *length - 1;
             continue;
         }
         std::string_view assignment;
@@ -63,8 +74,13 @@ std::string UsageText(std::string_view program) {
         "                    /dev/ttyS(n-1). A device path may also be typed into the port box.\n"
         "  --simulate        run a simulated controller in this process and put it on COM1\n"
         "                    (takes precedence over a --port mapping of COM1)\n"
+        "  --list-ports      list the serial devices on this machine, one a line (name, device\n"
+        "                    node, description), and exit\n"
         "  --help, -h        show this help and exit\n"
-        "  --version         show the program's version and exit\n";
+        "  --version         show the program's version and exit\n"
+        "\n"
+        "Qt's standard options are accepted too: -style NAME, -stylesheet FILE, -platform NAME,\n"
+        "-reverse and the others every Qt application takes.\n";
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "serial/port_names.h"
 
@@ -11,10 +12,12 @@ namespace fancfg::app {
 // What the command line asks for. Without options the program behaves as it always has: the
 // panel, with COMn meaning /dev/ttyS(n-1).
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, ListPorts, Error };
     Action action = Action::Run;
     serial::PortNameMap portNames;
     bool simulate = false;
+    // Qt's own options, in the order given, for the toolkit to take.
+    std::vector<std::string> toolkitArgs;
     std::string error;  // for Action::Error: what was wrong, one line
 };
 

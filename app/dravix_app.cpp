@@ -35,6 +35,8 @@ int CDravixApp::InitInstance(int& argc, char** argv) {
 
     panel::PanelOptions panelOptions;
     panelOptions.serial.portNames = options_.portNames;
+    panelOptions.portDiscovery = std::make_shared<const port_discovery::PortDiscovery>(
+        port_discovery::PortDiscovery::ForThisSystem());
 
     // Declared before the panel so that it outlives it: the panel's port may be open on it.
     std::unique_ptr<sim::PtyController> simulator;

@@ -8,6 +8,8 @@
 
 #include "app/command_line.h"
 #include "app/dravix_app.h"
+#include "app/toolkit_options.h"
+#include "port_discovery/port_discovery.h"
 
 namespace {
 
@@ -37,6 +39,11 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Version:
             std::puts(fancfg::app::VersionLine().c_str());
             return 0;
+        case CommandLine::Action::ListPorts: {
+            const auto discovery = fancfg::port_discovery::PortDiscovery::ForThisSystem();
+            std::fputs(fancfg::port_discovery::FormatDeviceLines(discovery.List()).c_str(), stdout);
+            return 0;
+        }
         case CommandLine::Action::Error:
             std::fprintf(stderr, "fancfg: %s (try --help)\n", line.error.c_str());
             return 2;
@@ -44,15 +51,22 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (!DisplayAvailable()) {
+    if (!DisplayAvailable() && !fancfg::app::ToolkitOption::NamesPlatform(line.toolkitArgs)) {
         std::fputs(
             "fancfg: no display: set DISPLAY or WAYLAND_DISPLAY (or QT_QPA_PLATFORM=offscreen)\n",
             stderr);
         return 1;
     }
 
-    // Only the program's name goes to the toolkit: every argument was ours.
-    int toolkitArgc = 1;
+    // The toolkit gets the program's name and its own options; every other argument was ours.
+    std::vector<std::string> toolkitArgs{argv[0]};
+    toolkitArgs.insert(toolkitArgs.end(), line.toolkitArgs.begin(), line.toolkitArgs.end());
+    std::vector<char*> toolkitArgv;
+    for (auto& arg : toolkitArgs) {
+        toolkitArgv.push_back(arg.data());
+    }
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArgs.size());
     fancfg::app::CDravixApp app({line.portNames, line.simulate});
-    return app.InitInstance(toolkitArgc, argv);
+    return app.InitInstance(toolkitArgc, toolkitArgv.data());
 }

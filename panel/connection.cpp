@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "panel/dravix_dlg.h"
+#include "panel/reply_watch.h"
 #include "protocol/commands.h"
 #include "protocol/value_lists.h"
 
@@ -106,6 +107,7 @@ void CDravixDlg::OnOpenClose() {
 }
 
 void CDravixDlg::HandlePortOpened(int opened) {
+    replyWatch_->Reset();
     const std::string port = PortName();
     if (opened == 0) {
         m_txtStatus.SetText(port + std::string(kOpenFailedStatus));
@@ -127,6 +129,7 @@ void CDravixDlg::HandlePortOpened(int opened) {
 }
 
 void CDravixDlg::HandlePortClosed(int closed) {
+    replyWatch_->Reset();
     const std::string port = PortName();
     if (closed == 0) {
         m_txtStatus.SetText(port + std::string(kCloseFailedStatus));

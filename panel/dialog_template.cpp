@@ -24,6 +24,10 @@ constexpr bool kHidden = false;
 constexpr bool kEnabled = true;
 constexpr bool kDisabled = false;
 
+// Wide enough for a device path, not only "COM22": it reaches to just before the firmware
+// version label, over the hidden baud-rate controls.
+constexpr int kPortBoxWidth = 186;
+
 // The threshold lists as the template holds them ("80  degrees" with two blanks; the full-speed
 // list from 155), kept alive for the table's views.
 struct TemplateThresholdItems {
@@ -50,7 +54,7 @@ std::array<ControlSpec, kPanelControlCount> MakeControls(const TemplateThreshold
     return {{
         // id, kind, caption, items, x, y, cx, cy, shown, enabled, on widening, member
         {kNone, Picture, "", {}, 50, 2, 400, 53, kShown, kEnabled, Stays, ""},
-        {id::kPort, EditableDropDown, "", {}, 104, 65, 48, 55, kShown, kEnabled, Stays, "m_cboPort"},
+        {id::kPort, EditableDropDown, "", {}, 104, 65, kPortBoxWidth, 55, kShown, kEnabled, Stays, "m_cboPort"},
         {id::kBaudRate, EditableDropDown, "", {}, 206, 65, 48, 55, kHidden, kEnabled, Stays, "m_cboBaudRate"},
         {id::kOpen, PushButton, "Open", {}, 479, 64, 50, 14, kShown, kEnabled, Moves, "m_btnOpen"},
         {id::kIgnitionInput, DropDownList, "", ignition, 312, 134, 76, 32, kShown, kDisabled, Moves, "m_cboIgnitionInput"},

@@ -1,5 +1,6 @@
 #include "panel/dravix_dlg.h"
 
+#include <QComboBox>
 #include <algorithm>
 #include <array>
 #include <span>
@@ -11,6 +12,8 @@
 #include "panel/dialog_template.h"
 #include "panel/keyboard_shortcuts.h"
 #include "panel/motor_speed_text.h"
+#include "panel/port_list.h"
+#include "panel/reply_watch.h"
 #include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
@@ -93,6 +96,8 @@ CDravixDlg::CDravixDlg(PanelOptions options)
       messages_(ui_, this),
       fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
     m_hIcon = platform::ApplicationIcon();
+    replyWatch_ = std::make_unique<ReplyWatch>(m_txtStatus, [this] { return PortName(); },
+                                               options_.serial.timing.readWindow);
 }
 
 CDravixDlg::~CDravixDlg() {
@@ -110,6 +115,9 @@ void CDravixDlg::OnInitDialog() {
         m_cboPort.AddItem("COM" + std::to_string(n));
     }
     m_cboPort.SelectIndex(0);
+    if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
+        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery);
+    }
 
     m_cboBaudRate.AddItem(protocol::kBaudRateItem);
     m_cboBaudRate.SelectIndex(0);
@@ -154,6 +162,7 @@ void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
         DecodeReply(bytes.data(), bytes.size());
         m_valueMarks.ConfirmByReply(
             protocol::ResponseFrame(std::span<const std::uint8_t>(bytes)).Code());
+        replyWatch_->Received(bytes);
     });
 }
 
@@ -166,6 +175,7 @@ bool CDravixDlg::SendFrame(const protocol::CommandFrame& frame, serial::ReplaceK
         messages_.ShowMessage(kMsgTooManyRequests);
         return false;
     }
+    replyWatch_->Sent(frame.bytes());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "panel/control_ids.h"
@@ -12,6 +13,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/ui_invoker.h"
+#include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
 #include "serial/serial_client.h"
@@ -24,7 +26,12 @@ struct PanelOptions {
     std::chrono::milliseconds busyPause{1000};
     // Null: Qt's file dialogs.
     platform::FileDialogs* fileDialogs = nullptr;
+    // Where the port box finds the machine's serial devices; null: it offers the COM names only.
+    std::shared_ptr<const port_discovery::PortDiscovery> portDiscovery;
 };
+
+class PortList;
+class ReplyWatch;
 
 // The configuration panel: at once the dialog and the serial client. Its handlers are spread
 // over files by concern (connection, input_mode, reply_decoder, set_verify, get_set_all,
@@ -237,6 +244,10 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
     platform::FileDialogs& fileDialogs_;
+    // The discovered devices after the COM names in the port box.
+    std::unique_ptr<PortList> portList_;
+    // Says in the status line when the controller stays silent or answers garbage.
+    std::unique_ptr<ReplyWatch> replyWatch_;
 };
 
 }  // namespace fancfg::panel

@@ -38,14 +38,25 @@ bool MessageBoxes::AskYesNo(std::string_view question) {
 }
 
 void MessageBoxes::ShowMessage(std::string_view text) {
-    const std::string message(text);
-    const auto present = [this, &message] {
+    Show(std::string(text), {});
+}
+
+void MessageBoxes::ShowExplainedMessage(std::string_view text, std::string_view explanation) {
+    Show(std::string(text), std::string(explanation));
+}
+
+void MessageBoxes::Show(const std::string& text, const std::string& explanation) {
+    const std::string message = explanation.empty() ? text : text + "\n" + explanation;
+    const auto present = [&] {
         if (presenter_) {
             presenter_(message);
             return;
         }
-        QMessageBox box(QMessageBox::Warning, ToQString(kApplicationTitle), ToQString(message),
+        QMessageBox box(QMessageBox::Warning, ToQString(kApplicationTitle), ToQString(text),
                         QMessageBox::Ok, owner_);
+        if (!explanation.empty()) {
+            box.setInformativeText(ToQString(explanation));
+        }
         box.exec();
     };
     // The user-interface thread shows its own messages even while the panel shuts down (a port

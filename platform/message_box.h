@@ -22,6 +22,9 @@ class MessageBoxes : public serial::MessageSink {
 
     MessageBoxes(UiInvoker& ui, QWidget* owner);
     void ShowMessage(std::string_view text) override;
+    // The explanation goes under the text in smaller print; a presenter gets both, the
+    // explanation on the lines after the text.
+    void ShowExplainedMessage(std::string_view text, std::string_view explanation) override;
     void SetPresenter(Presenter presenter);  // empty: the real QMessageBox
 
     // Asks a question with the buttons Yes and No, No the default (Enter and Escape answer No),
@@ -31,6 +34,8 @@ class MessageBoxes : public serial::MessageSink {
     void SetAsker(Asker asker);  // empty: the real QMessageBox
 
   private:
+    void Show(const std::string& text, const std::string& explanation);
+
     UiInvoker& ui_;
     QWidget* owner_;
     Presenter presenter_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace fancfg::serial {
@@ -10,6 +11,18 @@ class MessageSink {
   public:
     virtual ~MessageSink() = default;
     virtual void ShowMessage(std::string_view text) = 0;
+    // A message with an explanation below it (what went wrong and what to do). The text stays
+    // the message itself; a sink that shows boxes puts the explanation under it. This default
+    // shows both as one message, text first.
+    virtual void ShowExplainedMessage(std::string_view text, std::string_view explanation) {
+        if (explanation.empty()) {
+            ShowMessage(text);
+            return;
+        }
+        std::string joined(text);
+        joined.append("\n").append(explanation);
+        ShowMessage(joined);
+    }
 };
 
 // Writes each message as one line to standard error; used when no other sink is given.

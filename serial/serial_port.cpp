@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "port_diagnosis/open_failure.h"
 #include "serial/line_termios.h"
 
 namespace fancfg::serial {
@@ -116,15 +117,26 @@ bool SerialPort::Open(const LineSettings& settings, const std::string& path,
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     termios driverSettings{};
     // A missing device, one we may not open, one that is no terminal, and one that another
-    // opener holds (by flock, or by TIOCEXCL for a non-root caller) all end here.
-    if (!fd.Valid() || ::tcgetattr(fd.Get(), &driverSettings) != 0 ||
-        ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        messages.ShowMessage(kMsgGetConfigurationFailed);
+    // opener holds (by flock, or by TIOCEXCL for a non-root caller) all end here, with the
+    // cause and its fix below the message.
+    const auto failedAt = [&](port_diagnosis::OpenStep step) {
+        const int error = errno;
+        fd.Reset();  // let go first, so that the diagnosis does not find us holding it
+        const auto explanation = port_diagnosis::ExplainOpenFailure({path, step, error});
+        messages.ShowExplainedMessage(kMsgGetConfigurationFailed, explanation.Text());
         return false;
+    };
+    if (!fd.Valid()) {
+        return failedAt(port_diagnosis::OpenStep::Open);
+    }
+    if (::tcgetattr(fd.Get(), &driverSettings) != 0) {
+        return failedAt(port_diagnosis::OpenStep::TerminalCheck);
+    }
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        return failedAt(port_diagnosis::OpenStep::Lock);
     }
     if (::ioctl(fd.Get(), TIOCEXCL) != 0) {
-        messages.ShowMessage(kMsgGetConfigurationFailed);
-        return false;
+        return failedAt(port_diagnosis::OpenStep::Exclusive);
     }
 
     const auto wanted = ControllerLineTermios(driverSettings, settings);

@@ -73,7 +73,11 @@ ControllerEngine::Output ControllerEngine::Serve(std::vector<FrameReader::Frame>
     }
     for (auto& frame : frames) {
         Execute(frame, out);
+        if (frames_.size() == kRecordedFrames) {
+            frames_.erase(frames_.begin());
+        }
         frames_.push_back(std::move(frame));
+        ++frameCount_;
     }
     return out;
 }

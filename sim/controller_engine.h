@@ -31,8 +31,13 @@ class ControllerEngine {
     Output Flush();
 
     const ControllerState& State() const { return state_; }
-    // Every valid frame received, raw, in order (including frames with codes it ignores).
+    // How many of the latest frames ReceivedFrames keeps: a long run must not grow without bound.
+    static constexpr std::size_t kRecordedFrames = 4096;
+    // The latest valid frames received (at most kRecordedFrames), raw, in order, including
+    // frames with codes it ignores.
     const std::vector<std::vector<std::uint8_t>>& ReceivedFrames() const { return frames_; }
+    // Every valid frame received since the start, whether still recorded or not.
+    std::size_t ReceivedFrameCount() const { return frameCount_; }
     std::size_t DiscardedBytes() const { return reader_.DiscardedBytes(); }
     std::size_t PendingBytes() const { return reader_.PendingBytes(); }
 
@@ -43,6 +48,7 @@ class ControllerEngine {
     ControllerState state_;
     FrameReader reader_;
     std::vector<std::vector<std::uint8_t>> frames_;
+    std::size_t frameCount_ = 0;
 };
 
 }  // namespace fancfg::sim

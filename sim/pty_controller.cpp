@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "port_diagnosis/open_failure.h"
 #include "sim/reply_layout.h"
 #include "sim/reply_shaping.h"
 
@@ -29,6 +30,9 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kQuietLine{100};
 // Pause before looking again at a master that reports a hang-up.
 constexpr std::chrono::milliseconds kHangupRetry{50};
+// After a close of the device, how often and how far apart to look whether its holder is gone.
+constexpr int kExclusiveChecks = 5;
+constexpr std::chrono::milliseconds kExclusiveCheckPause{20};
 
 [[noreturn]] void ThrowErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -131,7 +135,7 @@ std::vector<std::vector<std::uint8_t>> PtyController::ReceivedFrames() const {
 bool PtyController::WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return framesArrived_.wait_for(lock, timeout,
-                                   [&] { return engine_.ReceivedFrames().size() >= count; });
+                                   [&] { return engine_.ReceivedFrameCount() >= count; });
 }
 
 void PtyController::Stop() {
@@ -243,11 +247,26 @@ void PtyController::ReleaseAfterClose() {
             closed = closed || (event.mask & (IN_CLOSE | IN_Q_OVERFLOW)) != 0;
         }
     }
+    if (closed) {
+        exclusiveChecksLeft_ = kExclusiveChecks;
+        CheckExclusiveRelease();
+    }
+}
+
+void PtyController::CheckExclusiveRelease() {
     int exclusive = 0;
-    if (closed && ::ioctl(slave_.Get(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+    if (::ioctl(slave_.Get(), TIOCGEXCL, &exclusive) != 0 || exclusive == 0) {
+        exclusiveChecksLeft_ = 0;
+        return;
+    }
+    if (port_diagnosis::FindHolders(devicePath_).empty()) {
         ::ioctl(slave_.Get(), TIOCNXCL);
         Log("device closed; exclusive use released");
+        exclusiveChecksLeft_ = 0;
+        return;
     }
+    // Still held; or the closer's lock outlives its close event by a moment, so look again.
+    --exclusiveChecksLeft_;
 }
 
 void PtyController::Serve() {
@@ -260,8 +279,11 @@ void PtyController::Serve() {
         }
         std::array<pollfd, 3> fds{
             {{master_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}, {watch_.Get(), POLLIN, 0}}};
-        const int ready = ::poll(fds.data(), fds.size(),
-                                 partialFrame ? static_cast<int>(kQuietLine.count()) : -1);
+        int timeout = partialFrame ? static_cast<int>(kQuietLine.count()) : -1;
+        if (exclusiveChecksLeft_ > 0) {
+            timeout = static_cast<int>(kExclusiveCheckPause.count());
+        }
+        const int ready = ::poll(fds.data(), fds.size(), timeout);
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
@@ -282,6 +304,14 @@ void PtyController::Serve() {
             }
         }
         if (ready == 0) {
+            // A look at the flag came due; an incomplete frame waits for a quiet line after it.
+            if (exclusiveChecksLeft_ > 0) {
+                CheckExclusiveRelease();
+                continue;
+            }
+            if (!partialFrame) {
+                continue;
+            }
             ControllerEngine::Output output;
             {
                 std::lock_guard lock(mutex_);

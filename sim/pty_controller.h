@@ -40,9 +40,9 @@ class PtyController {
     const std::filesystem::path& LinkPath() const { return linkPath_; }
 
     ControllerState Snapshot() const;
-    // Every valid frame received so far, raw, in order.
+    // The latest valid frames received (ControllerEngine::kRecordedFrames at most), raw, in order.
     std::vector<std::vector<std::uint8_t>> ReceivedFrames() const;
-    // True once at least `count` valid frames have been received; false after `timeout`.
+    // True once at least `count` valid frames have been received in all; false after `timeout`.
     bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
 
     // Ends serving at once, even in the middle of a reply delay. The state stays readable.
@@ -54,10 +54,11 @@ class PtyController {
   private:
     void Serve();
     // After someone closed the device: a real port forgets its exclusive-use flag when its
-    // user lets go, so the flag is cleared. Inotify may merge events and names no process, so
-    // any close counts; the flag can then only go early if a second user (which the flag
-    // keeps out, unless privileged) closes while the first still holds the device.
+    // user lets go, so the flag is cleared, but only once nobody holds the device any more (by
+    // lock or open descriptor): inotify names no process, and the close may be a refused
+    // second opener's while the first still holds it.
     void ReleaseAfterClose();
+    void CheckExclusiveRelease();
     void Handle(ControllerEngine::Output output);
     bool SendReply(std::span<const std::uint8_t> reply);
     bool WriteAll(std::span<const std::uint8_t> bytes);
@@ -82,6 +83,9 @@ class PtyController {
     mutable std::mutex mutex_;
     mutable std::condition_variable framesArrived_;
     ControllerEngine engine_;  // guarded by mutex_
+
+    // Looks still to take at the exclusive-use flag after a close; serving thread only.
+    int exclusiveChecksLeft_ = 0;
 
     std::mutex lifecycle_;  // serialises Stop and Unplug
     std::atomic<bool> stop_{false};

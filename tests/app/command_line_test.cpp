@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,19 @@ TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(Parse({"-h"}).action, CommandLine::Action::Help);
     EXPECT_EQ(Parse({"--version"}).action, CommandLine::Action::Version);
     EXPECT_EQ(VersionLine(), "fancfg V2.18");
+}
+
+TEST(CommandLine, ListPortsAndQtsOwnOptionsForTheToolkit) {
+    EXPECT_EQ(Parse({"--list-ports"}).action, CommandLine::Action::ListPorts);
+    const CommandLine line = Parse({"-style", "Fusion", "--simulate", "-reverse",
+                                    "-stylesheet=dark.qss", "--platform", "offscreen"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+    EXPECT_TRUE(line.simulate);
+    EXPECT_EQ(line.toolkitArgs, (std::vector<std::string>{"-style", "Fusion", "-reverse",
+                                                          "-stylesheet=dark.qss", "--platform",
+                                                          "offscreen"}));
+    EXPECT_EQ(Parse({"-style"}).action, CommandLine::Action::Error) << "a value is missing";
+    EXPECT_EQ(Parse({"-reverse=yes"}).action, CommandLine::Action::Error);
 }
 
 TEST(CommandLine, MistakesAreErrorsThatNameThem) {

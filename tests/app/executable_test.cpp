@@ -1,6 +1,8 @@
 // Runs the built program the way a user does and looks at what it says and how it ends.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,8 +87,24 @@ Outcome RunProgram(const std::vector<std::string>& args, bool withoutDisplay,
 TEST(Executable, HelpListsEveryOption) {
     const Outcome outcome = RunProgram({"--help"}, true);
     EXPECT_EQ(outcome.status, 0);
-    for (const char* option : {"--port COMn=PATH", "--simulate", "--help", "--version"}) {
+    for (const char* option :
+         {"--port COMn=PATH", "--simulate", "--list-ports", "--help", "--version", "-style"}) {
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(Executable, ListPortsPrintsOneDeviceALineWithoutADisplayAndSucceeds) {
+    const Outcome outcome = RunProgram({"--list-ports"}, false);
+    EXPECT_EQ(outcome.status, 0);
+    // Whatever this machine has: each line is name, node and description, tab-separated.
+    std::size_t start = 0;
+    while (start < outcome.output.size()) {
+        const auto end = outcome.output.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << outcome.output;
+        const std::string line = outcome.output.substr(start, end - start);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+        EXPECT_TRUE(line.starts_with("/dev/")) << line;
+        start = end + 1;
     }
 }
 

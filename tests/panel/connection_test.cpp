@@ -75,7 +75,12 @@ TEST_F(Connection, OpeningAMissingDeviceReportsItAndLeavesThePanelDisabled) {
     ASSERT_EQ(Text(id::kPort), "COM3");
     Click(id::kOpen);
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM3 open failed"; }));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Get configuration port has problem."});
+    // The message itself, then why and what to do on the lines below it.
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string_view headline = "Get configuration port has problem.\n";
+    EXPECT_TRUE(messages[0].starts_with(headline)) << messages[0];
+    EXPECT_GT(messages[0].size(), headline.size() + 10) << messages[0];
     ExpectDisconnectedPanel();
     EXPECT_TRUE(Frames().empty());
 }

@@ -39,7 +39,8 @@ class InputMode : public PanelFixture {
     std::map<int, ControlState> Snapshot() {
         std::map<int, ControlState> state;
         for (const auto& definition : Dlg().Template().controls) {
-            if (definition.id == platform::kNoId) {
+            // The status line follows the silent controller (no reply), not the layout.
+            if (definition.id == platform::kNoId || definition.id == id::kStatus) {
                 continue;
             }
             const bool isList = definition.kind == platform::ControlKind::DropDownList ||

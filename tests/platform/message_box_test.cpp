@@ -66,6 +66,25 @@ TEST(MessageBoxes, RealBoxHasTheApplicationTitleAndOneOkButton) {
     EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
+TEST(MessageBoxes, AnExplanationGoesUnderTheMessageWhichStaysTheMainText) {
+    UiInvoker ui;
+    MessageBoxes boxes(ui, nullptr);
+    QString text;
+    QString informative;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            informative = box->informativeText();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    // Returns once the box is dismissed.
+    boxes.ShowExplainedMessage(serial::kMsgGetConfigurationFailed,
+                               "There is no device /dev/ttyUSB0.\nPlug it in.");
+    EXPECT_EQ(text, "Get configuration port has problem.");
+    EXPECT_EQ(informative, "There is no device /dev/ttyUSB0.\nPlug it in.");
+}
+
 TEST(MessageBoxes, WorkerIsNotHeldOnceTheUserInterfaceIsShutDown) {
     UiInvoker ui;
     MessageBoxes boxes(ui, nullptr);

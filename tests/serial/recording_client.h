@@ -29,18 +29,27 @@ inline SerialClientOptions TestClientOptions(SerialPort& port, MessageSink& mess
 
 class CapturingSink final : public MessageSink {
   public:
-    void ShowMessage(std::string_view text) override {
+    void ShowMessage(std::string_view text) override { ShowExplainedMessage(text, {}); }
+    void ShowExplainedMessage(std::string_view text, std::string_view explanation) override {
         std::lock_guard lock(mutex_);
         texts_.emplace_back(text);
+        explanations_.emplace_back(explanation);
     }
+    // The messages themselves, in order.
     std::vector<std::string> Texts() const {
         std::lock_guard lock(mutex_);
         return texts_;
+    }
+    // What was shown below each message (empty for a plain one).
+    std::vector<std::string> Explanations() const {
+        std::lock_guard lock(mutex_);
+        return explanations_;
     }
 
   private:
     mutable std::mutex mutex_;
     std::vector<std::string> texts_;
+    std::vector<std::string> explanations_;
 };
 
 struct Event {

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "sim/pty_controller.h"
 #include "sim/reply_layout.h"
 #include "sim/reply_shaping.h"
+#include "tests/config_file/child_process.h"
 #include "tests/sim/raw_client.h"
 
 namespace fancfg::sim {
@@ -230,6 +234,35 @@ TEST(PtyControllerTest, ExclusiveUseEndsWhenTheHolderCloses) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(exclusive, 0);
+}
+
+// The flag stays while its holder (locked, as the utility holds a port) keeps the device: a
+// second opener that gets in by privilege and leaves again must not take it away.
+TEST(PtyControllerTest, ExclusiveUseLastsWhileItsHolderKeepsTheDevice) {
+    PtyController controller(Silent());
+    RawClient holder(controller.DevicePath());
+    ASSERT_EQ(::flock(holder.fd(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::ioctl(holder.fd(), TIOCEXCL), 0);
+    ASSERT_EQ(::chmod(controller.DevicePath().c_str(), 0666), 0) << "any user may try";
+
+    RawClient(controller.DevicePath()).Close();
+    std::this_thread::sleep_for(300ms);  // the controller has seen that close by now
+    EXPECT_EQ(ExclusiveFlag(holder.fd()), 1);
+    const auto plainOpen = config_file::testing::RunUnprivileged([&] {
+        const int fd = ::open(controller.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        return fd < 0 && errno == EBUSY ? 0 : 1;
+    });
+    EXPECT_EQ(plainOpen, 0) << "a user without privileges must be refused while it is held";
+
+    holder.Close();
+    const auto deadline = Clock::now() + 2s;
+    int exclusive = -1;
+    while (Clock::now() < deadline && exclusive != 0) {
+        std::this_thread::sleep_for(10ms);
+        RawClient next(controller.DevicePath());
+        exclusive = next.IsOpen() ? ExclusiveFlag(next.fd()) : 1;
+    }
+    EXPECT_EQ(exclusive, 0) << "released once the holder let go";
 }
 
 TEST(PtyControllerTest, UnplugHangsUpThePeer) {

@@ -1,0 +1,102 @@
+#include "panel/reply_watch.h"
+
+#include <algorithm>
+
+#include "protocol/command_frame.h"
+#include "protocol/commands.h"
+#include "protocol/response_frame.h"
+
+namespace fancfg::panel {
+namespace {
+
+constexpr std::string_view kNoReply = ": no reply from the controller";
+constexpr std::chrono::milliseconds kDeadlineMargin{500};
+// Byte 5 of a command frame is its command code.
+constexpr std::size_t kCommandCodeAt = 5;
+
+bool ExpectsReply(std::span<const std::uint8_t> frame) {
+    if (frame.size() <= kCommandCodeAt) {
+        return false;
+    }
+    const auto* command = protocol::FindCommand(frame[kCommandCodeAt]);
+    return command != nullptr && command->replyCode.has_value();
+}
+
+// A reply code the panel acts on: the answer to one of its requests, or the record display.
+bool IsReadable(std::span<const std::uint8_t> bytes) {
+    const protocol::ResponseFrame reply(bytes);
+    if (reply.ReceivedSize() <= protocol::ResponseFrame::kCodeAt) {
+        return false;
+    }
+    const std::uint8_t code = reply.Code();
+    return code == protocol::RSP_SHOW_CONFIG ||
+           std::any_of(protocol::kCommandTable.begin(), protocol::kCommandTable.end(),
+                       [code](const auto& command) { return command.replyCode == code; });
+}
+
+std::string UnreadableText(int count) {
+    return ": " + std::to_string(count) +
+           (count == 1 ? " unreadable reply" : " unreadable replies");
+}
+
+}  // namespace
+
+std::chrono::milliseconds ReplyWatch::ReplyDeadline(std::chrono::milliseconds readWindow) {
+    return 2 * readWindow + kDeadlineMargin;
+}
+
+ReplyWatch::ReplyWatch(platform::StaticText status, std::function<std::string()> portName,
+                       std::chrono::milliseconds readWindow)
+    : status_(status), portName_(std::move(portName)) {
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(ReplyDeadline(readWindow));
+    QObject::connect(&deadline_, &QTimer::timeout, [this] { OnDeadline(); });
+}
+
+void ReplyWatch::Sent(std::span<const std::uint8_t> frame) {
+    if (!ExpectsReply(frame)) {
+        return;
+    }
+    bytesSinceRequest_ = false;
+    deadline_.start();
+}
+
+void ReplyWatch::Received(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    bytesSinceRequest_ = true;
+    if (IsReadable(bytes)) {
+        unreadable_ = 0;
+        if (showing_) {
+            showing_ = false;
+            status_.SetText(connectionStatus_);
+        }
+        return;
+    }
+    ++unreadable_;
+    Show(portName_() + UnreadableText(unreadable_));
+}
+
+void ReplyWatch::Reset() {
+    deadline_.stop();
+    bytesSinceRequest_ = false;
+    unreadable_ = 0;
+    showing_ = false;
+}
+
+void ReplyWatch::OnDeadline() {
+    if (!bytesSinceRequest_) {
+        Show(portName_() + std::string(kNoReply));
+    }
+}
+
+void ReplyWatch::Show(const std::string& text) {
+    if (!showing_) {
+        connectionStatus_ = status_.GetText();
+        showing_ = true;
+    }
+    status_.SetText(text);
+}
+
+}  // namespace fancfg::panel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "platform/controls.h"
+
+namespace fancfg::panel {
+
+// Makes a silent or garbled controller visible in the status line. A request that expects a
+// reply and gets no bytes back by the end of its read window shows "<port>: no reply from the
+// controller"; reads that carry no reply code the panel knows are counted ("<port>: 3 unreadable
+// replies"). The next reply the panel can read brings back the status that was there before.
+// Lives on the user-interface thread.
+class ReplyWatch {
+  public:
+    ReplyWatch(platform::StaticText status, std::function<std::string()> portName,
+               std::chrono::milliseconds readWindow);
+
+    // A frame was handed to the worker.
+    void Sent(std::span<const std::uint8_t> frame);
+    // One read delivered these bytes.
+    void Received(std::span<const std::uint8_t> bytes);
+    // The port opened, closed or was lost: whatever was awaited is no longer awaited, and the
+    // status line is the connection's own again.
+    void Reset();
+
+    // How long after a request its reply may still come: the read in progress when it was
+    // raised, the read window after it was sent, and a margin for a busy machine.
+    static std::chrono::milliseconds ReplyDeadline(std::chrono::milliseconds readWindow);
+
+  private:
+    void OnDeadline();
+    void Show(const std::string& text);
+
+    platform::StaticText status_;
+    std::function<std::string()> portName_;
+    QTimer deadline_;
+    bool bytesSinceRequest_ = false;
+    int unreadable_ = 0;
+    // The status line as the connection left it, while this watch shows something else.
+    std::string connectionStatus_;
+    bool showing_ = false;
+};
+
+}  // namespace fancfg::panel

@@ -1,0 +1,65 @@
+// A controller that stays silent or answers garbage shows in the status line, until a reply the
+// panel can read brings the connection's own status back.
+#include <gtest/gtest.h>
+
+#include "protocol/commands.h"
+#include "protocol/value_lists.h"
+#include "sim/reply_layout.h"
+#include "tests/panel/panel_fixture.h"
+#include "tests/serial/pty_pair.h"
+
+namespace fancfg::panel::testing {
+namespace {
+
+class DroppingController : public PanelFixture {
+  protected:
+    DroppingController() { simOptions.dropReplies = true; }
+};
+
+TEST_F(DroppingController, AnUnansweredRequestSaysSoInTheStatusLine) {
+    ASSERT_TRUE(OpenPort());
+    EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
+    EXPECT_TRUE(
+        PumpUntil([this] { return Text(id::kStatus) == "COM1: no reply from the controller"; }));
+    // Closing gives the line back to the connection.
+    ASSERT_TRUE(ClosePort());
+    EXPECT_EQ(Text(id::kStatus), "COM1 closed successfully");
+}
+
+class GarblingController : public PanelFixture {
+  protected:
+    GarblingController() { simOptions.garbageBytes = 8; }
+};
+
+TEST_F(GarblingController, RepliesWithoutAKnownCodeAreCounted) {
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: 1 unreadable reply"; }));
+    Click(id::kGetFirmwareVersion);
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: 2 unreadable replies"; }));
+}
+
+// The test plays the controller on a pseudo-terminal of its own.
+class PlayedController : public PanelFixture {
+  protected:
+    PlayedController() { panelOptions.serial.portNames.Map("COM2", line.SlavePath()); }
+    serial::testing::PtyPair line;
+};
+
+TEST_F(PlayedController, AReadableReplyBringsTheConnectionStatusBack) {
+    Choose(id::kPort, 1);
+    ASSERT_TRUE(OpenPort());
+    ASSERT_EQ(line.Read(8, 2s).size(), 8u) << "the firmware query";
+    ASSERT_TRUE(
+        PumpUntil([this] { return Text(id::kStatus) == "COM2: no reply from the controller"; }));
+
+    line.Write(std::vector<std::uint8_t>{0x3C, 0x05, 0x01, 0x0F, 0x99, 0x00});
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM2: 1 unreadable reply"; }));
+
+    line.Write(
+        sim::FirmwareReply(protocol::kNodeAddress, protocol::CMD_GET_FIRMWARE_VERSION, "FW2.0"));
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM2 open successfully"; }));
+    EXPECT_EQ(Text(id::kFirmwareVersion), "FW2.0");
+}
+
+}  // namespace
+}  // namespace fancfg::panel::testing
