@@ -14,10 +14,13 @@ jobs=$(nproc)
 
 if [ "${CI:-}" = "true" ] || [ "${FANCFG_TSAN:-}" = "1" ]; then
   FANCFG_BUILD_DIR="$root/build-tsan" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror \
-    -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_BENCH=OFF
+    -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=OFF
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$jobs" -L tsan
 fi
 
-FANCFG_BUILD_DIR="$root/build" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror
+# Tests and benchmarks are asked for by name: run.sh configures the same build/ without them,
+# and the cache would otherwise keep that.
+FANCFG_BUILD_DIR="$root/build" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror \
+  -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$jobs"
