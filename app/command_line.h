@@ -15,6 +15,7 @@ struct CommandLine {
     Action action = Action::Run;
     serial::PortNameMap portNames;
     bool simulate = false;
+    std::string logPath;  // --log: where the communication log is appended; empty: nowhere
     std::string error;  // for Action::Error: what was wrong, one line
 };
 

@@ -35,6 +35,7 @@ int CDravixApp::InitInstance(int& argc, char** argv) {
 
     panel::PanelOptions panelOptions;
     panelOptions.serial.portNames = options_.portNames;
+    panelOptions.commLog = options_.commLog;
 
     // Declared before the panel so that it outlives it: the panel's port may be open on it.
     std::unique_ptr<sim::PtyController> simulator;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QIcon>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <string>
 
+#include "comm_log/comm_log.h"
+#include "comm_log/serial_recorder.h"
 #include "panel/control_ids.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -23,7 +27,11 @@ struct PanelOptions {
     std::chrono::milliseconds busyPause{1000};
     // Null: Qt's file dialogs.
     platform::FileDialogs* fileDialogs = nullptr;
+    // The record of the conversation with the controller. Null: the panel keeps its own.
+    comm_log::CommLog* commLog = nullptr;
 };
+
+class CommLogWindow;
 
 // The configuration panel: at once the dialog and the serial client. Its handlers are spread
 // over files by concern (connection, input_mode, reply_decoder, set_verify, get_set_all,
@@ -37,6 +45,11 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     platform::MessageBoxes& Messages() { return messages_; }
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
+    // Every frame, read, port event and message of this run (comm_log_access.cpp).
+    comm_log::CommLog& CommunicationLog() { return commLog_; }
+    // Opens the Communication Log window, or brings it to the front (Ctrl+L).
+    void OnShowCommLog();
+    CommLogWindow* CommLogWindowIfOpen() const { return commLogWindow_.get(); }
 
   protected:
     // --- dialog side ---
@@ -220,7 +233,19 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
 
   private:
+    // comm_log_access.cpp
+    void InstallCommLogAccess();
+    void ShowBackgroundMenu(const QPoint& position);
+    // Keeps the input mode where the worker can read it when it puts a frame into words.
+    void NoteInputMode() { inputModeForLog_.store(m_inputSelection, std::memory_order_relaxed); }
+
     PanelOptions options_;
+    comm_log::CommLog ownCommLog_;
+    comm_log::CommLog& commLog_;
+    std::atomic<std::uint8_t> inputModeForLog_{0};
+    comm_log::SerialRecorder linkRecorder_;
+    // A child window of the dialog, but let go before the record it shows.
+    std::unique_ptr<CommLogWindow> commLogWindow_;
     platform::UiInvoker ui_;
     platform::MessageBoxes messages_;
     platform::QtFileDialogs qtFileDialogs_;

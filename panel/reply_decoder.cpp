@@ -209,6 +209,7 @@ void CDravixDlg::LoadMirrorsFromRecord() {
             this->*ByteMirror(byte) = m_configRecord[byte];
         }
     }
+    NoteInputMode();
 }
 
 void CDravixDlg::ApplyStoredSelections() {

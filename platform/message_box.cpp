@@ -21,7 +21,14 @@ void MessageBoxes::SetPresenter(Presenter presenter) {
     presenter_ = std::move(presenter);
 }
 
+void MessageBoxes::SetObserver(Observer observer) {
+    observer_ = std::move(observer);
+}
+
 void MessageBoxes::ShowMessage(std::string_view text) {
+    if (observer_) {
+        observer_(text);
+    }
     const std::string message(text);
     const auto present = [this, &message] {
         if (presenter_) {

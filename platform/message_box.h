@@ -23,11 +23,16 @@ class MessageBoxes : public serial::MessageSink {
     MessageBoxes(UiInvoker& ui, QWidget* owner);
     void ShowMessage(std::string_view text) override;
     void SetPresenter(Presenter presenter);  // empty: the real QMessageBox
+    // Told each text as its box is about to be shown, on the showing thread (a record of what
+    // the user was told). Set it before any message can arrive.
+    using Observer = std::function<void(std::string_view text)>;
+    void SetObserver(Observer observer);
 
   private:
     UiInvoker& ui_;
     QWidget* owner_;
     Presenter presenter_;
+    Observer observer_;
 };
 
 }  // namespace fancfg::platform
