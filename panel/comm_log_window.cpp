@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
-#include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,7 +37,7 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::FileDialogs& file
       messages_(messages),
       model_(new CommLogModel(log.Capacity(), this)),
       proxy_(new QSortFilterProxyModel(this)),
-      view_(new QTableView(this)),
+      view_(new QTreeView(this)),
       filter_(new QLineEdit(this)),
       dropped_(new QLabel(this)) {
     setWindowTitle(ToQString(kCommLogTitle));
@@ -47,28 +47,23 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::FileDialogs& file
     proxy_->setFilterKeyColumn(-1);
     proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
-    view_->setModel(proxy_);
+    // A flat list with rows of one height: adding rows at the end costs the same with 100,000
+    // rows as with ten. The filter stands between the rows and the view only while it is in use.
+    view_->setModel(model_);
+    view_->setRootIsDecorated(false);
+    view_->setItemsExpandable(false);
+    view_->setUniformRowHeights(true);
+    view_->setAllColumnsShowFocus(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setWordWrap(false);
-    view_->verticalHeader()->hide();
-    // Fixed row heights: the view never measures 100,000 rows.
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-    view_->horizontalHeader()->setStretchLastSection(true);
-    view_->setColumnWidth(CommLogModel::kTime, view_->fontMetrics().horizontalAdvance("00:00:00.0000"));
-    view_->setColumnWidth(CommLogModel::kDirection,
-                          view_->fontMetrics().horizontalAdvance("Direction") + 16);
-    view_->setColumnWidth(CommLogModel::kHex,
-                          view_->fontMetrics().horizontalAdvance("3E 05 01 0F 01 34 01 77 "));
+    view_->header()->setStretchLastSection(true);
+    SizeColumns();
 
     filter_->setPlaceholderText(QStringLiteral("Filter"));
     filter_->setClearButtonEnabled(true);
-    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        proxy_->setFilterFixedString(text);
-        view_->scrollToBottom();
-    });
+    connect(filter_, &QLineEdit::textChanged, this, &CommLogWindow::ApplyFilter);
 
     auto* clear = new QPushButton(QStringLiteral("Clear"), this);
     auto* copy = new QPushButton(QStringLiteral("Copy"), this);
@@ -101,6 +96,27 @@ void CommLogWindow::ScheduleRefresh() {
     if (!refreshPending_.exchange(true, std::memory_order_acq_rel)) {
         QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
     }
+}
+
+void CommLogWindow::SizeColumns() {
+    const QFontMetrics metrics = view_->fontMetrics();
+    view_->setColumnWidth(CommLogModel::kTime, metrics.horizontalAdvance("00:00:00.0000"));
+    view_->setColumnWidth(CommLogModel::kDirection, metrics.horizontalAdvance("Direction") + 16);
+    view_->setColumnWidth(CommLogModel::kHex, metrics.horizontalAdvance("3E 05 01 0F 01 34 01 77 "));
+}
+
+void CommLogWindow::ApplyFilter(const QString& text) {
+    proxy_->setFilterFixedString(text);
+    QAbstractItemModel* shown = text.isEmpty() ? static_cast<QAbstractItemModel*>(model_) : proxy_;
+    if (view_->model() != shown) {
+        view_->setModel(shown);
+        SizeColumns();
+    }
+    view_->scrollToBottom();
+}
+
+int CommLogWindow::SourceRow(const QModelIndex& index) const {
+    return view_->model() == proxy_ ? proxy_->mapToSource(index).row() : index.row();
 }
 
 bool CommLogWindow::AtEnd() const {
@@ -140,7 +156,7 @@ void CommLogWindow::ClearLog() {
 QString CommLogWindow::SelectedLines() const {
     std::vector<int> rows;
     for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
-        rows.push_back(proxy_->mapToSource(index).row());
+        rows.push_back(SourceRow(index));
     }
     std::sort(rows.begin(), rows.end());
     std::string text;

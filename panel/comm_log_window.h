@@ -12,7 +12,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
-class QTableView;
+class QTreeView;
+class QModelIndex;
 
 namespace fancfg::panel {
 
@@ -39,7 +40,7 @@ class CommLogWindow final : public QWidget {
     void CopySelectedRows();
     void SaveAs();
 
-    QTableView* View() const { return view_; }
+    QTreeView* View() const { return view_; }
     QLineEdit* FilterBox() const { return filter_; }
     QLabel* DroppedLabel() const { return dropped_; }
     const CommLogModel& Model() const { return *model_; }
@@ -49,13 +50,17 @@ class CommLogWindow final : public QWidget {
   private:
     void ScheduleRefresh();
     void ShowDroppedCount();
+    void ApplyFilter(const QString& text);
+    void SizeColumns();
+    // The row of the record's rows that a row of the view shows.
+    int SourceRow(const QModelIndex& index) const;
 
     comm_log::CommLog& log_;
     platform::FileDialogs& fileDialogs_;
     serial::MessageSink& messages_;
     CommLogModel* model_;
     QSortFilterProxyModel* proxy_;
-    QTableView* view_;
+    QTreeView* view_;
     QLineEdit* filter_;
     QLabel* dropped_;
     std::uint64_t lastShown_ = 0;

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
-#include <QTableView>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -282,9 +282,10 @@ TEST_F(SmallCommLogPanel, FilterCopyAndSaveAs) {
     EXPECT_EQ(shown->rowCount(), 7);
 
     const auto entries = small.Entries();
-    window.View()->selectRow(2);
-    window.View()->selectionModel()->select(
-        shown->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (const int row : {2, 0}) {
+        window.View()->selectionModel()->select(
+            shown->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     window.CopySelectedRows();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
               comm_log::FormatLine(*entries[0]) + "\n" + comm_log::FormatLine(*entries[2]) + "\n");
