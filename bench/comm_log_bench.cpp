@@ -57,8 +57,8 @@ struct Traffic {
         add(serial::LinkEventKind::Written, frame(protocol::CMD_GET_IGNITION_INPUT, 0));
         add(serial::LinkEventKind::Read, {0x3C, 0x05, 0x01, 0x0F, 0x35, 0x01, 0x79});
         add(serial::LinkEventKind::Written, frame(protocol::CMD_GET_ALL, 0));
-        std::vector<std::uint8_t> all{0x3C, 0x05, 0x12, 0x0F, 0x43, 0, 0, 0,
-                                      100,  160,  0,    1,    1,    0, 1, 0, 2, 1, 0, 0x11, 0x22, 0x33, 0x44};
+        std::vector<std::uint8_t> all{0x3C, 0x05, 0x12, 0x0F, 0x43, 0, 0, 0,    100,  160,  0,   1,
+                                      1,    0,    1,    0,    2,    1, 0, 0x11, 0x22, 0x33, 0x44};
         all.push_back(0);
         add(serial::LinkEventKind::Read, all);
     }
@@ -70,7 +70,8 @@ struct Traffic {
 
 class NoFileDialogs : public platform::FileDialogs {
   public:
-    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view, std::string_view) override {
+    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
+                                              std::string_view) override {
         return std::nullopt;
     }
     std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
@@ -133,8 +134,9 @@ void RunEntry() {
         }
     }
     std::printf("entry: %zu entries recorded with the window open and the file on\n", kEntries);
-    std::printf("  recording (worker thread): median %.1f us, 99th percentile %.1f us, max %.1f us\n",
-                Percentile(costs, 0.5), Percentile(costs, 0.99), Percentile(costs, 1.0));
+    std::printf(
+        "  recording (worker thread): median %.1f us, 99th percentile %.1f us, max %.1f us\n",
+        Percentile(costs, 0.5), Percentile(costs, 0.99), Percentile(costs, 1.0));
     // Each turn of the event loop takes in the batch and repaints the window, as the screen
     // would at most once a frame; the line brings a few entries a second.
     std::printf("  window taking in a batch of %zu and repainting (ui thread): %.1f ms per batch\n",
@@ -155,7 +157,7 @@ void RunMemory() {
     std::printf("memory: resident %ld KiB before\n", start);
     for (std::size_t i = 1; i <= 1'000'000; ++i) {
         recorder.OnLinkEvent(traffic.Event(i));
-        if (i % 100 == 0) {
+        if (i % 1000 == 0) {
             QApplication::processEvents();
         }
         if (i % 100'000 == 0) {
@@ -199,6 +201,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
     bool entry = false;
     bool memory = false;
     bool idle = false;

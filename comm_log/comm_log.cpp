@@ -60,7 +60,8 @@ std::vector<EntryPtr> CommLog::EntriesAfter(std::uint64_t number, std::size_t li
     }
     // Numbers of kept entries are consecutive, so the first wanted one is found by subtraction.
     const std::uint64_t firstKept = entries_.front()->number;
-    const std::size_t skip = number < firstKept ? 0 : static_cast<std::size_t>(number - firstKept + 1);
+    const std::size_t skip =
+        number < firstKept ? 0 : static_cast<std::size_t>(number - firstKept + 1);
     const std::size_t count = std::min(entries_.size() - skip, limit);
     result.assign(entries_.begin() + static_cast<std::ptrdiff_t>(skip),
                   entries_.begin() + static_cast<std::ptrdiff_t>(skip + count));

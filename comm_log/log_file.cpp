@@ -10,8 +10,8 @@
 namespace fancfg::comm_log {
 
 std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& error) {
-    posix::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY,
-                              0644));
+    posix::UniqueFd fd(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
     if (!fd.Valid()) {
         error = "cannot open log file '" + path + "': " + std::strerror(errno);
         return nullptr;
@@ -19,7 +19,8 @@ std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& err
     return std::unique_ptr<LogFile>(new LogFile(std::move(fd), path));
 }
 
-LogFile::LogFile(posix::UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+LogFile::LogFile(posix::UniqueFd fd, std::string path)
+    : fd_(std::move(fd)), path_(std::move(path)) {}
 
 void LogFile::Append(const Entry& entry) {
     std::string line = FormatLine(entry);

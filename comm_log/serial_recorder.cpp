@@ -1,5 +1,7 @@
 #include "comm_log/serial_recorder.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -8,28 +10,16 @@ namespace {
 
 using serial::LinkEventKind;
 
+// The entry kind of each link event, in the order of LinkEventKind.
+constexpr std::array<EntryKind, 9> kEntryKinds{
+    EntryKind::Opened,      EntryKind::OpenFailed, EntryKind::Closed,
+    EntryKind::CloseFailed, EntryKind::Written,    EntryKind::WriteFailed,
+    EntryKind::Read,        EntryKind::ReadFailed, EntryKind::LinkLost,
+};
+static_assert(static_cast<std::size_t>(LinkEventKind::LinkLost) + 1 == kEntryKinds.size());
+
 EntryKind KindOf(LinkEventKind kind) {
-    switch (kind) {
-        case LinkEventKind::Opened:
-            return EntryKind::Opened;
-        case LinkEventKind::OpenFailed:
-            return EntryKind::OpenFailed;
-        case LinkEventKind::Closed:
-            return EntryKind::Closed;
-        case LinkEventKind::CloseFailed:
-            return EntryKind::CloseFailed;
-        case LinkEventKind::Written:
-            return EntryKind::Written;
-        case LinkEventKind::WriteFailed:
-            return EntryKind::WriteFailed;
-        case LinkEventKind::Read:
-            return EntryKind::Read;
-        case LinkEventKind::ReadFailed:
-            return EntryKind::ReadFailed;
-        case LinkEventKind::LinkLost:
-            break;
-    }
-    return EntryKind::LinkLost;
+    return kEntryKinds[static_cast<std::size_t>(kind)];
 }
 
 }  // namespace

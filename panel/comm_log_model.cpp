@@ -73,7 +73,8 @@ void CommLogModel::Append(const std::vector<comm_log::EntryPtr>& entries) {
     // Only the newest `capacity_` of the new entries can stay.
     const std::size_t take = std::min(entries.size(), capacity_);
     const auto first = entries.end() - static_cast<std::ptrdiff_t>(take);
-    const std::size_t excess = rows_.size() + take > capacity_ ? rows_.size() + take - capacity_ : 0;
+    const std::size_t excess =
+        rows_.size() + take > capacity_ ? rows_.size() + take - capacity_ : 0;
     if (excess > 0) {
         beginRemoveRows({}, 0, static_cast<int>(excess) - 1);
         rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(excess));

@@ -94,7 +94,8 @@ CommLogWindow::~CommLogWindow() = default;
 
 void CommLogWindow::ScheduleRefresh() {
     if (!refreshPending_.exchange(true, std::memory_order_acq_rel)) {
-        QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Refresh(); }, Qt::QueuedConnection);
     }
 }
 
@@ -102,7 +103,8 @@ void CommLogWindow::SizeColumns() {
     const QFontMetrics metrics = view_->fontMetrics();
     view_->setColumnWidth(CommLogModel::kTime, metrics.horizontalAdvance("00:00:00.0000"));
     view_->setColumnWidth(CommLogModel::kDirection, metrics.horizontalAdvance("Direction") + 16);
-    view_->setColumnWidth(CommLogModel::kHex, metrics.horizontalAdvance("3E 05 01 0F 01 34 01 77 "));
+    view_->setColumnWidth(CommLogModel::kHex,
+                          metrics.horizontalAdvance("3E 05 01 0F 01 34 01 77 "));
 }
 
 void CommLogWindow::ApplyFilter(const QString& text) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "protocol/config_record.h"
-#include "protocol/response_frame.h"
 #include "protocol/command_frame.h"
+#include "protocol/config_record.h"
 #include "protocol/reply_texts.h"
+#include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::protocol {
@@ -171,7 +171,8 @@ std::string DescribeRecord(const ConfigRecord& record) {
         if (!text.empty()) {
             text += ", ";
         }
-        text += Assignment(parameter, record[byte], ValueWords(parameter, record[byte], recordContext));
+        text +=
+            Assignment(parameter, record[byte], ValueWords(parameter, record[byte], recordContext));
     }
     const auto reserved = std::span(record.bytes).subspan(kReservedFirst);
     for (const auto b : reserved) {
@@ -225,9 +226,8 @@ std::string DescribeCommand(std::span<const std::uint8_t> frame, const CommandIn
     std::string text(info.name);
     if (info.code == CMD_SET_ALL) {
         ConfigRecord record;
-        const auto carried = frame.size() > kSetAllFrameOffset
-                                 ? frame.subspan(kSetAllFrameOffset)
-                                 : std::span<const std::uint8_t>{};
+        const auto carried = frame.size() > kSetAllFrameOffset ? frame.subspan(kSetAllFrameOffset)
+                                                               : std::span<const std::uint8_t>{};
         for (std::size_t k = 0; k < kRecordSize && k < carried.size(); ++k) {
             record.bytes[k] = carried[k];
         }
@@ -235,14 +235,16 @@ std::string DescribeCommand(std::span<const std::uint8_t> frame, const CommandIn
     }
     if (info.kind == CommandKind::Get) {
         return text + " asks for " +
-               (info.parameter == Parameter::WholeRecord ? std::string("the whole configuration")
-                                                         : std::string(ParameterName(info.parameter)));
+               (info.parameter == Parameter::WholeRecord
+                    ? std::string("the whole configuration")
+                    : std::string(ParameterName(info.parameter)));
     }
     if (frame.size() <= 6) {
         return text + " " + std::string(ParameterName(info.parameter)) + " without a value";
     }
     const std::uint8_t value = frame[6];
-    return text + " " + Assignment(info.parameter, value, ValueWords(info.parameter, value, context));
+    return text + " " +
+           Assignment(info.parameter, value, ValueWords(info.parameter, value, context));
 }
 
 // The length of a reply framed as commands are (length byte, checksum over the whole), when the

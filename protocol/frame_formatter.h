@@ -44,8 +44,7 @@ std::string DescribeRead(std::span<const std::uint8_t> read, const DisplayContex
 
 FrameDescription FormatWrittenFrame(std::span<const std::uint8_t> frame,
                                     const DisplayContext& context = {});
-FrameDescription FormatRead(std::span<const std::uint8_t> read,
-                            const DisplayContext& context = {});
+FrameDescription FormatRead(std::span<const std::uint8_t> read, const DisplayContext& context = {});
 
 // Texts the descriptions are made of, so that a caller can tell them apart.
 inline constexpr std::string_view kNotAKnownReply = "not a known reply";

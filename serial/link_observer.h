@@ -9,8 +9,8 @@
 namespace fancfg::serial {
 
 enum class LinkEventKind : std::uint8_t {
-    Opened,       // detail: the device path
-    OpenFailed,   // detail: the device path
+    Opened,      // detail: the device path
+    OpenFailed,  // detail: the device path
     Closed,
     CloseFailed,  // the port was not open, or closing it failed
     Written,      // bytes: the frame as it went out

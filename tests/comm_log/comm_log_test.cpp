@@ -100,8 +100,9 @@ TEST(EntryLine, OneLineOfTabSeparatedFields) {
     entry.text = "CMD_SET_IGNITION_INPUT IgnitionInput = 1 (Enabled)";
     const std::string line = FormatLine(entry);
     const std::string stamp = TimestampText(entry.time);
-    EXPECT_EQ(line, stamp + "\tCOM1\tout\t3E 05 01 0F 01 34 01 77\t"
-                            "CMD_SET_IGNITION_INPUT IgnitionInput = 1 (Enabled)");
+    EXPECT_EQ(line, stamp +
+                        "\tCOM1\tout\t3E 05 01 0F 01 34 01 77\t"
+                        "CMD_SET_IGNITION_INPUT IgnitionInput = 1 (Enabled)");
     // "YYYY-MM-DD HH:MM:SS.mmm +hhmm", and the window's column is the time of day within it.
     ASSERT_EQ(stamp.size(), 29u) << stamp;
     EXPECT_EQ(stamp.substr(11, 12), TimeOfDayText(entry.time));
@@ -115,11 +116,11 @@ TEST(EntryLine, OneLineOfTabSeparatedFields) {
 
 TEST(EntryLine, DirectionOfEachKind) {
     const std::pair<EntryKind, std::string_view> cases[] = {
-        {EntryKind::Written, "out"},    {EntryKind::WriteFailed, "out"},
-        {EntryKind::Read, "in"},        {EntryKind::ReadFailed, "in"},
-        {EntryKind::Opened, "port"},    {EntryKind::OpenFailed, "port"},
-        {EntryKind::Closed, "port"},    {EntryKind::CloseFailed, "port"},
-        {EntryKind::LinkLost, "port"},  {EntryKind::Message, "message"},
+        {EntryKind::Written, "out"},   {EntryKind::WriteFailed, "out"},
+        {EntryKind::Read, "in"},       {EntryKind::ReadFailed, "in"},
+        {EntryKind::Opened, "port"},   {EntryKind::OpenFailed, "port"},
+        {EntryKind::Closed, "port"},   {EntryKind::CloseFailed, "port"},
+        {EntryKind::LinkLost, "port"}, {EntryKind::Message, "message"},
     };
     for (const auto& [kind, text] : cases) {
         EXPECT_EQ(DirectionText(kind), text);

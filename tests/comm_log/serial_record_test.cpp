@@ -82,7 +82,8 @@ class SerialRecordTest : public ::testing::Test {
 };
 
 TEST_F(SerialRecordTest, AConversationWithTheControllerInOrderInTheRecordAndTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() / ("fancfg-record-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fancfg-record-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / "link.log";
     std::string error;
@@ -107,7 +108,8 @@ TEST_F(SerialRecordTest, AConversationWithTheControllerInOrderInTheRecordAndTheF
         step(Frame(protocol::CMD_GET_IGNITION_INPUT), 6);
         step(Frame(protocol::CMD_GET_START_THRESHOLD), 8);
         step(Frame(protocol::CMD_GET_ALL), 10);
-        const auto setAll = protocol::CommandFrame::SetAll(protocol::kNodeAddress, sim::DefaultRecord());
+        const auto setAll =
+            protocol::CommandFrame::SetAll(protocol::kNodeAddress, sim::DefaultRecord());
         step({setAll.bytes().begin(), setAll.bytes().end()}, 12);
         controller.Unplug();
         ASSERT_TRUE(WaitForEntries(14));
@@ -115,8 +117,7 @@ TEST_F(SerialRecordTest, AConversationWithTheControllerInOrderInTheRecordAndTheF
         ASSERT_TRUE(WaitForEntries(15));
     }
 
-    const std::string setAllHex =
-        "3E 05 0F 0F 01 67 64 A0 00 01 01 00 01 00 02 01 00 11 22 33 44 ";
+    const std::string setAllHex = "3E 05 0F 0F 01 67 64 A0 00 01 01 00 01 00 02 01 00 11 22 33 44 ";
     ExpectRows(log.Entries(),
                {
                    {EntryKind::Opened, "", "port opened (" + controller.DevicePath() + ")"},

@@ -10,9 +10,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
-#include <QTreeView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -46,7 +46,8 @@ fs::path TempPath(const std::string& name) {
 // Save As asks this instead of showing a file chooser.
 class ChosenSaveFile : public platform::FileDialogs {
   public:
-    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view, std::string_view) override {
+    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
+                                              std::string_view) override {
         return std::nullopt;
     }
     std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
@@ -104,7 +105,8 @@ std::vector<std::string> Steps(const std::vector<comm_log::EntryPtr>& entries) {
             ++at;
         }
         if (at == steps.size()) {
-            auto failure = ::testing::AssertionFailure() << "missing in order: " << want << "\nsteps:";
+            auto failure = ::testing::AssertionFailure()
+                           << "missing in order: " << want << "\nsteps:";
             for (const auto& s : steps) {
                 failure << "\n  " << s;
             }
@@ -142,7 +144,8 @@ TEST_F(CommLogPanel, ASessionInTheWindowAndTheFileInOrder) {
     }));
     Sim().Unplug();
     ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
-    ASSERT_TRUE(PumpUntil([&] { return window.Model().rowCount() == static_cast<int>(log.Size()); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return window.Model().rowCount() == static_cast<int>(log.Size()); }));
 
     const auto entries = log.Entries();
     EXPECT_TRUE(InOrder(Steps(entries),
@@ -220,7 +223,8 @@ class SmallCommLogPanel : public CommLogPanel {
         }
     }
     bool ShowsAll(const CommLogWindow& window) {
-        return PumpUntil([&] { return window.Model().rowCount() == static_cast<int>(small.Size()); });
+        return PumpUntil(
+            [&] { return window.Model().rowCount() == static_cast<int>(small.Size()); });
     }
 
     comm_log::CommLog small{100};
