@@ -7,6 +7,7 @@ namespace fancfg::app {
 namespace {
 
 constexpr std::string_view kPortOption = "--port";
+constexpr std::string_view kLogOption = "--log";
 
 CommandLine Failed(std::string message) {
     CommandLine result;
@@ -35,6 +36,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         if (arg == "--simulate") {
             result.simulate = true;
+            continue;
+        }
+        if (arg == kLogOption || arg.starts_with(std::string(kLogOption) + "=")) {
+            if (arg == kLogOption && i + 1 == args.size()) {
+                return Failed("--log needs a FILE");
+            }
+            result.logPath = arg == kLogOption ? args[++i] : arg.substr(kLogOption.size() + 1);
+            if (result.logPath.empty()) {
+                return Failed("--log needs a FILE");
+            }
             continue;
         }
         if (const auto length = ToolkitOption::Length(args.subspan(i))) {
@@ -76,6 +87,9 @@ std::string UsageText(std::string_view program) {
         "                    (takes precedence over a --port mapping of COM1)\n"
         "  --list-ports      list the serial devices on this machine, one a line (name, device\n"
         "                    node, description), and exit\n"
+        "  --log FILE        append every frame, read, port event and message to FILE, one\n"
+        "                    line each as it happens (the Communication Log window, Ctrl+L,\n"
+        "                    shows the same)\n"
         "  --help, -h        show this help and exit\n"
         "  --version         show the program's version and exit\n"
         "\n"

@@ -18,6 +18,7 @@ struct CommandLine {
     bool simulate = false;
     // Qt's own options, in the order given, for the toolkit to take.
     std::vector<std::string> toolkitArgs;
+    std::string logPath;  // --log: where the communication log is appended; empty: nowhere
     std::string error;  // for Action::Error: what was wrong, one line
 };
 

@@ -37,6 +37,7 @@ int CDravixApp::InitInstance(int& argc, char** argv) {
     panelOptions.serial.portNames = options_.portNames;
     panelOptions.portDiscovery = std::make_shared<const port_discovery::PortDiscovery>(
         port_discovery::PortDiscovery::ForThisSystem());
+    panelOptions.commLog = options_.commLog;
 
     // Declared before the panel so that it outlives it: the panel's port may be open on it.
     std::unique_ptr<sim::PtyController> simulator;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm_log/comm_log.h"
 #include "serial/port_names.h"
 
 namespace fancfg::panel {
@@ -12,6 +13,8 @@ struct AppOptions {
     serial::PortNameMap portNames;
     // Serve COM1 from a simulated controller that lives as long as the panel.
     bool simulate = false;
+    // The run's communication record, owned by the caller; null: the panel keeps its own.
+    comm_log::CommLog* commLog = nullptr;
 };
 
 // The application object: sets up the toolkit, runs the panel modally and ends when the panel

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "app/command_line.h"
 #include "app/dravix_app.h"
 #include "app/toolkit_options.h"
+#include "comm_log/comm_log.h"
+#include "comm_log/log_file.h"
 #include "port_discovery/port_discovery.h"
 
 namespace {
@@ -51,6 +54,20 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // Opened before anything else can go wrong, so that a bad path is the first thing said.
+    fancfg::comm_log::CommLog commLog;
+    std::unique_ptr<fancfg::comm_log::LogFile> logFile;
+    fancfg::comm_log::CommLog::Subscription logging;
+    if (!line.logPath.empty()) {
+        std::string error;
+        logFile = fancfg::comm_log::LogFile::Open(line.logPath, error);
+        if (logFile == nullptr) {
+            std::fprintf(stderr, "fancfg: %s\n", error.c_str());
+            return 2;
+        }
+        logging = logFile->Follow(commLog);
+    }
+
     if (!DisplayAvailable() && !fancfg::app::ToolkitOption::NamesPlatform(line.toolkitArgs)) {
         std::fputs(
             "fancfg: no display: set DISPLAY or WAYLAND_DISPLAY (or QT_QPA_PLATFORM=offscreen)\n",
@@ -67,6 +84,6 @@ int main(int argc, char** argv) {
     }
     toolkitArgv.push_back(nullptr);
     int toolkitArgc = static_cast<int>(toolkitArgs.size());
-    fancfg::app::CDravixApp app({line.portNames, line.simulate});
+    fancfg::app::CDravixApp app({line.portNames, line.simulate, &commLog});
     return app.InitInstance(toolkitArgc, toolkitArgv.data());
 }

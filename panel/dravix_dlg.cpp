@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/comm_log_window.h"
 #include "panel/dialog_template.h"
 #include "panel/keyboard_shortcuts.h"
 #include "panel/motor_speed_text.h"
@@ -82,8 +83,10 @@ constexpr std::string_view kMsgTooManyRequests =
 // The transport reports its failures through the panel's message boxes. Only the address of
 // the (not yet constructed) member is taken here; nothing reaches it before a request is made.
 serial::SerialClientOptions WithMessages(serial::SerialClientOptions options,
-                                         serial::MessageSink* messages) {
+                                         serial::MessageSink* messages,
+                                         serial::LinkObserver* observer) {
     options.messages = messages;
+    options.observer = observer;
     return options;
 }
 
@@ -91,13 +94,21 @@ serial::SerialClientOptions WithMessages(serial::SerialClientOptions options,
 
 CDravixDlg::CDravixDlg(PanelOptions options)
     : Dialog(PanelTemplate()),
-      CSerialIO(WithMessages(options.serial, &messages_)),
+      CSerialIO(WithMessages(options.serial, &messages_, &linkRecorder_)),
       options_(std::move(options)),
+      commLog_(options_.commLog != nullptr ? *options_.commLog : ownCommLog_),
+      linkRecorder_(commLog_,
+                    [this] {
+                        return protocol::DisplayContext{
+                            inputModeForLog_.load(std::memory_order_relaxed)};
+                    }),
       messages_(ui_, this),
       fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
     m_hIcon = platform::ApplicationIcon();
     replyWatch_ = std::make_unique<ReplyWatch>(m_txtStatus, [this] { return PortName(); },
                                                options_.serial.timing.readWindow);
+    messages_.SetObserver([this](std::string_view text) { comm_log::RecordMessage(commLog_, text); });
+    InstallCommLogAccess();
 }
 
 CDravixDlg::~CDravixDlg() {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QIcon>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "comm_log/comm_log.h"
+#include "comm_log/serial_recorder.h"
 #include "panel/control_ids.h"
 #include "panel/value_marks.h"
 #include "platform/controls.h"
@@ -28,8 +32,11 @@ struct PanelOptions {
     platform::FileDialogs* fileDialogs = nullptr;
     // Where the port box finds the machine's serial devices; null: it offers the COM names only.
     std::shared_ptr<const port_discovery::PortDiscovery> portDiscovery;
+    // The record of the conversation with the controller. Null: the panel keeps its own.
+    comm_log::CommLog* commLog = nullptr;
 };
 
+class CommLogWindow;
 class PortList;
 class ReplyWatch;
 
@@ -45,6 +52,11 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     platform::MessageBoxes& Messages() { return messages_; }
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
+    // Every frame, read, port event and message of this run (comm_log_access.cpp).
+    comm_log::CommLog& CommunicationLog() { return commLog_; }
+    // Opens the Communication Log window, or brings it to the front (Ctrl+L).
+    void OnShowCommLog();
+    CommLogWindow* CommLogWindowIfOpen() const { return commLogWindow_.get(); }
 
   protected:
     // --- dialog side ---
@@ -238,7 +250,19 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     int m_sliderDrivesMotor = 0;  // 1 after "Use Sensor" was cleared, 0 after it was checked
 
   private:
+    // comm_log_access.cpp
+    void InstallCommLogAccess();
+    void ShowBackgroundMenu(const QPoint& position);
+    // Keeps the input mode where the worker can read it when it puts a frame into words.
+    void NoteInputMode() { inputModeForLog_.store(m_inputSelection, std::memory_order_relaxed); }
+
     PanelOptions options_;
+    comm_log::CommLog ownCommLog_;
+    comm_log::CommLog& commLog_;
+    std::atomic<std::uint8_t> inputModeForLog_{0};
+    comm_log::SerialRecorder linkRecorder_;
+    // A child window of the dialog, but let go before the record it shows.
+    std::unique_ptr<CommLogWindow> commLogWindow_;
     platform::UiInvoker ui_;
     platform::MessageBoxes messages_;
     platform::QtFileDialogs qtFileDialogs_;

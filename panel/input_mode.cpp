@@ -239,6 +239,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
     const int chosen = m_cboInputSelection.SelectedIndex();
     m_inputSelectionText = m_cboInputSelection.ItemText(chosen);
     m_inputSelection = static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
+    NoteInputMode();
 
     const SourceLayout& layout = LayoutFor(m_inputSelection);
     if (layout.resetsInvertedOnChoice) {
@@ -264,6 +265,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
 }
 
 void CDravixDlg::ApplyInputModeLayout() {
+    NoteInputMode();
     for (const int control : kEnabledBeforeLoad) {
         EnableControl(control, true);
     }

@@ -21,12 +21,19 @@ void MessageBoxes::SetPresenter(Presenter presenter) {
     presenter_ = std::move(presenter);
 }
 
+void MessageBoxes::SetObserver(Observer observer) {
+    observer_ = std::move(observer);
+}
+
 void MessageBoxes::SetAsker(Asker asker) {
     asker_ = std::move(asker);
 }
 
 bool MessageBoxes::AskYesNo(std::string_view question) {
     const std::string text(question);
+    if (observer_) {
+        observer_(text);
+    }
     if (asker_) {
         return asker_(text);
     }
@@ -47,6 +54,9 @@ void MessageBoxes::ShowExplainedMessage(std::string_view text, std::string_view 
 
 void MessageBoxes::Show(const std::string& text, const std::string& explanation) {
     const std::string message = explanation.empty() ? text : text + "\n" + explanation;
+    if (observer_) {
+        observer_(message);
+    }
     const auto present = [&] {
         if (presenter_) {
             presenter_(message);

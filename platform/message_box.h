@@ -26,6 +26,10 @@ class MessageBoxes : public serial::MessageSink {
     // explanation on the lines after the text.
     void ShowExplainedMessage(std::string_view text, std::string_view explanation) override;
     void SetPresenter(Presenter presenter);  // empty: the real QMessageBox
+    // Told each text as its box is about to be shown, on the showing thread (a record of what
+    // the user was told). Set it before any message can arrive.
+    using Observer = std::function<void(std::string_view text)>;
+    void SetObserver(Observer observer);
 
     // Asks a question with the buttons Yes and No, No the default (Enter and Escape answer No),
     // on the user-interface thread. True for Yes.
@@ -40,6 +44,7 @@ class MessageBoxes : public serial::MessageSink {
     QWidget* owner_;
     Presenter presenter_;
     Asker asker_;
+    Observer observer_;
 };
 
 }  // namespace fancfg::platform

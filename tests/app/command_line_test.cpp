@@ -30,6 +30,12 @@ TEST(CommandLine, PortMappingsInBothSpellingsAndSimulate) {
     EXPECT_EQ(line.portNames.Resolve("COM5"), "/dev/ttyS4");
 }
 
+TEST(CommandLine, LogFileInBothSpellings) {
+    EXPECT_EQ(Parse({}).logPath, "");
+    EXPECT_EQ(Parse({"--log", "/tmp/link.log"}).logPath, "/tmp/link.log");
+    EXPECT_EQ(Parse({"--log=/tmp/a b.log", "--simulate"}).logPath, "/tmp/a b.log");
+}
+
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandLine::Action::Help);
     EXPECT_EQ(Parse({"-h"}).action, CommandLine::Action::Help);
@@ -61,6 +67,9 @@ TEST(CommandLine, MistakesAreErrorsThatNameThem) {
         {{"--port", "COM0=/dev/x"}, "COM0=/dev/x"},
         {{"--port", "/dev/x"}, "/dev/x"},
         {{"--port=COM2"}, "COM2"},
+        {{"--log"}, "--log needs a FILE"},
+        {{"--log="}, "--log needs a FILE"},
+        {{"--logfile"}, "--logfile"},
         {{"extra"}, "extra"},
     };
     for (const auto& c : cases) {

@@ -88,7 +88,8 @@ TEST(Executable, HelpListsEveryOption) {
     const Outcome outcome = RunProgram({"--help"}, true);
     EXPECT_EQ(outcome.status, 0);
     for (const char* option :
-         {"--port COMn=PATH", "--simulate", "--list-ports", "--help", "--version", "-style"}) {
+         {"--port COMn=PATH", "--simulate", "--list-ports", "--log FILE", "--help", "--version",
+          "-style"}) {
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
     }
 }
@@ -140,6 +141,16 @@ TEST(Executable, BadOptionsEndWithStatusTwo) {
         EXPECT_EQ(outcome.status, 2);
         EXPECT_NE(outcome.output.find("--help"), std::string::npos) << outcome.output;
     }
+}
+
+TEST(Executable, ALogFileThatCannotBeOpenedEndsWithStatusTwoAndSaysWhy) {
+    const std::string path = "/nonexistent-fancfg-dir/link.log";
+    // A display is offered, so that the log file is the only thing wrong.
+    const Outcome outcome = RunProgram({"--log", path}, true, {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.output,
+              "fancfg: cannot open log file '" + path + "': No such file or directory\n");
 }
 
 }  // namespace

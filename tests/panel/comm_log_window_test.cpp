@@ -1,0 +1,317 @@
+// The communication log as the technician meets it: the record of a real session with the
+// simulated controller, in the Communication Log window and in the --log file, and the window's
+// own tools.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comm_log/log_file.h"
+#include "panel/comm_log_model.h"
+#include "panel/comm_log_window.h"
+#include "serial/message_sink.h"
+#include "tests/panel/connected_panel.h"
+
+namespace fancfg::panel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FileLines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+fs::path TempPath(const std::string& name) {
+    return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
+// Save As asks this instead of showing a file chooser.
+class ChosenSaveFile : public platform::FileDialogs {
+  public:
+    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
+                                              std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
+                                              std::string_view) override {
+        return choice;
+    }
+    std::optional<std::string> choice;
+};
+
+class CommLogPanel : public ConnectedPanel {
+  protected:
+    CommLogPanel() {
+        panelOptions.commLog = &log;
+        panelOptions.fileDialogs = &files;
+    }
+    void TearDown() override {
+        ConnectedPanel::TearDown();
+        fs::remove(logPath);
+    }
+
+    CommLogWindow& OpenWindow() {
+        QTest::keyClick(&Dlg(), Qt::Key_L, Qt::ControlModifier);
+        EXPECT_NE(Dlg().CommLogWindowIfOpen(), nullptr);
+        return *Dlg().CommLogWindowIfOpen();
+    }
+    static std::vector<std::string> RowTexts(const CommLogWindow& window, int column) {
+        std::vector<std::string> texts;
+        const auto& model = window.Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            texts.push_back(model.index(row, column).data().toString().toStdString());
+        }
+        return texts;
+    }
+
+    comm_log::CommLog log;
+    ChosenSaveFile files;
+    fs::path logPath = TempPath("fancfg-panel-link.log");
+};
+
+// The entries in order, as "direction|meaning"; a test looks for its steps among them.
+std::vector<std::string> Steps(const std::vector<comm_log::EntryPtr>& entries) {
+    std::vector<std::string> steps;
+    for (const auto& e : entries) {
+        steps.push_back(std::string(comm_log::DirectionText(e->kind)) + "|" + e->text);
+    }
+    return steps;
+}
+
+// Whether `expected` appear in `steps` in this order (each as the start of a step).
+::testing::AssertionResult InOrder(const std::vector<std::string>& steps,
+                                   const std::vector<std::string>& expected) {
+    std::size_t at = 0;
+    for (const auto& want : expected) {
+        while (at < steps.size() && !steps[at].starts_with(want)) {
+            ++at;
+        }
+        if (at == steps.size()) {
+            auto failure = ::testing::AssertionFailure()
+                           << "missing in order: " << want << "\nsteps:";
+            for (const auto& s : steps) {
+                failure << "\n  " << s;
+            }
+            return failure;
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CommLogPanel, ASessionInTheWindowAndTheFileInOrder) {
+    std::string error;
+    auto file = comm_log::LogFile::Open(logPath.string(), error);
+    ASSERT_NE(file, nullptr) << error;
+    auto following = file->Follow(log);
+
+    Connect();
+    CommLogWindow& window = OpenWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle().toStdString(), "Communication Log");
+
+    std::size_t frames = Frames().size();
+    Choose(id::kIgnitionInput, 0);
+    ASSERT_TRUE(WaitForFrames(++frames));
+    Click(id::kVerifyIgnitionInput);
+    ASSERT_TRUE(WaitForFrames(++frames));
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kIgnitionInputResult) == "Disabled"; }));
+    Click(id::kGetAll);
+    ASSERT_TRUE(WaitForFrames(++frames));
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    Click(id::kSetAll);
+    ASSERT_TRUE(WaitForFrames(++frames));
+    ASSERT_TRUE(PumpUntil([this] {
+        return !log.Entries().empty() && log.Entries().back()->kind == comm_log::EntryKind::Read;
+    }));
+    Sim().Unplug();
+    ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return window.Model().rowCount() == static_cast<int>(log.Size()); }));
+
+    const auto entries = log.Entries();
+    EXPECT_TRUE(InOrder(Steps(entries),
+                        {
+                            "port|port opened (" + Sim().DevicePath() + ")",
+                            "out|CMD_GET_FIRMWARE_VERSION asks for FirmwareVersion",
+                            "in|reply 0x08 CMD_GET_FIRMWARE_VERSION: FirmwareVersion = \"FW1.3\"",
+                            "out|CMD_SET_IGNITION_INPUT IgnitionInput = 0 (Disabled)",
+                            "out|CMD_GET_IGNITION_INPUT asks for IgnitionInput",
+                            "in|reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 0 (Disabled)",
+                            "out|CMD_GET_ALL asks for the whole configuration",
+                            "in|reply 0x43 CMD_GET_ALL: StartThreshold = 100 (100 Percent)",
+                            "out|CMD_SET_ALL StartThreshold = 100 (100 Percent)",
+                            "in|reply 0x68 RSP_SHOW_CONFIG",
+                            "in|read failed",
+                            "port|link lost",
+                            "message|" + std::string(serial::kMsgReadFailed),
+                        }));
+    const auto written = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
+        return e->text.starts_with("CMD_SET_IGNITION_INPUT");
+    });
+    ASSERT_NE(written, entries.end());
+    EXPECT_EQ((*written)->hex, "3E 05 01 0F 01 34 00 78");
+    EXPECT_EQ((*written)->port, "COM1");
+
+    // The window shows every entry, in the same order and words.
+    std::vector<std::string> hex;
+    std::vector<std::string> meaning;
+    for (const auto& e : entries) {
+        hex.push_back(e->hex);
+        meaning.push_back(e->text);
+    }
+    EXPECT_EQ(RowTexts(window, CommLogModel::kHex), hex);
+    EXPECT_EQ(RowTexts(window, CommLogModel::kMeaning), meaning);
+    // The file holds each of them as one line, as it happened.
+    std::vector<std::string> lines;
+    for (const auto& e : entries) {
+        lines.push_back(comm_log::FormatLine(*e));
+    }
+    EXPECT_EQ(FileLines(logPath), lines);
+}
+
+TEST_F(CommLogPanel, TheBackgroundMenuNamesTheShortcutAndOpensTheWindow) {
+    std::string shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || menu->actions().empty()) {
+            return;
+        }
+        QAction* action = menu->actions().front();
+        shown = action->text().toStdString() + " " +
+                action->shortcut().toString(QKeySequence::PortableText).toStdString();
+        action->trigger();
+        menu->close();
+    });
+    // A point of the dialog that no control covers.
+    QPoint background(1, 1);
+    ASSERT_EQ(Dlg().childAt(background), nullptr);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, background, Dlg().mapToGlobal(background));
+    QApplication::sendEvent(&Dlg(), &event);
+    EXPECT_EQ(shown, "Communication Log Ctrl+L");
+    ASSERT_NE(Dlg().CommLogWindowIfOpen(), nullptr);
+    EXPECT_TRUE(Dlg().CommLogWindowIfOpen()->isVisible());
+}
+
+class SmallCommLogPanel : public CommLogPanel {
+  protected:
+    SmallCommLogPanel() { panelOptions.commLog = &small; }
+
+    void AddFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            small.Add(comm_log::EntryKind::Written, "COM1", "3E 05 01 0F 01 43 00 69",
+                      i % 2 == 0 ? "CMD_GET_ALL asks for the whole configuration"
+                                 : "CMD_GET_FIRMWARE_VERSION asks for FirmwareVersion");
+        }
+    }
+    bool ShowsAll(const CommLogWindow& window) {
+        return PumpUntil(
+            [&] { return window.Model().rowCount() == static_cast<int>(small.Size()); });
+    }
+
+    comm_log::CommLog small{100};
+};
+
+TEST_F(SmallCommLogPanel, FollowsTheEndOnlyWhileScrolledThere) {
+    CommLogWindow& window = OpenWindow();
+    AddFrames(80);
+    ASSERT_TRUE(ShowsAll(window));
+    QScrollBar* bar = window.View()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows must not fit the window for this test";
+    EXPECT_TRUE(window.AtEnd());
+
+    bar->setValue(0);
+    AddFrames(5);
+    PumpUntil([&] { return window.Model().rowCount() == 85; });
+    EXPECT_EQ(bar->value(), 0);
+
+    bar->setValue(bar->maximum());
+    AddFrames(5);
+    PumpUntil([&] { return window.Model().rowCount() == 90; });
+    EXPECT_TRUE(window.AtEnd());
+}
+
+TEST_F(SmallCommLogPanel, KeepsTheLatestAndSaysHowManyWereDropped) {
+    CommLogWindow& window = OpenWindow();
+    EXPECT_FALSE(window.DroppedLabel()->isVisible());
+    AddFrames(250);
+    ASSERT_TRUE(PumpUntil([&] { return window.DroppedLabel()->isVisible(); }));
+    ASSERT_TRUE(ShowsAll(window));
+    EXPECT_EQ(window.Model().rowCount(), 100);
+    EXPECT_EQ(window.DroppedLabel()->text().toStdString(), "150 older entries dropped");
+    EXPECT_EQ(window.Model().EntryAt(0).number, 151u);
+
+    window.ClearLog();
+    EXPECT_EQ(window.Model().rowCount(), 0);
+    EXPECT_EQ(small.Size(), 0u);
+    EXPECT_FALSE(window.DroppedLabel()->isVisible());
+    AddFrames(1);
+    ASSERT_TRUE(ShowsAll(window));
+    EXPECT_EQ(window.Model().rowCount(), 1);
+}
+
+TEST_F(SmallCommLogPanel, FilterCopyAndSaveAs) {
+    CommLogWindow& window = OpenWindow();
+    AddFrames(6);
+    small.Add(comm_log::EntryKind::Message, "", "", "Port Closing Failed.");
+    ASSERT_TRUE(ShowsAll(window));
+
+    QTest::keyClicks(window.FilterBox(), "firmware");
+    const auto* shown = window.View()->model();
+    EXPECT_EQ(shown->rowCount(), 3);
+    window.FilterBox()->clear();
+    QTest::keyClicks(window.FilterBox(), "message");  // the direction column counts too
+    ASSERT_EQ(shown->rowCount(), 1);
+    EXPECT_EQ(shown->index(0, CommLogModel::kMeaning).data().toString().toStdString(),
+              "Port Closing Failed.");
+    window.FilterBox()->clear();
+    EXPECT_EQ(shown->rowCount(), 7);
+
+    const auto entries = small.Entries();
+    for (const int row : {2, 0}) {
+        window.View()->selectionModel()->select(
+            shown->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    window.CopySelectedRows();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              comm_log::FormatLine(*entries[0]) + "\n" + comm_log::FormatLine(*entries[2]) + "\n");
+
+    const fs::path saved = TempPath("fancfg-saved.log");
+    files.choice = saved.string();
+    window.SaveAs();
+    std::ifstream in(saved);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, comm_log::FormatLines(small));
+    fs::remove(saved);
+    EXPECT_TRUE(Messages().empty());
+
+    // A place that cannot be written says so in a message box, which the record keeps too.
+    files.choice = "/nonexistent-fancfg-dir/saved.log";
+    window.SaveAs();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].starts_with(
+        "Cannot save the communication log to '/nonexistent-fancfg-dir/saved.log': "))
+        << Messages()[0];
+    EXPECT_EQ(small.Entries().back()->text, Messages()[0]);
+}
+
+}  // namespace
+}  // namespace fancfg::panel::testing
