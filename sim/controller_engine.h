@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class ControllerEngine {
     // The line went quiet: give up on an incomplete frame and serve what follows its start.
     Output Flush();
 
+    // From now on, sets of this record byte (alone or in Set All) are taken but not stored.
+    void IgnoreSetsOf(std::optional<protocol::RecordByte> byte) { ignored_ = byte; }
+
     const ControllerState& State() const { return state_; }
     // Every valid frame received, raw, in order (including frames with codes it ignores).
     const std::vector<std::vector<std::uint8_t>>& ReceivedFrames() const { return frames_; }
@@ -41,6 +45,7 @@ class ControllerEngine {
     void Execute(std::span<const std::uint8_t> frame, Output& out);
 
     ControllerState state_;
+    std::optional<protocol::RecordByte> ignored_;
     FrameReader reader_;
     std::vector<std::vector<std::uint8_t>> frames_;
 };

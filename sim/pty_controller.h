@@ -63,6 +63,12 @@ class PtyController {
     bool WriteAll(std::span<const std::uint8_t> bytes);
     // Sleeps for `pause` unless a stop comes first; returns false on stop.
     bool Pause(std::chrono::milliseconds pause);
+    // Sleeps until `time` unless a stop comes first; returns false on stop.
+    bool PauseUntil(std::chrono::steady_clock::time_point time);
+    // Writes bytes one at a time at the pace of the line (options_.bytePeriod).
+    bool WritePaced(std::span<const std::uint8_t> bytes);
+    // Waits until `count` bytes just read would have arrived over the line.
+    bool AwaitArrival(std::size_t count);
     bool Stopping() const { return stop_.load(std::memory_order_acquire); }
     void Log(std::string_view line) const;
 
@@ -82,6 +88,10 @@ class PtyController {
     mutable std::mutex mutex_;
     mutable std::condition_variable framesArrived_;
     ControllerEngine engine_;  // guarded by mutex_
+
+    // When the line is free again in each direction, for pacing; serving thread only.
+    std::chrono::steady_clock::time_point inboundFree_{};
+    std::chrono::steady_clock::time_point outboundFree_{};
 
     std::mutex lifecycle_;  // serialises Stop and Unplug
     std::atomic<bool> stop_{false};
