@@ -13,6 +13,7 @@ std::size_t ConfigFileParser::Feed(std::string_view piece) {
             if (!number_.Ended()) {
                 number_.Feed(text);
             }
+            shape_.Feed(text);
         }
         if (lineEnd == std::string_view::npos) {
             return piece.size();
@@ -31,9 +32,39 @@ void ConfigFileParser::Finish() {
 
 void ConfigFileParser::EndLine() {
     lines_.values[next_] = number_.Value();
+    if (!shape_.IsNumber() && !firstNotANumber_) {
+        firstNotANumber_ = next_;
+    }
     ++next_;
     lineHasText_ = false;
     number_ = {};
+    shape_ = {};
+}
+
+void ConfigFileParser::NumberShape::Feed(std::string_view text) {
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r';
+        const bool digit = c >= '0' && c <= '9';
+        switch (stage_) {
+            case Stage::Leading:
+                stage_ = blank ? Stage::Leading
+                         : digit ? Stage::Digits
+                         : (c == '-' || c == '+') ? Stage::Sign
+                                                  : Stage::Broken;
+                break;
+            case Stage::Sign:
+                stage_ = digit ? Stage::Digits : Stage::Broken;
+                break;
+            case Stage::Digits:
+                stage_ = digit ? Stage::Digits : blank ? Stage::Trailing : Stage::Broken;
+                break;
+            case Stage::Trailing:
+                stage_ = blank ? Stage::Trailing : Stage::Broken;
+                break;
+            case Stage::Broken:
+                return;
+        }
+    }
 }
 
 ConfigFileLines ParseConfigText(std::string_view text) {

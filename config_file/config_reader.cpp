@@ -22,7 +22,7 @@ constexpr std::size_t kReadChunk = 4096;
 ReadResult ReadConfigLines(int fd) {
     ConfigFileParser parser;
     std::array<char, kReadChunk> buffer{};
-    ReadResult result{ReadOutcome::Loaded, {}, {}};
+    ReadResult result{ReadOutcome::Loaded, {}, {}, {}};
     while (!parser.Complete()) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0) {
@@ -40,6 +40,7 @@ ReadResult ReadConfigLines(int fd) {
         parser.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     }
     result.lines = parser.Lines();
+    result.firstLineNotANumber = parser.FirstLineNotANumber();
     return result;
 }
 
@@ -48,20 +49,20 @@ ReadResult ReadConfigFile(const std::filesystem::path& path) {
     // below refuses it.
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.Valid()) {
-        return {ReadOutcome::OpenFailed, {}, OpenFailure(path, errno)};
+        return {ReadOutcome::OpenFailed, {}, OpenFailure(path, errno), {}};
     }
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0) {
-        return {ReadOutcome::OpenFailed, {}, OpenFailure(path, errno)};
+        return {ReadOutcome::OpenFailed, {}, OpenFailure(path, errno), {}};
     }
     if (S_ISDIR(info.st_mode)) {
-        return {ReadOutcome::OpenFailed, {}, OpenFailure(path, EISDIR)};
+        return {ReadOutcome::OpenFailed, {}, OpenFailure(path, EISDIR), {}};
     }
     if (!S_ISREG(info.st_mode)) {
-        return {ReadOutcome::OpenFailed, {}, {FileErrorCause::InvalidFile, 0}};
+        return {ReadOutcome::OpenFailed, {}, {FileErrorCause::InvalidFile, 0}, {}};
     }
     if (!HasConfigExtension(path.native())) {
-        return {ReadOutcome::WrongExtension, {}, {}};
+        return {ReadOutcome::WrongExtension, {}, {}, {}};
     }
     return ReadConfigLines(file.Get());
 }

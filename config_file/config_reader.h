@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 
 #include "config_file/config_lines.h"
 #include "config_file/file_error.h"
@@ -18,6 +20,8 @@ struct ReadResult {
     ReadOutcome outcome = ReadOutcome::OpenFailed;
     ConfigFileLines lines;
     FileStatus status;
+    // The first line read (0-based) that is not a plain number (ConfigFileParser).
+    std::optional<std::size_t> firstLineNotANumber;
 };
 
 // Opens a configuration file, checks its extension and reads its first eleven lines, in that
