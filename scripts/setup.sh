@@ -9,6 +9,7 @@ packages=(
   libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libcli11-dev
 )
 
 missing=()
