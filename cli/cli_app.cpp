@@ -322,8 +322,9 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     const Job& job = std::get<Job>(built);
 
     std::vector<ResolvedPort> ports;
+    const auto devices = discovery.List();
     for (const auto& given : a.ports) {
-        ResolvedPort port = ResolvePort(given, discovery);
+        ResolvedPort port = ResolvePort(given, devices);
         for (const auto& other : ports) {
             if (other.device == port.device) {
                 return Usage(streams, "--port " + given + " names " + port.device +

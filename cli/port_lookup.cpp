@@ -11,15 +11,23 @@ std::string FileName(std::string_view path) {
     return std::filesystem::path(path).filename().string();
 }
 
+// Where a path leads once every link is followed; the path itself when it leads nowhere.
+std::string Target(const std::string& path) {
+    std::error_code ec;
+    const auto canonical = std::filesystem::canonical(path, ec);
+    return ec ? path : canonical.string();
+}
+
 }  // namespace
 
-ResolvedPort ResolvePort(std::string_view given, const port_discovery::PortDiscovery& discovery) {
+ResolvedPort ResolvePort(std::string_view given,
+                         const std::vector<port_discovery::SerialDevice>& devices) {
     ResolvedPort port{std::string(given), {}, {}, {}};
     if (serial::PortNameMap::ComNumber(given) || given.find('/') != std::string_view::npos) {
         port.device = serial::PortNameMap().Resolve(given);
     } else {
         port.device = port.given;
-        for (const auto& device : discovery.List()) {
+        for (const auto& device : devices) {
             if ((!device.byIdName.empty() && FileName(device.byIdName) == given) ||
                 FileName(device.devNode) == given) {
                 port.device = device.name;
@@ -27,9 +35,13 @@ ResolvedPort ResolvePort(std::string_view given, const port_discovery::PortDisco
             }
         }
     }
-    if (const auto found = discovery.Find(port.device)) {
-        port.byIdName = found->byIdName;
-        port.adapterSerial = found->serialNumber;
+    const std::string target = Target(port.device);
+    for (const auto& device : devices) {
+        if (Target(device.devNode) == target) {
+            port.byIdName = device.byIdName;
+            port.adapterSerial = device.serialNumber;
+            break;
+        }
     }
     return port;
 }

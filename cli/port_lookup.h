@@ -17,8 +17,10 @@ struct ResolvedPort {
 };
 
 // Turns what a technician typed into a device: "COMn" as the panel maps it, a path as it
-// stands, and a bare name as the by-id name (or node name, "ttyUSB0") of a device the discovery
-// lists. The discovery also supplies the by-id name and adapter serial of the device.
-ResolvedPort ResolvePort(std::string_view given, const port_discovery::PortDiscovery& discovery);
+// stands, and a bare name as the by-id name (or node name, "ttyUSB0") of a listed device. The
+// list (port_discovery::PortDiscovery::List, read once for all ports) also supplies the by-id
+// name and adapter serial of the device, found by where its path leads.
+ResolvedPort ResolvePort(std::string_view given,
+                         const std::vector<port_discovery::SerialDevice>& devices);
 
 }  // namespace fancfg::cli
