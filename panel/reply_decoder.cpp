@@ -11,6 +11,7 @@
 #include "panel/dravix_dlg.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/reply_texts.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 
@@ -19,35 +20,10 @@ namespace {
 
 using protocol::RecordByte;
 
-// What a result text shows for an index the current list has no item for: the number the
-// controller sent, so that an unexpected value is seen instead of hidden.
-std::string UnknownItemText(std::uint8_t index) {
-    return "? " + std::to_string(index);
-}
-
-// Threshold readings carry the unit of the input mode; other modes have none.
-std::string ThresholdText(std::uint8_t mode, std::uint8_t value) {
-    switch (mode) {
-        case 0:
-            return std::to_string(value) + " Degrees";
-        case 1:
-            return std::to_string(value) + " Percent";
-        default:
-            return std::to_string(value);
-    }
-}
-
-// The status column names the analog sensors by their full description.
-std::string AnalogSensorText(std::uint8_t index) {
-    if (index < protocol::kAnalogSelectionLongItems.size()) {
-        return std::string(protocol::kAnalogSelectionLongItems[index]);
-    }
-    return std::string(protocol::kAnalogSelectionOtherText);
-}
-
-std::string_view YesNoText(bool flag) {
-    return flag ? "Yes" : "No ";
-}
+using protocol::AnalogSensorText;
+using protocol::ThresholdText;
+using protocol::UnknownItemText;
+using protocol::YesNoText;
 
 // Record byte -> the one-byte mirror it loads. The Inverted state is an int and is loaded apart.
 constexpr std::array<std::pair<RecordByte, std::uint8_t CDravixDlg::*>, 10> kByteMirrors{{
@@ -194,7 +170,7 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
             m_txtInputSelectionResult.SetText(m_inputSelectionText);
             break;
         case protocol::CMD_GET_OVERRIDE_INPUT:
-            m_txtOverrideInputResult.SetText(value == 1 ? "+12vdc" : "Ground");
+            m_txtOverrideInputResult.SetText(protocol::OverrideInputText(value));
             m_cboOverrideInput.SelectIndex(value);
             break;
         case protocol::CMD_GET_PWM_INVERTED: {

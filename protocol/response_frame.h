@@ -34,6 +34,7 @@ class ResponseFrame {
     // Reply bytes 8 to 22 as the configuration record.
     ConfigRecord Record() const;
     std::size_t ReceivedSize() const { return received_.size(); }
+    std::span<const std::uint8_t> Received() const { return received_; }
 
   private:
     std::span<const std::uint8_t> received_;

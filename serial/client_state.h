@@ -32,6 +32,7 @@ struct CSerialIO::Shared {
     MessageSink& messages;
     SerialPort& port;
     const PortNameMap portNames;
+    LinkObserver* const observer;
     const LineSettings lineSettings{};
 
     // 0 = the port is not wanted open; otherwise the ticket of the latest open request, so that

@@ -14,7 +14,8 @@ CSerialIO::Shared::Shared(SerialClientOptions options)
     : timing(options.timing),
       messages(options.messages != nullptr ? *options.messages : StandardErrorSink()),
       port(options.port != nullptr ? *options.port : SerialPort::Instance()),
-      portNames(std::move(options.portNames)) {}
+      portNames(std::move(options.portNames)),
+      observer(options.observer) {}
 
 bool CSerialIO::Shared::HasWork() const {
     return openRequest.load(std::memory_order_acquire) != 0 ||
@@ -79,8 +80,9 @@ std::string CSerialIO::PortName() const {
 void CSerialIO::StopWorker() {
     shared_->openRequest.store(0, std::memory_order_release);
     thread_->Stop();
-    if (shared_->port.IsOpen()) {
-        shared_->port.Close(shared_->messages);
+    if (shared_->port.IsOpen() && shared_->port.Close(shared_->messages) &&
+        shared_->observer != nullptr) {
+        shared_->observer->OnLinkEvent({LinkEventKind::Closed, PortName()});
     }
 }
 

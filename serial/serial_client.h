@@ -9,6 +9,7 @@
 #include <string>
 
 #include "serial/line_settings.h"
+#include "serial/link_observer.h"
 #include "serial/message_sink.h"
 #include "serial/port_names.h"
 
@@ -30,6 +31,8 @@ struct SerialClientOptions {
     SerialPort* port = nullptr;
     // How "COMn" names map to device paths.
     PortNameMap portNames{};
+    // Null: nobody watches the line. Told of every write, read, failure, open and close.
+    LinkObserver* observer = nullptr;
 };
 
 // The serial client: three requests that return at once, and four callbacks raised on the

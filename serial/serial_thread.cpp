@@ -7,6 +7,16 @@
 #include "serial/thread_priority.h"
 
 namespace fancfg::serial {
+namespace {
+
+std::string_view WriteFailure(std::size_t count, bool portOpen) {
+    if (count == 0) {
+        return kWriteNothingToSend;
+    }
+    return portOpen ? kWriteRefused : kWritePortNotOpen;
+}
+
+}  // namespace
 
 SerialThread::SerialThread(CSerialIO& client)
     : client_(client), shared_(*client.shared_), thread_([this] { Run(); }) {}
@@ -75,8 +85,10 @@ void SerialThread::Open(std::uint32_t openTicket) {
         std::lock_guard lock(shared_.nameMutex);
         name = shared_.portName;
     }
-    const bool opened =
-        shared_.port.Open(shared_.lineSettings, shared_.portNames.Resolve(name), shared_.messages);
+    portName_ = name;
+    const std::string path = shared_.portNames.Resolve(name);
+    const bool opened = shared_.port.Open(shared_.lineSettings, path, shared_.messages);
+    Tell(opened ? LinkEventKind::Opened : LinkEventKind::OpenFailed, {}, path);
     if (!Stopping()) {
         client_.OnPortOpened(opened ? 1 : 0);
     }
@@ -90,7 +102,12 @@ bool SerialThread::Read() {
     const ReadResult result =
         shared_.port.Read(readBuffer_, shared_.timing.readWindow, shared_.stopEvent.Fd());
     if (result.status == ReadStatus::Failed) {
+        Tell(LinkEventKind::ReadFailed);
         return true;
+    }
+    if (result.status == ReadStatus::Ok && result.count > 0) {
+        Tell(LinkEventKind::Read,
+             {reinterpret_cast<const std::uint8_t*>(readBuffer_.data()), result.count});
     }
     if (result.status == ReadStatus::Ok && result.count > 0 && !Stopping()) {
         client_.OnDataReceived(readBuffer_.data(), static_cast<unsigned long>(result.count));
@@ -111,6 +128,9 @@ void SerialThread::ServeWrite() {
     }
     const bool sent = count != 0 && shared_.port.IsOpen() &&
                       shared_.port.Write({outgoing_.data(), count}, shared_.messages);
+    const std::span<const std::uint8_t> frame(outgoing_.data(), count);
+    Tell(sent ? LinkEventKind::Written : LinkEventKind::WriteFailed, frame,
+         sent ? std::string_view{} : WriteFailure(count, shared_.port.IsOpen()));
     if (!sent && !Stopping()) {
         client_.OnDataWritten(-1);
     }
@@ -121,6 +141,7 @@ void SerialThread::ServeClose() {
         return;
     }
     const bool closed = shared_.port.Close(shared_.messages);
+    Tell(closed ? LinkEventKind::Closed : LinkEventKind::CloseFailed);
     if (!Stopping()) {
         client_.OnPortClosed(closed ? 1 : 0);
     }
@@ -128,11 +149,19 @@ void SerialThread::ServeClose() {
 
 void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
     shared_.port.Close(shared_.messages);
+    Tell(LinkEventKind::LinkLost);
     // The port is no longer wanted open, unless the user asked again meanwhile.
     shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
     shared_.messages.ShowMessage(kMsgReadFailed);
     if (!Stopping()) {
         client_.OnPortClosed(CSerialIO::kPortClosedLinkLost);
+    }
+}
+
+void SerialThread::Tell(LinkEventKind kind, std::span<const std::uint8_t> bytes,
+                        std::string_view detail) const {
+    if (shared_.observer != nullptr) {
+        shared_.observer->OnLinkEvent({kind, portName_, bytes, detail});
     }
 }
 

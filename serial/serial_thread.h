@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "serial/client_state.h"
@@ -35,11 +38,16 @@ class SerialThread {
     void ServeClose();
     void ReportLinkLost(std::uint32_t openTicket);
     bool Stopping() const;
+    // Tells the client's observer, if it has one, what just happened on the line.
+    void Tell(LinkEventKind kind, std::span<const std::uint8_t> bytes = {},
+              std::string_view detail = {}) const;
 
     CSerialIO& client_;
     CSerialIO::Shared& shared_;
     SerialPort::ReadBuffer readBuffer_{};
     std::array<std::uint8_t, CSerialIO::Shared::kWriteCapacity> outgoing_{};
+    // The name of the port the worker last opened, for what it tells the observer.
+    std::string portName_;
     // Last, so that it starts after everything it uses exists.
     std::thread thread_;
 };
