@@ -3,16 +3,20 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
 #include <variant>
 
 #include "cli/exchange.h"
+#include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
 #include "cli/report.h"
 #include "cli/unit_job.h"
+#include "comm_log/comm_log.h"
+#include "comm_log/log_file.h"
 #include "config_file/config_extension.h"
 #include "config_file/config_reader.h"
 #include "config_file/file_error.h"
@@ -22,6 +26,7 @@ namespace fancfg::cli {
 namespace {
 
 constexpr std::string_view kProgram = "fancfg-cli";
+constexpr std::size_t kLogEntriesKept = 64;
 
 constexpr std::string_view kDescription =
     "Configure, verify and test fan-motor controllers from a script: the same subcommand runs "
@@ -51,6 +56,7 @@ struct Arguments {
     int timeoutMs = 1000;
     int retries = 2;
     std::string resultsPath;
+    std::string logPath;
     bool json = false;
     bool quiet = false;
     std::string file;
@@ -72,7 +78,7 @@ std::string ParameterNames(bool withCodesOnly) {
             continue;
         }
         names += names.empty() ? "" : ", ";
-        names += view.name;
+        names += Name(view);
     }
     return names;
 }
@@ -161,7 +167,7 @@ std::variant<Job, UsageError> BuildJob(const std::string& name, const Arguments&
             const auto value = ParseValue(*job.parameter, a.value);
             if (!value) {
                 return UsageError{"invalid value '" + a.value + "' for " +
-                                  std::string(job.parameter->name) +
+                                  std::string(Name(*job.parameter)) +
                                   "; an item or its position: " + ChoicesText(*job.parameter)};
             }
             job.value = *value;
@@ -196,7 +202,7 @@ int ListPorts(const CliStreams& streams, const port_discovery::PortDiscovery& di
 }
 
 int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Arguments& a,
-             const CliStreams& streams, ResultsFile& results) {
+             const CliStreams& streams, ResultsFile& results, comm_log::CommLog* record) {
     const ExchangeSettings settings{std::chrono::milliseconds(a.timeoutMs), a.retries};
     Reporter reporter(streams.out, streams.err, {a.json, a.quiet}, ports.size(),
                       streams.errIsTerminal);
@@ -210,8 +216,12 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
                 const ProgressSink progress = [&](std::string_view step) {
                     reporter.Progress(port, step);
                 };
-                const UnitReport report =
-                    RunUnit(job, port.given, port.device, settings, progress, nullptr);
+                std::optional<LinkLog> link;
+                if (record != nullptr) {
+                    link.emplace(*record, port.given);
+                }
+                const UnitReport report = RunUnit(job, port.given, port.device, settings,
+                                                  progress, link ? &*link : nullptr);
                 reporter.Finished(port, job, report);
                 if (results.IsOpen()) {
                     results.Append(port, job, report);
@@ -254,6 +264,9 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
                    "firmware, subcommand, file, result (ok, mismatch, no-reply, port-error), "
                    "differences")
         ->type_name("FILE.csv");
+    app.add_option("--log", a.logPath,
+                   "append every frame and reply, in hex and in words, to FILE (one line each)")
+        ->type_name("FILE");
     app.add_flag("--json", a.json, "machine-readable output: one JSON object per unit and line");
     app.add_flag("--quiet", a.quiet, "no progress lines and no notes");
 
@@ -339,7 +352,19 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
             return Usage(streams, "cannot open the results file " + error);
         }
     }
-    return RunUnits(job, ports, a, streams, results);
+    // Only what the file needs is kept in memory: the record holds a few entries at a time.
+    comm_log::CommLog record(kLogEntriesKept);
+    std::unique_ptr<comm_log::LogFile> logFile;
+    comm_log::CommLog::Subscription following;
+    if (!a.logPath.empty()) {
+        std::string error;
+        logFile = comm_log::LogFile::Open(a.logPath, error);
+        if (!logFile) {
+            return Usage(streams, error);
+        }
+        following = logFile->Follow(record);
+    }
+    return RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
 }
 
 }  // namespace fancfg::cli

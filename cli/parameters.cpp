@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/threshold_lists.h"
+#include "protocol/frame_formatter.h"
 #include "protocol/leading_number.h"
+#include "protocol/reply_texts.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::cli {
@@ -15,8 +17,13 @@ namespace {
 using protocol::Parameter;
 using protocol::RecordByte;
 
-// The Inverted check box's state, worded as the panel's result column words it.
-constexpr std::array<std::string_view, 2> kInvertedWords{"No", "Yes"};
+// The Inverted check box's state, worded as the panel's result column words it, without the
+// blank that pads "No " there.
+std::string_view InvertedWord(bool inverted) {
+    std::string_view word = protocol::YesNoText(inverted);
+    return word.substr(0, word.find_last_not_of(' ') + 1);
+}
+const std::array<std::string_view, 2> kInvertedWords{InvertedWord(false), InvertedWord(true)};
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -46,34 +53,38 @@ std::optional<int> Position(std::string_view text) {
 }  // namespace
 
 const std::array<ParameterView, 11> kParameterViews{{
-    {Parameter::StartThreshold, "StartThreshold", RecordByte::StartThreshold, {}},
-    {Parameter::FullSpeedThreshold, "FullSpeedThreshold", RecordByte::FullSpeedThreshold, {}},
-    {Parameter::OverrideInput, "OverrideInput", RecordByte::OverrideInput,
+    {Parameter::StartThreshold, RecordByte::StartThreshold, {}},
+    {Parameter::FullSpeedThreshold, RecordByte::FullSpeedThreshold, {}},
+    {Parameter::OverrideInput, RecordByte::OverrideInput,
      protocol::kOverrideInputItems},
-    {Parameter::IgnitionInput, "IgnitionInput", RecordByte::IgnitionInput,
+    {Parameter::IgnitionInput, RecordByte::IgnitionInput,
      protocol::kIgnitionInputItems},
-    {Parameter::InputSelection, "InputSelection", RecordByte::InputSelection,
+    {Parameter::InputSelection, RecordByte::InputSelection,
      protocol::kInputSelectionItems},
-    {Parameter::AnalogSelection, "AnalogSelection", RecordByte::AnalogSelection,
+    {Parameter::AnalogSelection, RecordByte::AnalogSelection,
      protocol::kAnalogSelectionItems},
-    {Parameter::PwmInputFrequency, "PwmInputFrequency", RecordByte::PwmInputFrequency,
+    {Parameter::PwmInputFrequency, RecordByte::PwmInputFrequency,
      protocol::kPwmInputFrequencyItems},
-    {Parameter::CanInput, "CanInput", RecordByte::CanInput, protocol::kCanInputItems},
-    {Parameter::PwmOutputFrequency, "PwmOutputFrequency", RecordByte::PwmOutputFrequency,
+    {Parameter::CanInput, RecordByte::CanInput, protocol::kCanInputItems},
+    {Parameter::PwmOutputFrequency, RecordByte::PwmOutputFrequency,
      protocol::kPwmOutputFrequencyItems},
-    {Parameter::StartRunTime, "StartRunTime", RecordByte::StartRunTime,
+    {Parameter::StartRunTime, RecordByte::StartRunTime,
      protocol::kStartRunTimeItems},
-    {Parameter::PwmInputInverted, "PwmInputInverted", RecordByte::PwmInputInverted,
+    {Parameter::PwmInputInverted, RecordByte::PwmInputInverted,
      kInvertedWords},
 }};
 
 const ParameterView* FindParameter(std::string_view name) {
     for (const auto& view : kParameterViews) {
-        if (SameLetters(view.name, name)) {
+        if (SameLetters(Name(view), name)) {
             return &view;
         }
     }
     return nullptr;
+}
+
+std::string_view Name(const ParameterView& view) {
+    return protocol::ParameterName(view.parameter);
 }
 
 const ParameterView& ViewOf(RecordByte byte) {
@@ -100,9 +111,9 @@ std::string ValueText(const ParameterView& view, std::uint8_t value) {
         return std::string(view.items[value]);
     }
     if (view.parameter == Parameter::AnalogSelection) {
-        return std::string(protocol::kAnalogSelectionOtherText);
+        return std::string(protocol::AnalogSensorText(value));
     }
-    return std::to_string(value) + " (no item)";
+    return protocol::UnknownItemText(value);
 }
 
 std::optional<std::uint8_t> ParseValue(const ParameterView& view, std::string_view text) {

@@ -17,7 +17,6 @@ namespace fancfg::cli {
 // table; the item texts from the value lists.
 struct ParameterView {
     protocol::Parameter parameter;
-    std::string_view name;
     protocol::RecordByte recordByte;
     // The panel's item texts by value; empty for the thresholds, which are shown in degrees.
     std::span<const std::string_view> items;
@@ -25,6 +24,9 @@ struct ParameterView {
 
 // Every parameter of the record, in record order.
 extern const std::array<ParameterView, 11> kParameterViews;
+
+// The parameter's name, as everything else names it ("StartRunTime").
+std::string_view Name(const ParameterView& view);
 
 // The view for a name, letter case ignored ("startruntime" finds StartRunTime).
 const ParameterView* FindParameter(std::string_view name);
@@ -38,7 +40,7 @@ std::optional<std::uint8_t> SetCode(protocol::Parameter parameter);
 bool IsThreshold(protocol::Parameter parameter);
 
 // A value as the panel words it: "Enabled", "1.0s", "100 degrees", "Yes"; a value that names no
-// item shows as "255 (no item)".
+// item as the panel's result column shows it ("? 255").
 std::string ValueText(const ParameterView& view, std::uint8_t value);
 
 // The value byte for a text given on the command line: an item text (letter case ignored) or

@@ -145,9 +145,9 @@ class UnitRun {
 
     std::optional<std::uint8_t> GetValue(const ParameterView& view) {
         const std::uint8_t code = *GetCode(view.parameter);
-        Step("reading " + std::string(view.name));
+        Step("reading " + std::string(Name(view)));
         const auto result = exchange_.Request(CommandFrame::Short(kNode, code, 0), code);
-        if (!Check(result, "reading " + std::string(view.name))) {
+        if (!Check(result, "reading " + std::string(Name(view)))) {
             return std::nullopt;
         }
         return protocol::ResponseFrame(result.reply).Value();
@@ -214,7 +214,7 @@ class UnitRun {
             const RecordByte byte = config_file::EntryOf(line).recordByte;
             const ParameterView& view = ViewOf(byte);
             report_.notes.push_back(
-                std::string(view.name) + ": line " + std::to_string(static_cast<int>(line) + 1) +
+                std::string(Name(view)) + ": line " + std::to_string(static_cast<int>(line) + 1) +
                 " (" + std::to_string(pick->stored) + ") names no threshold in the " +
                 ModeName(inputSelection) + " list; the controller's " +
                 ValueText(view, current[byte]) + " is kept");
@@ -273,7 +273,7 @@ class UnitRun {
     }
 
     void Report(const ParameterView& view, std::uint8_t value) {
-        report_.values = {{std::string(view.name), ValueText(view, value), value}};
+        report_.values = {{std::string(Name(view)), ValueText(view, value), value}};
     }
 
     void Get() {
@@ -286,7 +286,7 @@ class UnitRun {
         const ParameterView& view = *job_.parameter;
         const std::uint8_t code = *SetCode(view.parameter);
         for (int attempt = 0;; ++attempt) {
-            Step("setting " + std::string(view.name));
+            Step("setting " + std::string(Name(view)));
             if (!SendChecked(CommandFrame::Short(kNode, code, job_.value), "setting")) {
                 return;
             }
@@ -299,7 +299,7 @@ class UnitRun {
                 report_.differences.clear();
                 return;
             }
-            report_.differences = {{std::string(view.name), ValueText(view, job_.value),
+            report_.differences = {{std::string(Name(view)), ValueText(view, job_.value),
                                     ValueText(view, *value)}};
             if (attempt >= retries_) {
                 Fail(Outcome::Mismatch, "the setting did not take");
@@ -339,7 +339,7 @@ std::vector<Difference> CompareRecords(const ConfigRecord& expected, const Confi
         }
         if (k < protocol::kReservedFirst) {
             const ParameterView& view = kParameterViews[k];
-            differences.push_back({std::string(view.name), ValueText(view, expected.bytes[k]),
+            differences.push_back({std::string(Name(view)), ValueText(view, expected.bytes[k]),
                                    ValueText(view, actual.bytes[k])});
         } else {
             differences.push_back(
@@ -353,7 +353,7 @@ std::vector<NamedValue> DescribeRecord(const ConfigRecord& record) {
     std::vector<NamedValue> values;
     for (const auto& view : kParameterViews) {
         const std::uint8_t value = record[view.recordByte];
-        values.push_back({std::string(view.name), ValueText(view, value), value});
+        values.push_back({std::string(Name(view)), ValueText(view, value), value});
     }
     for (std::size_t k = protocol::kReservedFirst; k < protocol::kRecordSize; ++k) {
         values.push_back({ReservedName(k), HexByte(record.bytes[k]), record.bytes[k]});

@@ -21,7 +21,7 @@ TEST(ParameterViews, FollowTheRecordAndUseTheCommandTablesCodes) {
 
 TEST(ParameterValues, ShowValuesInThePanelsWordsEvenWhenTheyNameNoItem) {
     EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 3), "1.0s");
-    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 9), "9 (no item)");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 9), "? 9");
     EXPECT_EQ(ValueText(ViewOf(RecordByte::AnalogSelection), 3), "Varn 0-100 psi");
     EXPECT_EQ(ValueText(ViewOf(RecordByte::StartThreshold), 77), "77 degrees");
     EXPECT_EQ(ParseValue(ViewOf(RecordByte::FullSpeedThreshold), "24"), 220);

@@ -282,3 +282,33 @@ TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
 
 }  // namespace
 }  // namespace fancfg::cli::test
+
+namespace fancfg::cli::test {
+namespace {
+
+TEST(SubcommandsLog, EveryFrameAndReplyGoesToTheLogFileInHexAndWords) {
+    const auto unit = StartController();
+    ScratchDir dir;
+    const auto file = dir.Write("fan.QMT", kAnalogFile);
+    const auto log = dir.Path() / "link.log";
+    ASSERT_EQ(RunTool({"write", file.string(), "--port", unit->DevicePath(), "--log", log.string()})
+                  .status,
+              0);
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    // Firmware, Get All, Set All with its acknowledgement, Get All: each out and in.
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_THAT(lines[4], HasSubstr("\tout\t3E 05 0F 0F 01 67 "));
+    EXPECT_THAT(lines[4], HasSubstr("CMD_SET_ALL"));
+    EXPECT_THAT(lines[5], HasSubstr("\tin\t3C 05 12 0F 68 "));
+    EXPECT_EQ(RunTool({"firmware", "--port", unit->DevicePath(), "--log",
+                       (dir.Path() / "no" / "such.log").string()})
+                  .status,
+              2);
+}
+
+}  // namespace
+}  // namespace fancfg::cli::test
