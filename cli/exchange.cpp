@@ -94,6 +94,7 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
     const std::size_t needed = protocol::ReplyBytesUsed(replyCode);
     const auto deadline = Clock::now() + WireTime(frame.size()) + settings_.replyTimeout;
     std::vector<std::uint8_t> reply;
+    std::vector<std::uint8_t> ahead;
     for (;;) {
         const Chunk chunk = ReadChunk(reply, deadline);
         if (chunk == Chunk::Failed) {
@@ -104,18 +105,11 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
         if (chunk == Chunk::Quiet) {
             break;
         }
-        if (reply.size() > kCodeAt && reply[kCodeAt] != replyCode) {
-            // Something else is talking (a late answer, noise): let it finish and drop it.
-            if (ReadUntilQuiet(reply) == Chunk::Failed) {
-                result.status = ExchangeStatus::LinkFailed;
-                result.problem = "the port failed while waiting for the reply";
-                return result;
-            }
-            if (observer_ != nullptr) {
-                observer_->Dropped(reply);
-            }
-            reply.clear();
-            continue;
+        // Bytes ahead of the reply (the tail of an earlier one, noise) answer nothing asked:
+        // the reply starts where its code stands four bytes on.
+        while (reply.size() > kCodeAt && reply[kCodeAt] != replyCode) {
+            ahead.push_back(reply.front());
+            reply.erase(reply.begin());
         }
         if (reply.size() >= needed) {
             // The reply's own trailing bytes (a checksum, say) belong to it, not to what follows.
@@ -125,6 +119,9 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
                 return result;
             }
             if (observer_ != nullptr) {
+                if (!ahead.empty()) {
+                    observer_->Dropped(ahead);
+                }
                 observer_->Received(reply);
             }
             result.status = ExchangeStatus::Answered;
@@ -133,6 +130,7 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
         }
     }
     result.status = ExchangeStatus::NoReply;
+    reply.insert(reply.begin(), ahead.begin(), ahead.end());
     if (reply.empty()) {
         result.problem = "no reply within " + std::to_string(settings_.replyTimeout.count()) + " ms";
     } else {

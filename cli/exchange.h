@@ -29,9 +29,9 @@ struct ExchangeSettings {
     // How often an unanswered request is sent again.
     int retries = 2;
     // A reply is over once the line stays quiet this long after the bytes the utility reads:
-    // about five byte times at 9600 baud, so a reply's own trailing bytes are never taken for
-    // the start of the next one.
-    std::chrono::milliseconds quietGap{5};
+    // the 3.5 character times that end a frame on a 9600-baud line, rounded up, so that a
+    // reply's own trailing bytes are not taken for the start of the next one.
+    std::chrono::milliseconds quietGap{4};
     // How long Set All waits for the controller's optional acknowledgement to begin, after the
     // frame's own time on the line.
     std::chrono::milliseconds acknowledgementWait{100};

@@ -94,18 +94,28 @@ TEST_F(ExchangeOver, ADoubledReplyDoesNotDisturbTheNextRequest) {
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
 }
 
-TEST_F(ExchangeOver, NoiseAheadOfAReplyIsNotTakenForIt) {
+TEST_F(ExchangeOver, NoiseAheadOfAReplyIsDropped) {
     sim::SimOptions options;
     options.garbageBytes = 7;
+    Connect(options);
+    const ExchangeResult result = GetAll();
+    ASSERT_EQ(result.status, ExchangeStatus::Answered);
+    EXPECT_EQ(protocol::ResponseFrame(result.reply).Record(), sim::DefaultRecord());
+    ASSERT_EQ(observer_.dropped.size(), 1u);
+    EXPECT_EQ(observer_.dropped.front().size(), 7u);
+}
+
+TEST_F(ExchangeOver, AnIncompleteReplyIsNoReply) {
+    sim::SimOptions options;
+    options.splitPause = 500ms;
     ExchangeSettings settings;
-    settings.replyTimeout = 150ms;
-    settings.retries = 1;
+    settings.replyTimeout = 100ms;
+    settings.retries = 0;
     Connect(options, settings);
     const ExchangeResult result = GetAll();
-    // The controller's own layout is not relied on, so a reply behind noise cannot be found.
     EXPECT_EQ(result.status, ExchangeStatus::NoReply);
-    EXPECT_EQ(result.attempts, 2);
-    EXPECT_FALSE(observer_.dropped.empty());
+    EXPECT_NE(result.problem.find("incomplete reply: 12 of 23 bytes"), std::string::npos)
+        << result.problem;
 }
 
 TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDropped) {
