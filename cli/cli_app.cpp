@@ -38,13 +38,13 @@ constexpr std::string_view kFooter = R"(Ports:
 
 Exchange:
   Every subcommand first asks for the firmware version, so a unit that does not answer is
-  never reported as done. A reply starts with the first byte after the request and carries its
-  code in byte 4: the request's own code (0x43 for Get All); then a value in byte 5, the
-  firmware text in bytes 5 to 9, or the record in bytes 8 to 22. It is complete once those
-  bytes are in and the line has been quiet for 5 ms. Bytes outside an exchange are dropped.
-  A request without a complete reply in --timeout ms is sent again, up to --retries times. A
-  setting is never sent again blindly: only after its read-back shows it did not take. Set All
-  may be acknowledged with 0x68 within 100 ms; that is noted, not required.
+  never reported as done. A reply must carry the request's own code in its byte 4 (0x43 for
+  Get All), then a value in byte 5, the firmware text in bytes 5 to 9, or the record in bytes
+  8 to 22; nothing else of it is read. It is complete once those bytes are in and the line has
+  been quiet for 4 ms. Bytes ahead of it, and bytes outside an exchange, are dropped (--log
+  shows them). A request without a complete reply within --timeout ms is sent again, up to
+  --retries times. A setting is never sent again blindly: only after its read-back shows it did
+  not take. Set All may be acknowledged with 0x68 within 100 ms; that is noted, not required.
 
 Exit status:
   0 every unit ok, 1 a unit does not hold what was asked (mismatch), 2 bad usage or a bad file
@@ -243,7 +243,6 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
            const port_discovery::PortDiscovery& discovery) {
     Arguments a;
     CLI::App app{std::string(kDescription), std::string(kProgram)};
-    app.footer(std::string(kFooter));
     app.fallthrough();
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string(kProgram) + " " + protocol::VersionText());
@@ -308,6 +307,9 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     useSensor->add_option("STATE", a.state, "on or off")
         ->required()
         ->check(CLI::IsMember({"on", "off"}));
+
+    // Set last, so that the subcommands' help stays short.
+    app.footer(std::string(kFooter));
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());

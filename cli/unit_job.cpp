@@ -246,6 +246,9 @@ class UnitRun {
                 Fail(Outcome::PortError, "Set All: " + sent.problem);
                 return;
             }
+            if (sent.status == ExchangeStatus::Answered && attempt == 0) {
+                report_.notes.push_back("the controller acknowledged Set All (0x68)");
+            }
             const auto proof = GetAll("reading the configuration back");
             if (!proof) {
                 return;
