@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/kept_message.h"
 #include "protocol/reply_extent.h"
 #include "protocol/response_frame.h"
 
@@ -13,16 +14,6 @@ using namespace std::chrono_literals;
 constexpr std::size_t kCodeAt = protocol::ResponseFrame::kCodeAt;
 // A reply never runs longer than one read of the panel can hold; beyond that the line is noise.
 constexpr std::size_t kLongestReply = protocol::ResponseFrame::kMaxSize;
-
-// Keeps the transport's failure text for the caller's message instead of showing it.
-class KeepMessage final : public serial::MessageSink {
-  public:
-    void ShowMessage(std::string_view text) override { text_ = text; }
-    const std::string& Text() const { return text_; }
-
-  private:
-    std::string text_;
-};
 
 }  // namespace
 
@@ -145,7 +136,7 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
 }
 
 bool Exchange::Write(const protocol::CommandFrame& frame, std::string& problem) {
-    KeepMessage message;
+    KeptMessage message;
     if (observer_ != nullptr) {
         observer_->Sent(frame.bytes());
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "cli/kept_message.h"
 #include "cli/threshold_lists.h"
 #include "config_file/config_merge.h"
 #include "config_file/config_writer.h"
@@ -40,16 +41,6 @@ std::string HexByte(std::uint8_t byte) {
     return text.data();
 }
 
-// Collects the transport's failure text instead of showing it.
-class KeepMessage final : public serial::MessageSink {
-  public:
-    void ShowMessage(std::string_view text) override { text_ = text; }
-    const std::string& Text() const { return text_; }
-
-  private:
-    std::string text_;
-};
-
 // Why a device could not be opened, as far as can be told from outside the port.
 std::string OpenProblem(const std::string& device, const std::string& message) {
     if (::access(device.c_str(), F_OK) != 0) {
@@ -74,7 +65,7 @@ class UnitRun {
 
     void Run() {
         Step("opening " + report_.device);
-        KeepMessage message;
+        KeptMessage message;
         if (!port_.Open(serial::LineSettings{}, report_.device, message)) {
             Fail(Outcome::PortError, OpenProblem(report_.device, message.Text()));
             return;
@@ -82,7 +73,7 @@ class UnitRun {
         if (ReadFirmware()) {
             Perform();
         }
-        KeepMessage closing;
+        KeptMessage closing;
         port_.Close(closing);
     }
 
