@@ -223,8 +223,9 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
                 const UnitReport report = RunUnit(job, port.given, port.device, settings,
                                                   progress, link ? &*link : nullptr);
                 reporter.Finished(port, job, report);
-                if (results.IsOpen()) {
-                    results.Append(port, job, report);
+                if (results.IsOpen() && !results.Append(port, job, report)) {
+                    reporter.Warn("the results file lacks the row of " + port.given +
+                                  ": it could not be written");
                 }
                 outcomes[i] = report.outcome;
             });

@@ -194,7 +194,14 @@ std::string ResultsFile::Open(const std::string& path) {
     return {};
 }
 
-void ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitReport& report) {
+void Reporter::Warn(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    ClearProgressLine();
+    std::fprintf(err_, "fancfg-cli: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(err_);
+}
+
+bool ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitReport& report) {
     const std::string row = CsvField(UtcNow()) + ',' + CsvField(port.given) + ',' +
                             CsvField(port.byIdName) + ',' + CsvField(port.adapterSerial) + ',' +
                             CsvField(report.firmware) + ',' +
@@ -202,7 +209,7 @@ void ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitRep
                             ',' + CsvField(OutcomeName(report.outcome)) + ',' +
                             CsvField(DifferencesText(report)) + '\n';
     std::lock_guard lock(mutex_);
-    [[maybe_unused]] const auto written = ::write(fd_.Get(), row.data(), row.size());
+    return ::write(fd_.Get(), row.data(), row.size()) == static_cast<ssize_t>(row.size());
 }
 
 }  // namespace fancfg::cli

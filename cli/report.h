@@ -27,6 +27,8 @@ class Reporter {
 
     void Progress(const ResolvedPort& port, std::string_view step);
     void Finished(const ResolvedPort& port, const Job& job, const UnitReport& report);
+    // A problem of the run itself, on `err`, even when quiet.
+    void Warn(std::string_view text);
 
   private:
     void ClearProgressLine();
@@ -48,7 +50,8 @@ class ResultsFile {
     // Opens (creating) the file for appending; an error text when that fails.
     std::string Open(const std::string& path);
     bool IsOpen() const { return fd_.Valid(); }
-    void Append(const ResolvedPort& port, const Job& job, const UnitReport& report);
+    // False when the row could not be written whole (a full disk, say).
+    bool Append(const ResolvedPort& port, const Job& job, const UnitReport& report);
 
   private:
     std::mutex mutex_;

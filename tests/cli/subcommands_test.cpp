@@ -278,6 +278,13 @@ TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
                                    file.string() + "\",mismatch,"));
     EXPECT_THAT(rows[1], HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
     EXPECT_THAT(rows[2], HasSubstr(",FW1.3,firmware,,ok,"));
+
+    // A results file that cannot take its first line stops the run before anything is sent.
+    const std::size_t framesBefore = unit_->ReceivedFrames().size();
+    const CliRun full = RunTool(On({"firmware", "--results", "/dev/full"}));
+    EXPECT_EQ(full.status, 2);
+    EXPECT_THAT(full.err, HasSubstr("/dev/full: No space left on device"));
+    EXPECT_EQ(unit_->ReceivedFrames().size(), framesBefore);
 }
 
 }  // namespace
