@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config_file/config_extension.h"
 #include "config_file/config_lines.h"
+#include "config_file/config_merge.h"
 #include "config_file/config_reader.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_error.h"
@@ -94,11 +96,14 @@ constexpr std::array kTextsBlanked{
 };
 constexpr std::string_view kResultBlank = "       ";
 
-// The list position a stored threshold line names, or -1 when the list as filled now has no
-// item there (negative, past the end, or beyond any int).
-int PositionInList(const CDravixDlg& dlg, int list, std::int64_t stored) {
+// The items a list holds now.
+std::vector<std::string> ListItems(const CDravixDlg& dlg, int list) {
+    std::vector<std::string> items;
     const int count = dlg.ItemCount(list);
-    return stored >= 0 && stored < count ? static_cast<int>(stored) : -1;
+    for (int i = 0; i < count; ++i) {
+        items.push_back(dlg.ItemText(list, i));
+    }
+    return items;
 }
 
 }  // namespace
@@ -139,17 +144,20 @@ void CDravixDlg::OnOpenFile() {
         return;
     }
 
-    // Each line the file holds, in file order; a line it does not reach changes nothing.
-    for (std::size_t i = 0; i < kLineCount; ++i) {
-        const std::optional<std::int64_t> value = read.lines.values[i];
-        if (!value) {
-            break;
-        }
+    // A threshold line names a position in its list as the list is filled now, before the
+    // layout below refills it.
+    const std::vector<std::string> startItems = ListItems(*this, id::kStartThreshold);
+    const std::vector<std::string> fullSpeedItems = ListItems(*this, id::kFullSpeedThreshold);
+    const config_file::MergedConfig merged =
+        config_file::MergeConfigLines(m_configRecord, read.lines, {startItems, fullSpeedItems});
+    m_configRecord = merged.record;
+
+    // The mirrors follow each line the file holds; a line it does not reach changes nothing.
+    for (std::size_t i = 0; i < merged.linesApplied; ++i) {
         const config_file::LineEntry& entry = kLineTable[i];
         const LineBinding& binding = kLineBindings[i];
         if (entry.kind == LineKind::RecordValue) {
-            const std::uint8_t byte = config_file::LowByte(*value);
-            m_configRecord[entry.recordByte] = byte;
+            const std::uint8_t byte = m_configRecord[entry.recordByte];
             if (binding.mirror != nullptr) {
                 this->*binding.mirror = byte;
             } else {
@@ -157,17 +165,10 @@ void CDravixDlg::OnOpenFile() {
             }
             continue;
         }
-        // A threshold line names a position in its list as the list is filled now, before the
-        // layout below refills it; the record takes the threshold that item stands for.
-        SelectIndex(binding.list, PositionInList(*this, binding.list, *value));
+        SelectIndex(binding.list, merged.Pick(entry.line)->position);
         const int selected = SelectedIndex(binding.list);
         this->*binding.mirror = static_cast<std::uint8_t>(selected);
         this->*binding.itemText = ItemText(binding.list, selected);
-        if (selected >= 0) {
-            // A position with no item leaves the record's threshold as it was: there is no
-            // threshold to take, and 0 would be a setting nobody chose.
-            m_configRecord[entry.recordByte] = protocol::ThresholdValue(this->*binding.itemText);
-        }
     }
 
     if (read.outcome == config_file::ReadOutcome::ReadFailed) {

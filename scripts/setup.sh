@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db bsdextrautils
+  libcli11-dev
 )
 
 missing=()

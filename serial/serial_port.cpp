@@ -160,7 +160,8 @@ bool SerialPort::Open(const LineSettings& settings, const std::string& path,
     return true;
 }
 
-ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, int interruptFd) {
+ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, int interruptFd,
+                            ReadEnd end) {
     buffer.fill(0);
     if (!IsOpen()) {
         return {ReadStatus::Failed, 0};
@@ -184,6 +185,9 @@ ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window
         }
         if (errno != EAGAIN || linkTrouble) {
             return {ReadStatus::Failed, count};
+        }
+        if (end == ReadEnd::FirstData && count > 0) {
+            break;
         }
         const PollOutcome outcome = WaitFor(fd_.Get(), POLLIN, deadline, interruptFd);
         if (outcome.interrupted) {

@@ -32,6 +32,12 @@ struct ReadResult {
     std::size_t count = 0;
 };
 
+// When a read ends before its window is over.
+enum class ReadEnd {
+    Filled,     // only when the buffer is full
+    FirstData,  // as soon as the bytes that have arrived are taken, so a caller can look at them
+};
+
 // The device that carries the controller link. Used by one thread at a time: the worker while it
 // runs, then the client's destruction after the worker has stopped.
 class SerialPort {
@@ -57,9 +63,10 @@ class SerialPort {
 
     // Reads up to 300 bytes into buffer (zero-filled first, a zero after the data). Ends when 300
     // bytes are in or window after it began, whichever is first, or at once when interruptFd
-    // (-1: none) becomes readable.
+    // (-1: none) becomes readable. With ReadEnd::FirstData it also ends once some bytes are in
+    // and no more are waiting.
     ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
-                    int interruptFd = -1);
+                    int interruptFd = -1, ReadEnd end = ReadEnd::Filled);
 
     // Sends all of data with RTS high, allowing 3 ms a byte plus 2 ms. Shows the write message
     // on failure, including when the time ran out before every byte was taken.

@@ -7,6 +7,7 @@
 
 #include "protocol/value_lists.h"
 #include "sim/controller_state.h"
+#include "sim/parameter_table.h"
 
 namespace fancfg::sim {
 namespace {
@@ -54,6 +55,16 @@ std::string Apply(CommandLine& line, std::string_view name, std::string_view val
         o.dropReplies = true;
     } else if (name == "--double") {
         o.doubleReplies = true;
+    } else if (name == "--paced") {
+        o.bytePeriod = kBytePeriodAt9600;
+    } else if (name == "--ignore") {
+        const auto found =
+            std::find_if(kParameterTable.begin(), kParameterTable.end(),
+                         [&](const ParameterInfo& p) { return p.recordByte && p.name == value; });
+        if (found == kParameterTable.end()) {
+            return bad + ": a configuration parameter such as StartRunTime";
+        }
+        o.ignoredByte = found->recordByte;
     } else if (name == "--quiet") {
         o.log = {};
     } else if (name == "--help") {

@@ -29,7 +29,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-inline constexpr std::array<OptionInfo, 10> kOptionTable{{
+inline constexpr std::array<OptionInfo, 12> kOptionTable{{
     {"--link", "PATH",
      "create a symbolic link to the device at PATH (an existing link is replaced)"},
     {"--firmware", "TEXT",
@@ -39,6 +39,9 @@ inline constexpr std::array<OptionInfo, 10> kOptionTable{{
     {"--garbage", "N", "send N bytes of noise before each reply (0 to 4096)"},
     {"--split", "MS", "send each reply in two writes, MS milliseconds apart (0 to 60000)"},
     {"--double", "", "send each reply twice, back to back"},
+    {"--paced", "", "take 1.04 ms a byte both ways, as a 9600-baud line does"},
+    {"--ignore", "PARAM",
+     "never store PARAM (e.g. StartRunTime), alone or in Set All: a setting that does not take"},
     {"--quiet", "", "do not log commands and output changes to standard error"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the program's version and exit"},

@@ -114,10 +114,17 @@ void ControllerEngine::Execute(std::span<const std::uint8_t> frame, Output& out)
         }
         case CommandKind::Set:
             if (info.parameter == Parameter::WholeRecord) {
+                const auto kept = ignored_ ? std::optional(record[*ignored_]) : std::nullopt;
                 std::copy_n(frame.begin() + kPayloadAt, record.bytes.size(), record.bytes.begin());
+                if (kept) {
+                    record[*ignored_] = *kept;
+                }
                 out.replies.push_back(RecordReply(node, protocol::RSP_SHOW_CONFIG, record));
                 out.log.push_back("set all " + HexBytes(record.bytes) +
                                   " -> stored configuration shown");
+            } else if (info.recordByte == ignored_) {
+                out.log.push_back("set " + std::string(info.name) + " = " +
+                                  ValueText(info, value) + " ignored");
             } else {
                 record[*info.recordByte] = value;
                 out.log.push_back("set " + std::string(info.name) + " = " + ValueText(info, value));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class ControllerEngine {
     // The line went quiet: give up on an incomplete frame and serve what follows its start.
     Output Flush();
 
+    // From now on, sets of this record byte (alone or in Set All) are taken but not stored.
+    void IgnoreSetsOf(std::optional<protocol::RecordByte> byte) { ignored_ = byte; }
+
     const ControllerState& State() const { return state_; }
     // How many of the latest frames ReceivedFrames keeps: a long run must not grow without bound.
     static constexpr std::size_t kRecordedFrames = 4096;
@@ -46,6 +50,7 @@ class ControllerEngine {
     void Execute(std::span<const std::uint8_t> frame, Output& out);
 
     ControllerState state_;
+    std::optional<protocol::RecordByte> ignored_;
     FrameReader reader_;
     std::vector<std::vector<std::uint8_t>> frames_;
     std::size_t frameCount_ = 0;

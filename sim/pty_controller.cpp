@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -81,6 +82,7 @@ void RemoveLinkTo(const fs::path& link, const std::string& target) {
 
 PtyController::PtyController(SimOptions options, std::filesystem::path linkPath)
     : options_(std::move(options)), engine_(options_.firmware) {
+    engine_.IgnoreSetsOf(options_.ignoredByte);
     master_.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!master_.Valid()) {
         ThrowErrno("posix_openpt");
@@ -182,6 +184,48 @@ bool PtyController::Pause(std::chrono::milliseconds pause) {
     return false;
 }
 
+bool PtyController::PauseUntil(std::chrono::steady_clock::time_point time) {
+    while (!Stopping()) {
+        const auto left = time - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) {
+            return true;
+        }
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                               static_cast<long>(ns % 1'000'000'000)};
+        pollfd wake{wake_.Get(), POLLIN, 0};
+        if (::ppoll(&wake, 1, &timeout, nullptr) > 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto got = ::read(wake_.Get(), &count, sizeof count);
+        }
+    }
+    return false;
+}
+
+bool PtyController::AwaitArrival(std::size_t count) {
+    if (options_.bytePeriod.count() <= 0) {
+        return true;
+    }
+    inboundFree_ = std::max(inboundFree_, std::chrono::steady_clock::now()) +
+                   options_.bytePeriod * static_cast<std::int64_t>(count);
+    return PauseUntil(inboundFree_);
+}
+
+bool PtyController::WritePaced(std::span<const std::uint8_t> bytes) {
+    if (options_.bytePeriod.count() <= 0) {
+        return WriteAll(bytes);
+    }
+    // A byte reaches the other end one byte time after it started; the next starts then.
+    outboundFree_ = std::max(outboundFree_, std::chrono::steady_clock::now());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        outboundFree_ += options_.bytePeriod;
+        if (!PauseUntil(outboundFree_) || !WriteAll(bytes.subspan(i, 1))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool PtyController::WriteAll(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(master_.Get(), bytes.data(), bytes.size());
@@ -216,7 +260,7 @@ bool PtyController::SendReply(std::span<const std::uint8_t> reply) {
         return true;
     }
     for (const auto& chunk : chunks) {
-        if (!Pause(chunk.pauseBefore) || !WriteAll(chunk.bytes)) {
+        if (!Pause(chunk.pauseBefore) || !WritePaced(chunk.bytes)) {
             return false;
         }
     }
@@ -323,6 +367,9 @@ void PtyController::Serve() {
         if ((fds[0].revents & POLLIN) != 0) {
             const ssize_t n = ::read(master_.Get(), buffer.data(), buffer.size());
             if (n > 0) {
+                if (!AwaitArrival(static_cast<std::size_t>(n))) {
+                    return;
+                }
                 ControllerEngine::Output output;
                 {
                     std::lock_guard lock(mutex_);

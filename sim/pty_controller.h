@@ -64,6 +64,12 @@ class PtyController {
     bool WriteAll(std::span<const std::uint8_t> bytes);
     // Sleeps for `pause` unless a stop comes first; returns false on stop.
     bool Pause(std::chrono::milliseconds pause);
+    // Sleeps until `time` unless a stop comes first; returns false on stop.
+    bool PauseUntil(std::chrono::steady_clock::time_point time);
+    // Writes bytes one at a time at the pace of the line (options_.bytePeriod).
+    bool WritePaced(std::span<const std::uint8_t> bytes);
+    // Waits until `count` bytes just read would have arrived over the line.
+    bool AwaitArrival(std::size_t count);
     bool Stopping() const { return stop_.load(std::memory_order_acquire); }
     void Log(std::string_view line) const;
 
@@ -86,6 +92,9 @@ class PtyController {
 
     // Looks still to take at the exclusive-use flag after a close; serving thread only.
     int exclusiveChecksLeft_ = 0;
+    // When the line is free again in each direction, for pacing; serving thread only.
+    std::chrono::steady_clock::time_point inboundFree_{};
+    std::chrono::steady_clock::time_point outboundFree_{};
 
     std::mutex lifecycle_;  // serialises Stop and Unplug
     std::atomic<bool> stop_{false};

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "protocol/config_record.h"
 #include "sim/controller_state.h"
 
 namespace fancfg::sim {
@@ -34,7 +36,16 @@ struct SimOptions {
     std::chrono::milliseconds splitPause{0};
     // Send each reply twice, back to back.
     bool doubleReplies = false;
+    // Above zero: every byte takes this long on the line, both ways, as on a real link. A
+    // command is served once its last byte would have arrived, and a reply leaves byte by byte.
+    std::chrono::microseconds bytePeriod{0};
+    // A record byte the controller never stores, alone or in Set All: a setting that does not
+    // take, as a faulty unit shows it.
+    std::optional<protocol::RecordByte> ignoredByte;
     LogSink log = LogTo(stderr);
 };
+
+// One byte at 9600 baud with a start and a stop bit: 10 bits.
+inline constexpr std::chrono::microseconds kBytePeriodAt9600{1042};
 
 }  // namespace fancfg::sim

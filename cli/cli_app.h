@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "port_discovery/port_discovery.h"
+
+namespace fancfg::cli {
+
+// The exit statuses, a contract with the scripts that call the tool.
+enum class ExitStatus : int {
+    Ok = 0,
+    Mismatch = 1,
+    BadUsage = 2,  // also a bad file: nothing was sent to any unit
+    PortError = 3,
+    NoReply = 4,
+};
+
+struct CliStreams {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    // Progress is one line kept up to date on a terminal, plain lines elsewhere.
+    bool errIsTerminal = false;
+};
+
+// Runs fancfg-cli with the arguments that follow the program name; returns the exit status.
+int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
+           const port_discovery::PortDiscovery& discovery);
+
+}  // namespace fancfg::cli

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "protocol/command_frame.h"
+#include "serial/message_sink.h"
+#include "serial/serial_port.h"
+
+namespace fancfg::cli {
+
+// What a unit's exchanges saw on the line, for the communication log and the progress display.
+class LineObserver {
+  public:
+    virtual ~LineObserver() = default;
+    virtual void Sent(std::span<const std::uint8_t> frame) = 0;
+    virtual void Received(std::span<const std::uint8_t> reply) = 0;
+    // Bytes that arrived outside an exchange, or that answer nothing asked: dropped.
+    virtual void Dropped(std::span<const std::uint8_t> bytes) = 0;
+};
+
+struct ExchangeSettings {
+    // How long a reply may take from the end of the request.
+    std::chrono::milliseconds replyTimeout{1000};
+    // How often an unanswered request is sent again.
+    int retries = 2;
+    // A reply is over once the line stays quiet this long after the bytes the utility reads:
+    // the 3.5 character times that end a frame on a 9600-baud line, rounded up, so that a
+    // reply's own trailing bytes are not taken for the start of the next one.
+    std::chrono::milliseconds quietGap{4};
+    // How long Set All waits for the controller's optional acknowledgement to begin, after the
+    // frame's own time on the line.
+    std::chrono::milliseconds acknowledgementWait{100};
+};
+
+enum class ExchangeStatus {
+    Answered,
+    NoReply,     // nothing, or not all of the reply, arrived in time on every attempt
+    LinkFailed,  // the port failed (unplugged, I/O error)
+};
+
+struct ExchangeResult {
+    ExchangeStatus status = ExchangeStatus::NoReply;
+    std::vector<std::uint8_t> reply;  // Answered: the whole reply, byte 0 first
+    int attempts = 0;
+    std::string problem;  // why it failed, in words
+};
+
+// Request and reply over an open serial port, one at a time. A reply starts with the first byte
+// that arrives after the request; its code in byte 4 tells how many bytes carry what is read
+// (protocol::ReplyBytesUsed), and it ends when those are in and the line has gone quiet.
+class Exchange {
+  public:
+    Exchange(serial::SerialPort& port, ExchangeSettings settings, LineObserver* observer);
+
+    // Sends a request and waits for its reply (the code `replyCode` in byte 4). A request that
+    // gets no complete reply is sent again, up to settings.retries times: it only asks.
+    ExchangeResult Request(const protocol::CommandFrame& frame, std::uint8_t replyCode);
+
+    // Sends a command that has no reply. Never repeated here: whether it took is for a
+    // read-back to tell. False when the port failed.
+    bool Send(const protocol::CommandFrame& frame, std::string& problem);
+
+    // Sends a command whose reply, if any comes, carries `replyCode` (Set All's 0x68): waits
+    // briefly for it without requiring it. Returns LinkFailed, Answered (acknowledged) or
+    // NoReply (no acknowledgement, which is no failure).
+    ExchangeResult SendAcknowledged(const protocol::CommandFrame& frame, std::uint8_t replyCode);
+
+    const ExchangeSettings& Settings() const { return settings_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    enum class Chunk { Data, Quiet, Failed };
+
+    ExchangeResult Attempt(const protocol::CommandFrame& frame, std::uint8_t replyCode);
+    bool Write(const protocol::CommandFrame& frame, std::string& problem);
+    // Appends what arrives before `deadline`, returning as soon as some bytes are in.
+    Chunk ReadChunk(std::vector<std::uint8_t>& into, Clock::time_point deadline);
+    // Appends bytes until the line is quiet for settings_.quietGap.
+    Chunk ReadUntilQuiet(std::vector<std::uint8_t>& into);
+    void DropWaitingBytes();
+
+    serial::SerialPort& port_;
+    ExchangeSettings settings_;
+    LineObserver* observer_;
+    serial::SerialPort::ReadBuffer buffer_{};
+};
+
+// The time bytes take on a 9600-baud line with one start and one stop bit.
+std::chrono::microseconds WireTime(std::size_t bytes);
+
+}  // namespace fancfg::cli

@@ -1,0 +1,15 @@
+// fancfg-cli: configure, verify and test fan controllers from a script, on many ports at once.
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "port_discovery/port_discovery.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const auto discovery = fancfg::port_discovery::PortDiscovery::ForThisSystem();
+    return fancfg::cli::RunCli(args, {stdout, stderr, ::isatty(STDERR_FILENO) == 1}, discovery);
+}

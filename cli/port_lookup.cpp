@@ -1,0 +1,49 @@
+#include "cli/port_lookup.h"
+
+#include <filesystem>
+
+#include "serial/port_names.h"
+
+namespace fancfg::cli {
+namespace {
+
+std::string FileName(std::string_view path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Where a path leads once every link is followed; the path itself when it leads nowhere.
+std::string Target(const std::string& path) {
+    std::error_code ec;
+    const auto canonical = std::filesystem::canonical(path, ec);
+    return ec ? path : canonical.string();
+}
+
+}  // namespace
+
+ResolvedPort ResolvePort(std::string_view given,
+                         const std::vector<port_discovery::SerialDevice>& devices) {
+    ResolvedPort port{std::string(given), {}, {}, {}};
+    if (serial::PortNameMap::ComNumber(given) || given.find('/') != std::string_view::npos) {
+        port.device = serial::PortNameMap().Resolve(given);
+    } else {
+        port.device = port.given;
+        for (const auto& device : devices) {
+            if ((!device.byIdName.empty() && FileName(device.byIdName) == given) ||
+                FileName(device.devNode) == given) {
+                port.device = device.name;
+                break;
+            }
+        }
+    }
+    const std::string target = Target(port.device);
+    for (const auto& device : devices) {
+        if (Target(device.devNode) == target) {
+            port.byIdName = device.byIdName;
+            port.adapterSerial = device.serialNumber;
+            break;
+        }
+    }
+    return port;
+}
+
+}  // namespace fancfg::cli

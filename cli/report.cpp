@@ -1,0 +1,215 @@
+#include "cli/report.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+namespace fancfg::cli {
+namespace {
+
+constexpr std::string_view kCsvHeader =
+    "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences\n";
+
+std::string DifferencesText(const UnitReport& report) {
+    std::string text;
+    for (const auto& d : report.differences) {
+        if (!text.empty()) {
+            text += "; ";
+        }
+        text += d.parameter + ": expected " + d.expected + ", found " + d.actual;
+    }
+    return text;
+}
+
+std::string UtcNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text.data();
+}
+
+std::string JsonReport(const ResolvedPort& port, const Job& job, const UnitReport& report) {
+    std::string j = "{\"port\":" + JsonString(port.given) + ",\"device\":" +
+                    JsonString(port.device) + ",\"by_id\":" + JsonString(port.byIdName) +
+                    ",\"adapter_serial\":" + JsonString(port.adapterSerial) +
+                    ",\"subcommand\":" + JsonString(SubcommandName(job.subcommand)) +
+                    ",\"file\":" + JsonString(job.file) + ",\"result\":" +
+                    JsonString(OutcomeName(report.outcome)) + ",\"firmware\":" +
+                    JsonString(report.firmware);
+    if (!report.problem.empty()) {
+        j += ",\"problem\":" + JsonString(report.problem);
+    }
+    if (!report.values.empty()) {
+        j += ",\"parameters\":{";
+        for (std::size_t i = 0; i < report.values.size(); ++i) {
+            const auto& v = report.values[i];
+            j += (i == 0 ? "" : ",") + JsonString(v.parameter) + ":{\"text\":" +
+                 JsonString(v.text) + ",\"value\":" + std::to_string(v.value) + "}";
+        }
+        j += "}";
+    }
+    j += ",\"differences\":[";
+    for (std::size_t i = 0; i < report.differences.size(); ++i) {
+        const auto& d = report.differences[i];
+        j += (i == 0 ? "" : ",") + std::string("{\"parameter\":") + JsonString(d.parameter) +
+             ",\"expected\":" + JsonString(d.expected) + ",\"actual\":" + JsonString(d.actual) +
+             "}";
+    }
+    j += "],\"notes\":[";
+    for (std::size_t i = 0; i < report.notes.size(); ++i) {
+        j += (i == 0 ? "" : ",") + JsonString(report.notes[i]);
+    }
+    return j + "]}\n";
+}
+
+std::string TextReport(const ResolvedPort& port, const UnitReport& report, bool quiet) {
+    std::string t = port.given + ": " + std::string(OutcomeName(report.outcome));
+    if (!report.firmware.empty()) {
+        t += " (firmware " + report.firmware + ")";
+    }
+    if (!report.problem.empty()) {
+        t += ": " + report.problem;
+    }
+    t += '\n';
+    for (const auto& v : report.values) {
+        t += "  " + v.parameter + ": " + v.text + '\n';
+    }
+    for (const auto& d : report.differences) {
+        t += "  " + d.parameter + ": expected " + d.expected + ", found " + d.actual + '\n';
+    }
+    if (!quiet) {
+        for (const auto& note : report.notes) {
+            t += "  note: " + note + '\n';
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+    std::string j = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                j += "\\\"";
+                break;
+            case '\\':
+                j += "\\\\";
+                break;
+            case '\n':
+                j += "\\n";
+                break;
+            case '\r':
+                j += "\\r";
+                break;
+            case '\t':
+                j += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    std::array<char, 8> escaped{};
+                    std::snprintf(escaped.data(), escaped.size(), "\\u%04x", c);
+                    j += escaped.data();
+                } else {
+                    j += c;
+                }
+        }
+    }
+    return j + "\"";
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string field = "\"";
+    for (const char c : text) {
+        field += c;
+        if (c == '"') {
+            field += '"';
+        }
+    }
+    return field + "\"";
+}
+
+Reporter::Reporter(std::FILE* out, std::FILE* err, OutputOptions options, std::size_t units,
+                   bool errIsTerminal)
+    : out_(out), err_(err), options_(options), units_(units), live_(errIsTerminal) {}
+
+void Reporter::ClearProgressLine() {
+    if (progressShown_) {
+        std::fputs("\r\033[K", err_);
+        std::fflush(err_);
+        progressShown_ = false;
+    }
+}
+
+void Reporter::Progress(const ResolvedPort& port, std::string_view step) {
+    if (options_.quiet) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    if (live_) {
+        std::fprintf(err_, "\r\033[K[%zu/%zu done] %s: %.*s", finished_, units_,
+                     port.given.c_str(), static_cast<int>(step.size()), step.data());
+        progressShown_ = true;
+    } else {
+        std::fprintf(err_, "%s: %.*s\n", port.given.c_str(), static_cast<int>(step.size()),
+                     step.data());
+    }
+    std::fflush(err_);
+}
+
+void Reporter::Finished(const ResolvedPort& port, const Job& job, const UnitReport& report) {
+    const std::string text = options_.json ? JsonReport(port, job, report)
+                                           : TextReport(port, report, options_.quiet);
+    std::lock_guard lock(mutex_);
+    ++finished_;
+    ClearProgressLine();
+    std::fputs(text.c_str(), out_);
+    std::fflush(out_);
+}
+
+std::string ResultsFile::Open(const std::string& path) {
+    fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd_.Valid()) {
+        return path + ": " + std::strerror(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd_.Get(), &info) == 0 && info.st_size == 0) {
+        if (::write(fd_.Get(), kCsvHeader.data(), kCsvHeader.size()) !=
+            static_cast<ssize_t>(kCsvHeader.size())) {
+            return path + ": " + std::strerror(errno);
+        }
+    }
+    return {};
+}
+
+void Reporter::Warn(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    ClearProgressLine();
+    std::fprintf(err_, "fancfg-cli: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(err_);
+}
+
+bool ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitReport& report) {
+    const std::string row = CsvField(UtcNow()) + ',' + CsvField(port.given) + ',' +
+                            CsvField(port.byIdName) + ',' + CsvField(port.adapterSerial) + ',' +
+                            CsvField(report.firmware) + ',' +
+                            CsvField(SubcommandName(job.subcommand)) + ',' + CsvField(job.file) +
+                            ',' + CsvField(OutcomeName(report.outcome)) + ',' +
+                            CsvField(DifferencesText(report)) + '\n';
+    std::lock_guard lock(mutex_);
+    return ::write(fd_.Get(), row.data(), row.size()) == static_cast<ssize_t>(row.size());
+}
+
+}  // namespace fancfg::cli

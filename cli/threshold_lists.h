@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config_file/config_merge.h"
+#include "protocol/commands.h"
+
+namespace fancfg::cli {
+
+// The threshold list the panel offers for a threshold parameter ("75 degrees" .. "150 degrees"
+// or "100 degrees" .. "220 degrees"), as it fills it for the Analog Sensor input.
+std::vector<std::string> OfferedThresholdItems(protocol::Parameter parameter);
+
+// The threshold lists whose positions a file saved in this input mode names: the panel offers
+// thresholds only for the Analog Sensor input; in PWM mode it shows them without a selection and
+// in CAN mode empty, so a file of those modes names no threshold.
+struct ModeThresholdLists {
+    std::vector<std::string> start;
+    std::vector<std::string> fullSpeed;
+
+    config_file::ThresholdLists View() const { return {start, fullSpeed}; }
+};
+ModeThresholdLists ThresholdListsForMode(std::uint8_t inputSelection);
+
+// The position of a threshold in a list, -1 when no item stands for it (the file's line for a
+// list without a selection).
+int ThresholdPositionOf(const std::vector<std::string>& items, std::uint8_t threshold);
+
+}  // namespace fancfg::cli

@@ -1,0 +1,385 @@
+#include "cli/unit_job.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+#include "cli/kept_message.h"
+#include "cli/threshold_lists.h"
+#include "config_file/config_merge.h"
+#include "config_file/config_writer.h"
+#include "config_file/file_error.h"
+#include "protocol/command_frame.h"
+#include "protocol/commands.h"
+#include "protocol/response_frame.h"
+#include "protocol/value_lists.h"
+#include "serial/line_settings.h"
+#include "serial/serial_port.h"
+
+namespace fancfg::cli {
+namespace {
+
+using protocol::CommandFrame;
+using protocol::ConfigRecord;
+using protocol::RecordByte;
+
+constexpr std::uint8_t kNode = protocol::kNodeAddress;
+
+constexpr std::array<std::string_view, 9> kSubcommandNames{
+    "firmware", "read", "write", "verify", "get", "set", "relay", "motor", "use-sensor"};
+constexpr std::array<std::string_view, 5> kOutcomeNames{"ok", "mismatch", "file-error",
+                                                        "port-error", "no-reply"};
+
+std::string ReservedName(std::size_t k) {
+    return "Reserved" + std::to_string(k);
+}
+
+std::string HexByte(std::uint8_t byte) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "0x%02X", byte);
+    return text.data();
+}
+
+// Why a device could not be opened, as far as can be told from outside the port.
+std::string OpenProblem(const std::string& device, const std::string& message) {
+    if (::access(device.c_str(), F_OK) != 0) {
+        return device + " does not exist: check the --port name and that the adapter is plugged in";
+    }
+    if (::access(device.c_str(), R_OK | W_OK) != 0) {
+        return device + ": permission denied: add the user to the dialout group, then log in again";
+    }
+    return device + ": " + message +
+           " The device is not a serial port, or another program is using it.";
+}
+
+class UnitRun {
+  public:
+    UnitRun(const Job& job, UnitReport& report, const ExchangeSettings& settings,
+            const ProgressSink& progress, LineObserver* observer)
+        : job_(job),
+          report_(report),
+          progress_(progress),
+          exchange_(port_, settings, observer),
+          retries_(std::max(0, settings.retries)) {}
+
+    void Run() {
+        Step("opening " + report_.device);
+        KeptMessage message;
+        if (!port_.Open(serial::LineSettings{}, report_.device, message)) {
+            Fail(Outcome::PortError, OpenProblem(report_.device, message.Text()));
+            return;
+        }
+        if (ReadFirmware()) {
+            Perform();
+        }
+        KeptMessage closing;
+        port_.Close(closing);
+    }
+
+  private:
+    void Step(std::string text) {
+        if (progress_) {
+            progress_(text);
+        }
+    }
+
+    void Fail(Outcome outcome, std::string problem) {
+        report_.outcome = outcome;
+        report_.problem = std::move(problem);
+    }
+
+    // Turns a failed exchange into the unit's outcome; true when it was answered.
+    bool Check(const ExchangeResult& result, std::string_view what) {
+        if (result.status == ExchangeStatus::Answered) {
+            return true;
+        }
+        if (result.status == ExchangeStatus::LinkFailed) {
+            Fail(Outcome::PortError, std::string(what) + ": " + result.problem);
+        } else {
+            Fail(Outcome::NoReply, std::string(what) + ": " + result.problem + " (" +
+                                       std::to_string(result.attempts) + " attempts)");
+        }
+        return false;
+    }
+
+    bool SendChecked(const CommandFrame& frame, std::string_view what) {
+        std::string problem;
+        if (!exchange_.Send(frame, problem)) {
+            Fail(Outcome::PortError, std::string(what) + ": " + problem);
+            return false;
+        }
+        return true;
+    }
+
+    bool ReadFirmware() {
+        Step("reading the firmware version");
+        const auto result = exchange_.Request(
+            CommandFrame::Short(kNode, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+            protocol::CMD_GET_FIRMWARE_VERSION);
+        if (!Check(result, "firmware version")) {
+            return false;
+        }
+        report_.firmware = protocol::ResponseFrame(result.reply).FirmwareText();
+        return true;
+    }
+
+    std::optional<ConfigRecord> GetAll(std::string_view why) {
+        Step(std::string(why));
+        const auto result = exchange_.Request(CommandFrame::Short(kNode, protocol::CMD_GET_ALL, 0),
+                                              protocol::CMD_GET_ALL);
+        if (!Check(result, why)) {
+            return std::nullopt;
+        }
+        return protocol::ResponseFrame(result.reply).Record();
+    }
+
+    std::optional<std::uint8_t> GetValue(const ParameterView& view) {
+        const std::uint8_t code = *GetCode(view.parameter);
+        Step("reading " + std::string(Name(view)));
+        const auto result = exchange_.Request(CommandFrame::Short(kNode, code, 0), code);
+        if (!Check(result, "reading " + std::string(Name(view)))) {
+            return std::nullopt;
+        }
+        return protocol::ResponseFrame(result.reply).Value();
+    }
+
+    void Perform() {
+        switch (job_.subcommand) {
+            case Subcommand::Firmware:
+                return;
+            case Subcommand::Read:
+                return Read();
+            case Subcommand::Write:
+                return Write();
+            case Subcommand::Verify:
+                return Verify();
+            case Subcommand::Get:
+                return Get();
+            case Subcommand::Set:
+                return Set();
+            case Subcommand::Relay:
+                return Output(protocol::CMD_SET_AUX_RELAY, "switching the relay");
+            case Subcommand::Motor:
+                return Output(protocol::CMD_SET_MOTOR_SPEED, "setting the motor speed");
+            case Subcommand::UseSensor:
+                return Output(protocol::CMD_SET_USE_SENSOR, "setting Use Sensor");
+        }
+    }
+
+    void Read() {
+        const auto record = GetAll("reading the configuration");
+        if (!record) {
+            return;
+        }
+        report_.record = *record;
+        report_.values = DescribeRecord(*record);
+        if (job_.file.empty()) {
+            return;
+        }
+        Step("saving " + job_.file);
+        const auto saved = config_file::SaveConfigFile(job_.file, FileValuesFor(*record));
+        if (saved.outcome != config_file::SaveOutcome::Saved) {
+            std::string text = config_file::FileErrorMessage(saved.status.cause);
+            if (!text.empty() && text.back() == '\n') {
+                text.pop_back();
+            }
+            Fail(Outcome::FileError, job_.file + ": " + text);
+        }
+    }
+
+    // The record the file asks for, merged into what the unit holds, as loading the file into
+    // the panel does; says which threshold lines name no threshold.
+    ConfigRecord Expected(const ConfigRecord& current) {
+        const auto mode = job_.lines[config_file::ConfigLine::InputSelection];
+        const std::uint8_t inputSelection = mode ? config_file::LowByte(*mode)
+                                                 : current[RecordByte::InputSelection];
+        const ModeThresholdLists lists = ThresholdListsForMode(inputSelection);
+        const auto merged = config_file::MergeConfigLines(current, job_.lines, lists.View());
+        for (const auto line :
+             {config_file::ConfigLine::StartThreshold, config_file::ConfigLine::FullSpeedThreshold}) {
+            const auto& pick = merged.Pick(line);
+            if (!pick || pick->position >= 0) {
+                continue;
+            }
+            const RecordByte byte = config_file::EntryOf(line).recordByte;
+            const ParameterView& view = ViewOf(byte);
+            report_.notes.push_back(
+                std::string(Name(view)) + ": line " + std::to_string(static_cast<int>(line) + 1) +
+                " (" + std::to_string(pick->stored) + ") names no threshold in the " +
+                ModeName(inputSelection) + " list; the controller's " +
+                ValueText(view, current[byte]) + " is kept");
+        }
+        if (merged.linesApplied < config_file::kLineCount) {
+            report_.notes.push_back("the file has " + std::to_string(merged.linesApplied) +
+                                    " of 11 lines; the parameters of the others are kept");
+        }
+        return merged.record;
+    }
+
+    static std::string ModeName(std::uint8_t inputSelection) {
+        return inputSelection < protocol::kInputSelectionItems.size()
+                   ? std::string(protocol::kInputSelectionItems[inputSelection])
+                   : "input mode " + std::to_string(inputSelection);
+    }
+
+    void Write() {
+        const auto current = GetAll("reading the configuration");
+        if (!current) {
+            return;
+        }
+        const ConfigRecord wanted = Expected(*current);
+        for (int attempt = 0;; ++attempt) {
+            Step(attempt == 0 ? "writing the configuration" : "writing the configuration again");
+            const auto sent = exchange_.SendAcknowledged(CommandFrame::SetAll(kNode, wanted),
+                                                         protocol::RSP_SHOW_CONFIG);
+            if (sent.status == ExchangeStatus::LinkFailed) {
+                Fail(Outcome::PortError, "Set All: " + sent.problem);
+                return;
+            }
+            if (sent.status == ExchangeStatus::Answered && attempt == 0) {
+                report_.notes.push_back("the controller acknowledged Set All (0x68)");
+            }
+            const auto proof = GetAll("reading the configuration back");
+            if (!proof) {
+                return;
+            }
+            report_.differences = CompareRecords(wanted, *proof);
+            if (report_.differences.empty()) {
+                return;
+            }
+            if (attempt >= retries_) {
+                Fail(Outcome::Mismatch, "the controller does not hold what was written");
+                return;
+            }
+        }
+    }
+
+    void Verify() {
+        const auto current = GetAll("reading the configuration");
+        if (!current) {
+            return;
+        }
+        report_.differences = CompareRecords(Expected(*current), *current);
+        if (!report_.differences.empty()) {
+            Fail(Outcome::Mismatch, "the controller does not hold what the file asks for");
+        }
+    }
+
+    void Report(const ParameterView& view, std::uint8_t value) {
+        report_.values = {{std::string(Name(view)), ValueText(view, value), value}};
+    }
+
+    void Get() {
+        if (const auto value = GetValue(*job_.parameter)) {
+            Report(*job_.parameter, *value);
+        }
+    }
+
+    void Set() {
+        const ParameterView& view = *job_.parameter;
+        const std::uint8_t code = *SetCode(view.parameter);
+        for (int attempt = 0;; ++attempt) {
+            Step("setting " + std::string(Name(view)));
+            if (!SendChecked(CommandFrame::Short(kNode, code, job_.value), "setting")) {
+                return;
+            }
+            const auto value = GetValue(view);
+            if (!value) {
+                return;
+            }
+            Report(view, *value);
+            if (*value == job_.value) {
+                report_.differences.clear();
+                return;
+            }
+            report_.differences = {{std::string(Name(view)), ValueText(view, job_.value),
+                                    ValueText(view, *value)}};
+            if (attempt >= retries_) {
+                Fail(Outcome::Mismatch, "the setting did not take");
+                return;
+            }
+        }
+    }
+
+    void Output(std::uint8_t code, std::string_view what) {
+        Step(std::string(what));
+        SendChecked(CommandFrame::Short(kNode, code, job_.value), what);
+    }
+
+    const Job& job_;
+    UnitReport& report_;
+    const ProgressSink& progress_;
+    serial::SerialPort port_;
+    Exchange exchange_;
+    int retries_;
+};
+
+}  // namespace
+
+std::string_view SubcommandName(Subcommand subcommand) {
+    return kSubcommandNames[static_cast<std::size_t>(subcommand)];
+}
+
+std::string_view OutcomeName(Outcome outcome) {
+    return kOutcomeNames[static_cast<std::size_t>(outcome)];
+}
+
+std::vector<Difference> CompareRecords(const ConfigRecord& expected, const ConfigRecord& actual) {
+    std::vector<Difference> differences;
+    for (std::size_t k = 0; k < protocol::kRecordSize; ++k) {
+        if (expected.bytes[k] == actual.bytes[k]) {
+            continue;
+        }
+        if (k < protocol::kReservedFirst) {
+            const ParameterView& view = kParameterViews[k];
+            differences.push_back({std::string(Name(view)), ValueText(view, expected.bytes[k]),
+                                   ValueText(view, actual.bytes[k])});
+        } else {
+            differences.push_back(
+                {ReservedName(k), HexByte(expected.bytes[k]), HexByte(actual.bytes[k])});
+        }
+    }
+    return differences;
+}
+
+std::vector<NamedValue> DescribeRecord(const ConfigRecord& record) {
+    std::vector<NamedValue> values;
+    for (const auto& view : kParameterViews) {
+        const std::uint8_t value = record[view.recordByte];
+        values.push_back({std::string(Name(view)), ValueText(view, value), value});
+    }
+    for (std::size_t k = protocol::kReservedFirst; k < protocol::kRecordSize; ++k) {
+        values.push_back({ReservedName(k), HexByte(record.bytes[k]), record.bytes[k]});
+    }
+    return values;
+}
+
+config_file::ConfigFileValues FileValuesFor(const ConfigRecord& record) {
+    const ModeThresholdLists lists = ThresholdListsForMode(record[RecordByte::InputSelection]);
+    config_file::ConfigFileValues values{};
+    for (std::size_t i = 0; i < config_file::kLineCount; ++i) {
+        const config_file::LineEntry& entry = config_file::kLineTable[i];
+        const std::uint8_t byte = record[entry.recordByte];
+        if (entry.kind == config_file::LineKind::RecordValue) {
+            values[i] = config_file::SavedLineValue(entry.line, byte);
+        } else {
+            const auto& items =
+                entry.line == config_file::ConfigLine::StartThreshold ? lists.start : lists.fullSpeed;
+            values[i] = config_file::SavedLineValue(entry.line, ThresholdPositionOf(items, byte));
+        }
+    }
+    return values;
+}
+
+UnitReport RunUnit(const Job& job, const std::string& port, const std::string& device,
+                   const ExchangeSettings& settings, const ProgressSink& progress,
+                   LineObserver* observer) {
+    UnitReport report;
+    report.port = port;
+    report.device = device;
+    UnitRun(job, report, settings, progress, observer).Run();
+    return report;
+}
+
+}  // namespace fancfg::cli

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/exchange.h"
+#include "cli/parameters.h"
+#include "config_file/config_lines.h"
+#include "protocol/config_record.h"
+
+namespace fancfg::cli {
+
+enum class Subcommand { Firmware, Read, Write, Verify, Get, Set, Relay, Motor, UseSensor };
+
+std::string_view SubcommandName(Subcommand subcommand);
+
+// What to do on every unit. Built once, before any port is opened, so that a bad file or value
+// stops the run before anything is sent.
+struct Job {
+    Subcommand subcommand = Subcommand::Firmware;
+    std::string file;                   // write, verify: the file as named; read: --save
+    config_file::ConfigFileLines lines;  // write, verify
+    const ParameterView* parameter = nullptr;  // get, set
+    std::uint8_t value = 0;                    // set, relay, motor, use-sensor
+};
+
+// How a unit came out; the order is the exit status's order of precedence.
+enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply };
+
+std::string_view OutcomeName(Outcome outcome);  // ok, mismatch, file-error, port-error, no-reply
+
+struct Difference {
+    std::string parameter;
+    std::string expected;
+    std::string actual;
+};
+
+struct NamedValue {
+    std::string parameter;
+    std::string text;
+    int value = 0;
+};
+
+struct UnitReport {
+    std::string port;    // as given
+    std::string device;  // the device path it names
+    std::string firmware;
+    Outcome outcome = Outcome::Ok;
+    std::string problem;  // why, when not ok
+    std::vector<Difference> differences;
+    std::vector<NamedValue> values;  // read, get, set: what the controller holds
+    std::vector<std::string> notes;  // things a technician should know even when all is ok
+    std::optional<protocol::ConfigRecord> record;  // read
+};
+
+// Called with a short description of each step as it starts.
+using ProgressSink = std::function<void(std::string_view step)>;
+
+// Runs the job on one unit: opens the port, asks for the firmware version (so that a unit that
+// does not answer is never reported as done), does the job and closes the port.
+UnitReport RunUnit(const Job& job, const std::string& port, const std::string& device,
+                   const ExchangeSettings& settings, const ProgressSink& progress,
+                   LineObserver* observer);
+
+// The record's differences from what was expected, by parameter name (reserved bytes as
+// "Reserved11" .. "Reserved14").
+std::vector<Difference> CompareRecords(const protocol::ConfigRecord& expected,
+                                       const protocol::ConfigRecord& actual);
+
+// Every parameter of a record in the panel's words, then the reserved bytes.
+std::vector<NamedValue> DescribeRecord(const protocol::ConfigRecord& record);
+
+// The eleven lines the panel's Save As File writes for this configuration.
+config_file::ConfigFileValues FileValuesFor(const protocol::ConfigRecord& record);
+
+}  // namespace fancfg::cli

@@ -1,0 +1,166 @@
+// The request/reply exchange against the simulated controller's awkward line behaviour.
+
+#include "cli/exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "cli_fixture.h"
+#include "protocol/commands.h"
+#include "protocol/response_frame.h"
+#include "protocol/value_lists.h"
+#include "serial/line_settings.h"
+#include "sim/controller_state.h"
+#include "sim/reply_layout.h"
+
+namespace fancfg::cli::test {
+namespace {
+
+using namespace std::chrono_literals;
+using protocol::CommandFrame;
+
+class RecordingObserver final : public LineObserver {
+  public:
+    void Sent(std::span<const std::uint8_t> frame) override { Add(sent, frame); }
+    void Received(std::span<const std::uint8_t> reply) override { Add(received, reply); }
+    void Dropped(std::span<const std::uint8_t> bytes) override { Add(dropped, bytes); }
+
+    std::vector<std::vector<std::uint8_t>> sent, received, dropped;
+
+  private:
+    static void Add(std::vector<std::vector<std::uint8_t>>& to, std::span<const std::uint8_t> b) {
+        to.emplace_back(b.begin(), b.end());
+    }
+};
+
+class Quiet final : public serial::MessageSink {
+  public:
+    void ShowMessage(std::string_view) override {}
+};
+
+class ExchangeOver : public ::testing::Test {
+  protected:
+    void Connect(sim::SimOptions options, ExchangeSettings settings = {}) {
+        Quiet quiet;
+        port_.Close(quiet);
+        unit_ = StartController(std::move(options));
+        ASSERT_TRUE(port_.Open(serial::LineSettings{}, unit_->DevicePath(), quiet));
+        exchange_ = std::make_unique<Exchange>(port_, settings, &observer_);
+    }
+    ~ExchangeOver() override {
+        Quiet quiet;
+        port_.Close(quiet);
+    }
+
+    ExchangeResult GetAll() {
+        return exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_ALL, 0),
+                                  protocol::CMD_GET_ALL);
+    }
+
+    std::unique_ptr<sim::PtyController> unit_;
+    serial::SerialPort port_;
+    RecordingObserver observer_;
+    std::unique_ptr<Exchange> exchange_;
+};
+
+TEST_F(ExchangeOver, AReplyIsTakenWholeWithItsTrailingBytes) {
+    Connect({});
+    const ExchangeResult result = GetAll();
+    ASSERT_EQ(result.status, ExchangeStatus::Answered);
+    EXPECT_EQ(result.reply, sim::RecordReply(5, protocol::CMD_GET_ALL, sim::DefaultRecord()));
+    EXPECT_EQ(result.attempts, 1);
+    EXPECT_TRUE(observer_.dropped.empty());
+}
+
+TEST_F(ExchangeOver, AReplySplitWithAPauseIsPutTogether) {
+    sim::SimOptions options;
+    options.splitPause = 40ms;
+    Connect(options);
+    const ExchangeResult result = GetAll();
+    ASSERT_EQ(result.status, ExchangeStatus::Answered);
+    EXPECT_EQ(protocol::ResponseFrame(result.reply).Record(), sim::DefaultRecord());
+}
+
+TEST_F(ExchangeOver, ADoubledReplyDoesNotDisturbTheNextRequest) {
+    sim::SimOptions options;
+    options.doubleReplies = true;
+    Connect(options);
+    ASSERT_EQ(GetAll().status, ExchangeStatus::Answered);
+    const ExchangeResult firmware = exchange_->Request(
+        CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+        protocol::CMD_GET_FIRMWARE_VERSION);
+    ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
+    EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
+}
+
+TEST_F(ExchangeOver, NoiseAheadOfAReplyIsDropped) {
+    sim::SimOptions options;
+    options.garbageBytes = 7;
+    Connect(options);
+    const ExchangeResult result = GetAll();
+    ASSERT_EQ(result.status, ExchangeStatus::Answered);
+    EXPECT_EQ(protocol::ResponseFrame(result.reply).Record(), sim::DefaultRecord());
+    ASSERT_EQ(observer_.dropped.size(), 1u);
+    EXPECT_EQ(observer_.dropped.front().size(), 7u);
+}
+
+TEST_F(ExchangeOver, AnIncompleteReplyIsNoReply) {
+    sim::SimOptions options;
+    options.splitPause = 500ms;
+    ExchangeSettings settings;
+    settings.replyTimeout = 100ms;
+    settings.retries = 0;
+    Connect(options, settings);
+    const ExchangeResult result = GetAll();
+    EXPECT_EQ(result.status, ExchangeStatus::NoReply);
+    EXPECT_NE(result.problem.find("incomplete reply: 12 of 23 bytes"), std::string::npos)
+        << result.problem;
+}
+
+TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDropped) {
+    sim::SimOptions options;
+    options.replyDelay = 120ms;
+    ExchangeSettings settings;
+    settings.replyTimeout = 80ms;
+    settings.retries = 2;
+    Connect(options, settings);
+    const ExchangeResult result = GetAll();
+    ASSERT_EQ(result.status, ExchangeStatus::Answered);
+    EXPECT_EQ(result.attempts, 2);
+
+    // The answer to the repeated request comes while nothing is asked: it is dropped.
+    std::this_thread::sleep_for(150ms);
+    const ExchangeResult firmware = exchange_->Request(
+        CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+        protocol::CMD_GET_FIRMWARE_VERSION);
+    ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
+    EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
+    ASSERT_EQ(observer_.dropped.size(), 1u);
+    EXPECT_EQ(observer_.dropped.front()[protocol::ResponseFrame::kCodeAt], protocol::CMD_GET_ALL);
+}
+
+TEST_F(ExchangeOver, SetAllTakesTheAcknowledgementWhenItComes) {
+    Connect({});
+    const ExchangeResult ack = exchange_->SendAcknowledged(
+        CommandFrame::SetAll(5, sim::DefaultRecord()), protocol::RSP_SHOW_CONFIG);
+    EXPECT_EQ(ack.status, ExchangeStatus::Answered);
+
+    sim::SimOptions silent;
+    silent.dropReplies = true;
+    Connect(silent);
+    const ExchangeResult none = exchange_->SendAcknowledged(
+        CommandFrame::SetAll(5, sim::DefaultRecord()), protocol::RSP_SHOW_CONFIG);
+    EXPECT_EQ(none.status, ExchangeStatus::NoReply);
+    EXPECT_TRUE(unit_->WaitForFrames(1, 1s));
+}
+
+TEST_F(ExchangeOver, AnUnpluggedPortIsALinkFailure) {
+    Connect({});
+    unit_->Unplug();
+    const ExchangeResult result = GetAll();
+    EXPECT_EQ(result.status, ExchangeStatus::LinkFailed);
+}
+
+}  // namespace
+}  // namespace fancfg::cli::test

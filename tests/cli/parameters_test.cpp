@@ -1,0 +1,50 @@
+#include "cli/parameters.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/unit_job.h"
+#include "config_file/config_lines.h"
+
+namespace fancfg::cli {
+namespace {
+
+using protocol::RecordByte;
+
+TEST(ParameterViews, FollowTheRecordAndUseTheCommandTablesCodes) {
+    for (std::size_t k = 0; k < kParameterViews.size(); ++k) {
+        EXPECT_EQ(static_cast<std::size_t>(kParameterViews[k].recordByte), k);
+    }
+    EXPECT_EQ(GetCode(protocol::Parameter::PwmOutputFrequency), protocol::CMD_GET_PWM_OUTPUT_FREQ);
+    EXPECT_EQ(SetCode(protocol::Parameter::PwmOutputFrequency), protocol::CMD_SET_PWM_OUTPUT_FREQ);
+    EXPECT_FALSE(GetCode(protocol::Parameter::CanInput).has_value());
+}
+
+TEST(ParameterValues, ShowValuesInThePanelsWordsEvenWhenTheyNameNoItem) {
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 3), "1.0s");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 9), "? 9");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::AnalogSelection), 3), "Varn 0-100 psi");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartThreshold), 77), "77 degrees");
+    EXPECT_EQ(ParseValue(ViewOf(RecordByte::FullSpeedThreshold), "24"), 220);
+    EXPECT_EQ(ParseValue(ViewOf(RecordByte::FullSpeedThreshold), "25"), std::nullopt);
+    EXPECT_EQ(ParseValue(ViewOf(RecordByte::OverrideInput), "GROUND"), 0);
+    EXPECT_EQ(ParseValue(ViewOf(RecordByte::OverrideInput), "-1"), std::nullopt);
+}
+
+TEST(FileValues, AreTheLinesTheFileFormatWritesForARecord) {
+    protocol::ConfigRecord record;
+    record[RecordByte::InputSelection] = 0;  // thresholds have positions only here
+    record[RecordByte::StartThreshold] = 150;
+    record[RecordByte::FullSpeedThreshold] = 77;  // no item stands for it
+    record[RecordByte::AnalogSelection] = 200;
+    const auto values = FileValuesFor(record);
+    EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::StartThreshold)], 15);
+    EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::FullSpeedThreshold)], -1);
+    EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::AnalogSelection)], 200);
+
+    record[RecordByte::InputSelection] = 1;  // PWM: no threshold list to name a position in
+    EXPECT_EQ(FileValuesFor(record)[static_cast<std::size_t>(config_file::ConfigLine::StartThreshold)],
+              -1);
+}
+
+}  // namespace
+}  // namespace fancfg::cli

@@ -1,0 +1,321 @@
+// Each subcommand against the simulated controller over a pseudo-terminal.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "protocol/commands.h"
+#include "protocol/config_record.h"
+#include "sim/controller_state.h"
+
+namespace fancfg::cli::test {
+namespace {
+
+using protocol::ConfigRecord;
+using protocol::RecordByte;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Analog Sensor mode; line 9 names "110 degrees", line 10 "150 degrees".
+constexpr const char* kAnalogFile = "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n";
+
+ConfigRecord AnalogFileRecord() {
+    ConfigRecord r = sim::DefaultRecord();  // reserved bytes as the unit holds them
+    r[RecordByte::StartThreshold] = 110;
+    r[RecordByte::FullSpeedThreshold] = 150;
+    r[RecordByte::OverrideInput] = 1;
+    r[RecordByte::IgnitionInput] = 1;
+    r[RecordByte::InputSelection] = 0;
+    r[RecordByte::AnalogSelection] = 2;
+    r[RecordByte::PwmInputFrequency] = 2;
+    r[RecordByte::CanInput] = 1;
+    r[RecordByte::PwmOutputFrequency] = 4;
+    r[RecordByte::StartRunTime] = 3;
+    r[RecordByte::PwmInputInverted] = 1;
+    return r;
+}
+
+class Subcommands : public ::testing::Test {
+  protected:
+    std::unique_ptr<sim::PtyController> unit_ = StartController();
+    ScratchDir dir_;
+
+    std::vector<std::string> On(std::vector<std::string> args) const {
+        args.insert(args.end(), {"--port", unit_->DevicePath()});
+        return args;
+    }
+};
+
+TEST_F(Subcommands, WriteLeavesTheFilesConfigurationOnTheUnitAndKeepsTheReservedBytes) {
+    const auto file = dir_.Write("fan.QMT", kAnalogFile);
+    const CliRun run = RunTool(On({"write", file.string()}));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr(": ok (firmware FW1.3)"));
+    EXPECT_EQ(unit_->Snapshot().record, AnalogFileRecord());
+    EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 1u);
+    EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_GET_ALL), 2u);  // before and as proof
+}
+
+TEST_F(Subcommands, VerifyComparesWithoutWritingAndNamesEachDifference) {
+    const auto file = dir_.Write("fan.QMT", kAnalogFile);
+    const CliRun before = RunTool(On({"verify", file.string()}));
+    EXPECT_EQ(before.status, 1);
+    EXPECT_THAT(before.out, HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+    EXPECT_THAT(before.out, HasSubstr("StartThreshold: expected 110 degrees, found 100 degrees"));
+    EXPECT_THAT(before.out, HasSubstr("InputSelection: expected Analog Sensor, found PWM"));
+    EXPECT_THAT(before.out, Not(HasSubstr("Reserved")));
+    EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 0u);
+
+    ASSERT_EQ(RunTool(On({"write", file.string()})).status, 0);
+    const CliRun after = RunTool(On({"verify", file.string()}));
+    EXPECT_EQ(after.status, 0) << after.out;
+}
+
+TEST(SubcommandsMismatch, ASettingThatDoesNotTakeIsRetriedThenReportedByNameWithStatus1) {
+    sim::SimOptions options;
+    options.ignoredByte = RecordByte::StartRunTime;
+    const auto unit = StartController(options);
+    ScratchDir dir;
+    const auto file = dir.Write("fan.QMT", kAnalogFile);
+    const CliRun run =
+        RunTool({"write", file.string(), "--port", unit->DevicePath(), "--retries", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("mismatch"));
+    EXPECT_THAT(run.out, HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+    // Set All again only after the read-back showed it did not take; once per retry.
+    EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 2u);
+
+    const CliRun set =
+        RunTool({"set", "StartRunTime", "1.0s", "--port", unit->DevicePath(), "--retries", "0"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_THAT(set.out, HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+}
+
+TEST(SubcommandsNoReply, AControllerThatNeverAnswersGivesStatus4AfterTheRetries) {
+    sim::SimOptions options;
+    options.dropReplies = true;
+    const auto unit = StartController(options);
+    ScratchDir dir;
+    const auto file = dir.Write("fan.QMT", kAnalogFile);
+    const CliRun run = RunTool(
+        {"write", file.string(), "--port", unit->DevicePath(), "--timeout", "100", "--retries", "2"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_THAT(run.out, HasSubstr("no-reply"));
+    EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_GET_FIRMWARE_VERSION), 3u);
+    EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 0u);
+
+    // The outputs have no read-back: without an answer to the firmware query nothing is sent.
+    EXPECT_EQ(RunTool({"relay", "on", "--port", unit->DevicePath(), "--timeout", "50",
+                       "--retries", "0"})
+                  .status,
+              4);
+    EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_AUX_RELAY), 0u);
+}
+
+TEST(SubcommandsPorts, AMissingPortGivesStatus3AndNamesTheDevice) {
+    ScratchDir dir;
+    const std::string missing = (dir.Path() / "ttyNOTHERE").string();
+    const CliRun run = RunTool({"firmware", "--port", missing});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_THAT(run.out, HasSubstr("port-error"));
+    EXPECT_THAT(run.out, HasSubstr(missing + " does not exist"));
+
+    // A file that is no terminal cannot be a controller's port either.
+    const auto plain = dir.Write("not-a-tty", "");
+    EXPECT_EQ(RunTool({"firmware", "--port", plain.string()}).status, 3);
+}
+
+struct BadFileCase {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+class BadFiles : public Subcommands, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFiles, AreRefusedWithStatus2BeforeAnythingIsSent) {
+    const auto file = GetParam().text != nullptr ? dir_.Write(GetParam().name, GetParam().text)
+                                                 : dir_.Path() / GetParam().name;
+    const CliRun run = RunTool(On({"write", file.string()}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(GetParam().message));
+    EXPECT_TRUE(unit_->ReceivedFrames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFiles,
+    ::testing::Values(BadFileCase{"letters.QMT", "1\n0\nabc\n", "line 3 is not a number"},
+                      BadFileCase{"empty_line.QMT", "1\n\n0\n", "line 2 is not a number"},
+                      BadFileCase{"trailing.QMT", "1\n0\n2\n2\n1\n1\n1\n3x\n", "line 8 is not"},
+                      BadFileCase{"small.qmt", "1\n", "Error Opening File"},
+                      BadFileCase{"missing.QMT", nullptr, "cause 2"}),
+    [](const auto& c) {
+        std::string name = c.param.name;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfiguration) {
+    const auto file = dir_.Write("fan.QMT", kAnalogFile);
+    ASSERT_EQ(RunTool(On({"write", file.string()})).status, 0);
+    const auto saved = dir_.Path() / "saved.QMT";
+    const CliRun read = RunTool(On({"read", "--save", saved.string()}));
+    ASSERT_EQ(read.status, 0) << read.out << read.err;
+    EXPECT_THAT(read.out, HasSubstr("StartThreshold: 110 degrees"));
+    EXPECT_THAT(read.out, HasSubstr("AnalogSelection: GM 15326388"));
+    EXPECT_THAT(read.out, HasSubstr("Reserved14: 0x44"));
+    std::stringstream text;
+    text << std::ifstream(saved).rdbuf();
+    EXPECT_EQ(text.str(), kAnalogFile);
+
+    const auto other = StartController();
+    ASSERT_EQ(RunTool({"write", saved.string(), "--port", other->DevicePath()}).status, 0);
+    EXPECT_EQ(other->Snapshot().record, AnalogFileRecord());
+}
+
+TEST_F(Subcommands, AThresholdPositionWithoutAnItemKeepsTheUnitsThresholdAndSaysSo) {
+    // Line 9 past the end of the list, line 10 the "no selection" value.
+    const auto file = dir_.Write("fan.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n16\n-1\n4\n");
+    const CliRun run = RunTool(On({"write", file.string()}));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("StartThreshold: line 9 (16) names no threshold in the Analog "
+                                   "Sensor list; the controller's 100 degrees is kept"));
+    EXPECT_THAT(run.out, HasSubstr("FullSpeedThreshold: line 10 (-1)"));
+    EXPECT_EQ(unit_->Snapshot().record[RecordByte::StartThreshold], 100);
+    EXPECT_EQ(unit_->Snapshot().record[RecordByte::FullSpeedThreshold], 160);
+}
+
+TEST_F(Subcommands, AShortFileChangesOnlyTheParametersOfItsLines) {
+    const auto file = dir_.Write("fan.QMT", "0\n1\n");
+    ASSERT_EQ(RunTool(On({"write", file.string()})).status, 0);
+    ConfigRecord expected = sim::DefaultRecord();
+    expected[RecordByte::IgnitionInput] = 0;
+    EXPECT_EQ(unit_->Snapshot().record, expected);
+}
+
+struct SetCase {
+    const char* parameter;
+    const char* value;
+    RecordByte byte;
+    std::uint8_t stored;
+    const char* shown;
+};
+
+class SetAndGet : public Subcommands, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(SetAndGet, SetsByItemTextOrPositionAndReadsBackInThePanelsWords) {
+    const SetCase& c = GetParam();
+    const CliRun set = RunTool(On({"set", c.parameter, c.value}));
+    EXPECT_EQ(set.status, 0) << set.out << set.err;
+    EXPECT_EQ(unit_->Snapshot().record[c.byte], c.stored);
+    const CliRun get = RunTool(On({"get", c.parameter}));
+    EXPECT_EQ(get.status, 0);
+    EXPECT_THAT(get.out, HasSubstr(std::string(": ") + c.shown + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryParameterWithCodes, SetAndGet,
+    ::testing::Values(
+        SetCase{"IgnitionInput", "disabled", RecordByte::IgnitionInput, 0, "Disabled"},
+        SetCase{"InputSelection", "2", RecordByte::InputSelection, 2, "CAN"},
+        SetCase{"AnalogSelection", "GM 12146312", RecordByte::AnalogSelection, 1, "GM 12146312"},
+        SetCase{"PwmInputFrequency", "120Hz", RecordByte::PwmInputFrequency, 2, "120Hz"},
+        SetCase{"PwmInputInverted", "Yes", RecordByte::PwmInputInverted, 1, "Yes"},
+        SetCase{"OverrideInput", "+12v", RecordByte::OverrideInput, 1, "+12v"},
+        SetCase{"StartRunTime", "3", RecordByte::StartRunTime, 3, "1.0s"},
+        SetCase{"StartThreshold", "150 degrees", RecordByte::StartThreshold, 150,
+                "150 degrees"},
+        SetCase{"FullSpeedThreshold", "0", RecordByte::FullSpeedThreshold, 100, "100 degrees"},
+        SetCase{"PwmOutputFrequency", "20KHz", RecordByte::PwmOutputFrequency, 5, "20KHz"}),
+    [](const auto& c) { return std::string(c.param.parameter); });
+
+TEST_F(Subcommands, BadParametersAndValuesAreUsageErrorsThatSendNothing) {
+    const CliRun unknown = RunTool(On({"get", "Speed"}));
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_THAT(unknown.err, HasSubstr("parameters with codes: "));
+    EXPECT_EQ(RunTool(On({"get", "CanInput"})).status, 2);
+    const CliRun value = RunTool(On({"set", "StartRunTime", "2s"}));
+    EXPECT_EQ(value.status, 2);
+    EXPECT_THAT(value.err, HasSubstr("3 \"1.0s\""));
+    EXPECT_EQ(RunTool(On({"set", "StartThreshold", "77 degrees"})).status, 2);
+    EXPECT_EQ(RunTool(On({"relay", "maybe"})).status, 2);
+    EXPECT_EQ(RunTool(On({"motor", "256"})).status, 2);
+    EXPECT_EQ(RunTool({"firmware"}).status, 2);
+    EXPECT_TRUE(unit_->ReceivedFrames().empty());
+}
+
+TEST_F(Subcommands, OutputTestsDriveTheUnitsOutputs) {
+    EXPECT_EQ(RunTool(On({"relay", "on"})).status, 0);
+    EXPECT_EQ(RunTool(On({"motor", "150"})).status, 0);
+    EXPECT_EQ(RunTool(On({"use-sensor", "off"})).status, 0);
+    const sim::Outputs outputs = unit_->Snapshot().outputs;
+    EXPECT_EQ(outputs.auxRelay, 1);
+    EXPECT_EQ(outputs.motorSpeed, 150);
+    EXPECT_EQ(outputs.useSensor, 0);
+}
+
+TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
+    const auto file = dir_.Write("fan,1.QMT", kAnalogFile);
+    const auto results = dir_.Path() / "results.csv";
+    const CliRun run =
+        RunTool(On({"verify", file.string(), "--json", "--results", results.string()}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("\"result\":\"mismatch\""));
+    EXPECT_THAT(run.out, HasSubstr("{\"parameter\":\"StartRunTime\",\"expected\":\"1.0s\","
+                                   "\"actual\":\"0.5s\"}"));
+    ASSERT_EQ(RunTool(On({"firmware", "--results", results.string()})).status, 0);
+
+    std::ifstream csv(results);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(csv, row);) {
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences");
+    EXPECT_THAT(rows[1], HasSubstr("," + unit_->DevicePath() + ",,,FW1.3,verify,\"" +
+                                   file.string() + "\",mismatch,"));
+    EXPECT_THAT(rows[1], HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+    EXPECT_THAT(rows[2], HasSubstr(",FW1.3,firmware,,ok,"));
+
+    // A results file that cannot take its first line stops the run before anything is sent.
+    const std::size_t framesBefore = unit_->ReceivedFrames().size();
+    const CliRun full = RunTool(On({"firmware", "--results", "/dev/full"}));
+    EXPECT_EQ(full.status, 2);
+    EXPECT_THAT(full.err, HasSubstr("/dev/full: No space left on device"));
+    EXPECT_EQ(unit_->ReceivedFrames().size(), framesBefore);
+}
+
+}  // namespace
+}  // namespace fancfg::cli::test
+
+namespace fancfg::cli::test {
+namespace {
+
+TEST(SubcommandsLog, EveryFrameAndReplyGoesToTheLogFileInHexAndWords) {
+    const auto unit = StartController();
+    ScratchDir dir;
+    const auto file = dir.Write("fan.QMT", kAnalogFile);
+    const auto log = dir.Path() / "link.log";
+    ASSERT_EQ(RunTool({"write", file.string(), "--port", unit->DevicePath(), "--log", log.string()})
+                  .status,
+              0);
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    // Firmware, Get All, Set All with its acknowledgement, Get All: each out and in.
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_THAT(lines[4], HasSubstr("\tout\t3E 05 0F 0F 01 67 "));
+    EXPECT_THAT(lines[4], HasSubstr("CMD_SET_ALL"));
+    EXPECT_THAT(lines[5], HasSubstr("\tin\t3C 05 12 0F 68 "));
+    EXPECT_EQ(RunTool({"firmware", "--port", unit->DevicePath(), "--log",
+                       (dir.Path() / "no" / "such.log").string()})
+                  .status,
+              2);
+}
+
+}  // namespace
+}  // namespace fancfg::cli::test
