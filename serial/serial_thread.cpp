@@ -123,12 +123,7 @@ void SerialThread::ServeWrite() {
     if (!shared_.writeRequest.load(std::memory_order_acquire)) {
         return;
     }
-    std::optional<std::size_t> count;
-    {
-        std::lock_guard lock(shared_.writeMutex);
-        count = shared_.writes.Pop(outgoing_);
-        shared_.writeRequest.store(!shared_.writes.Empty(), std::memory_order_release);
-    }
+    const std::optional<std::size_t> count = TakeWaitingFrame();
     if (!count) {
         return;
     }
@@ -142,15 +137,17 @@ void SerialThread::ServeWrite() {
     }
 }
 
+std::optional<std::size_t> SerialThread::TakeWaitingFrame() {
+    std::lock_guard lock(shared_.writeMutex);
+    const std::optional<std::size_t> count = shared_.writes.Pop(outgoing_);
+    shared_.writeRequest.store(!shared_.writes.Empty(), std::memory_order_release);
+    return count;
+}
+
 void SerialThread::DropWaitingWrites() {
     // One frame at a time, so that the record names each frame that never went out.
     for (;;) {
-        std::optional<std::size_t> count;
-        {
-            std::lock_guard lock(shared_.writeMutex);
-            count = shared_.writes.Pop(outgoing_);
-            shared_.writeRequest.store(!shared_.writes.Empty(), std::memory_order_release);
-        }
+        const std::optional<std::size_t> count = TakeWaitingFrame();
         if (!count) {
             return;
         }

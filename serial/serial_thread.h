@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ class SerialThread {
     // The waiting write requests go with a port that has closed: each is reported as a write
     // not carried out.
     void DropWaitingWrites();
+    // The oldest waiting frame, moved into outgoing_; its size, or nothing when none waits.
+    std::optional<std::size_t> TakeWaitingFrame();
     void ReportLinkLost(std::uint32_t openTicket);
     bool Stopping() const;
     // Tells the client's observer, if it has one, what just happened on the line.
