@@ -2,6 +2,8 @@
 // pseudo-terminal on the other end of the line, and written to a real file.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <unistd.h>
 
 #include <filesystem>
@@ -180,7 +182,7 @@ TEST_F(SerialRecordTest, AFloodOfNoiseStaysBoundedAndTheLinkGoesOn) {
     for (auto& b : noise) {
         b = static_cast<std::uint8_t>(random());
     }
-    std::size_t readBytes = 0;
+    std::atomic<std::size_t> readBytes{0};  // counted on the worker, read here
     auto counting = small.Listen([&readBytes](const Entry& e) {
         if (e.kind == EntryKind::Read) {
             readBytes += (e.hex.size() + 1) / 3;
