@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/kept_message.h"
 #include "protocol/reply_extent.h"
 #include "protocol/response_frame.h"
+#include "serial/message_sink.h"
 
 namespace fancfg::cli {
 namespace {
@@ -22,7 +22,7 @@ std::chrono::microseconds WireTime(std::size_t bytes) {
     return std::chrono::microseconds(static_cast<std::int64_t>(bytes) * 10'000'000 / 9600);
 }
 
-Exchange::Exchange(serial::SerialPort& port, ExchangeSettings settings, LineObserver* observer)
+Exchange::Exchange(serial::Port& port, ExchangeSettings settings, LineObserver* observer)
     : port_(port), settings_(settings), observer_(observer) {}
 
 ExchangeResult Exchange::Request(const protocol::CommandFrame& frame, std::uint8_t replyCode) {
@@ -55,7 +55,8 @@ ExchangeResult Exchange::SendAcknowledged(const protocol::CommandFrame& frame,
     const auto deadline = Clock::now() + WireTime(frame.size()) + settings_.acknowledgementWait;
     std::vector<std::uint8_t> bytes;
     const Chunk first = ReadChunk(bytes, deadline);
-    if (first == Chunk::Failed || (first == Chunk::Data && ReadUntilQuiet(bytes) == Chunk::Failed)) {
+    if (first == Chunk::Failed ||
+        (first == Chunk::Data && ReadUntilQuiet(bytes) == Chunk::Failed)) {
         result.status = ExchangeStatus::LinkFailed;
         result.problem = "the port failed while waiting for the acknowledgement";
         return result;
@@ -123,7 +124,8 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
     result.status = ExchangeStatus::NoReply;
     reply.insert(reply.begin(), ahead.begin(), ahead.end());
     if (reply.empty()) {
-        result.problem = "no reply within " + std::to_string(settings_.replyTimeout.count()) + " ms";
+        result.problem =
+            "no reply within " + std::to_string(settings_.replyTimeout.count()) + " ms";
     } else {
         result.problem = "incomplete reply: " + std::to_string(reply.size()) + " of " +
                          std::to_string(needed) + " bytes within " +
@@ -136,12 +138,15 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
 }
 
 bool Exchange::Write(const protocol::CommandFrame& frame, std::string& problem) {
-    KeptMessage message;
     if (observer_ != nullptr) {
         observer_->Sent(frame.bytes());
     }
-    if (!port_.Write(frame.bytes(), message)) {
-        problem = message.Text().empty() ? "the port is not open" : message.Text();
+    if (!port_.IsOpen()) {
+        problem = "the port is not open";
+        return false;
+    }
+    if (!port_.Write(frame.bytes())) {
+        problem = std::string(serial::kMsgWriteFailed);
         return false;
     }
     return true;
@@ -152,9 +157,9 @@ Exchange::Chunk Exchange::ReadChunk(std::vector<std::uint8_t>& into, Clock::time
     if (left <= 0ms) {
         return Chunk::Quiet;
     }
-    const serial::ReadResult read =
-        port_.Read(buffer_, left, -1, serial::ReadEnd::FirstData);
-    into.insert(into.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(read.count));
+    const serial::ReadResult read = port_.Read(buffer_, left, -1, serial::ReadEnd::FirstData);
+    into.insert(into.end(), buffer_.begin(),
+                buffer_.begin() + static_cast<std::ptrdiff_t>(read.count));
     if (read.status != serial::ReadStatus::Ok) {
         return Chunk::Failed;
     }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "protocol/command_frame.h"
-#include "serial/message_sink.h"
-#include "serial/serial_port.h"
+#include "serial/port.h"
 
 namespace fancfg::cli {
 
@@ -50,12 +49,12 @@ struct ExchangeResult {
     std::string problem;  // why it failed, in words
 };
 
-// Request and reply over an open serial port, one at a time. A reply starts with the first byte
+// Request and reply over an open port, one at a time. A reply starts with the first byte
 // that arrives after the request; its code in byte 4 tells how many bytes carry what is read
 // (protocol::ReplyBytesUsed), and it ends when those are in and the line has gone quiet.
 class Exchange {
   public:
-    Exchange(serial::SerialPort& port, ExchangeSettings settings, LineObserver* observer);
+    Exchange(serial::Port& port, ExchangeSettings settings, LineObserver* observer);
 
     // Sends a request and waits for its reply (the code `replyCode` in byte 4). A request that
     // gets no complete reply is sent again, up to settings.retries times: it only asks.
@@ -84,10 +83,10 @@ class Exchange {
     Chunk ReadUntilQuiet(std::vector<std::uint8_t>& into);
     void DropWaitingBytes();
 
-    serial::SerialPort& port_;
+    serial::Port& port_;
     ExchangeSettings settings_;
     LineObserver* observer_;
-    serial::SerialPort::ReadBuffer buffer_{};
+    serial::Port::ReadBuffer buffer_{};
 };
 
 // The time bytes take on a 9600-baud line with one start and one stop bit.

@@ -1,21 +1,22 @@
 #include "cli/unit_job.h"
 
-#include <unistd.h>
-
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 
-#include "cli/kept_message.h"
 #include "cli/threshold_lists.h"
 #include "config_file/config_merge.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_error.h"
+#include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
-#include "serial/serial_port.h"
+#include "serial/message_sink.h"
+#include "serial/port_factory.h"
 
 namespace fancfg::cli {
 namespace {
@@ -41,16 +42,30 @@ std::string HexByte(std::uint8_t byte) {
     return text.data();
 }
 
-// Why a device could not be opened, as far as can be told from outside the port.
-std::string OpenProblem(const std::string& device, const std::string& message) {
-    if (::access(device.c_str(), F_OK) != 0) {
-        return device + " does not exist: check the --port name and that the adapter is plugged in";
+// Why a device could not be opened, on one line: what failed, then the same cause and fix the
+// panel shows below its message.
+std::string OpenProblem(const serial::OpenError& failure) {
+    const std::string& device = failure.path;
+    std::string what;
+    switch (failure.step) {
+        case serial::OpenStep::Open:
+            what = failure.error == ENOENT || failure.error == ENOTDIR ? " does not exist"
+                   : failure.error == EACCES || failure.error == EPERM ? ": permission denied"
+                                                                       : " could not be opened";
+            break;
+        case serial::OpenStep::TerminalCheck:
+            what = " is not a serial port";
+            break;
+        case serial::OpenStep::Lock:
+        case serial::OpenStep::Exclusive:
+            what = " is in use";
+            break;
+        case serial::OpenStep::LineSettings:
+            what = ": " + std::string(serial::kMsgSetConfigurationFailed);
+            break;
     }
-    if (::access(device.c_str(), R_OK | W_OK) != 0) {
-        return device + ": permission denied: add the user to the dialout group, then log in again";
-    }
-    return device + ": " + message +
-           " The device is not a serial port, or another program is using it.";
+    const auto explanation = port_diagnosis::ExplainOpenFailure(failure);
+    return device + what + ": " + explanation.cause + " " + explanation.fix;
 }
 
 class UnitRun {
@@ -60,21 +75,20 @@ class UnitRun {
         : job_(job),
           report_(report),
           progress_(progress),
-          exchange_(port_, settings, observer),
+          port_(serial::MakePort(report.device)),
+          exchange_(*port_, settings, observer),
           retries_(std::max(0, settings.retries)) {}
 
     void Run() {
         Step("opening " + report_.device);
-        KeptMessage message;
-        if (!port_.Open(serial::LineSettings{}, report_.device, message)) {
-            Fail(Outcome::PortError, OpenProblem(report_.device, message.Text()));
+        if (const auto failure = port_->Open(serial::LineSettings{}, report_.device)) {
+            Fail(Outcome::PortError, OpenProblem(*failure));
             return;
         }
         if (ReadFirmware()) {
             Perform();
         }
-        KeptMessage closing;
-        port_.Close(closing);
+        port_->Close();
     }
 
   private:
@@ -114,9 +128,9 @@ class UnitRun {
 
     bool ReadFirmware() {
         Step("reading the firmware version");
-        const auto result = exchange_.Request(
-            CommandFrame::Short(kNode, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-            protocol::CMD_GET_FIRMWARE_VERSION);
+        const auto result =
+            exchange_.Request(CommandFrame::Short(kNode, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                              protocol::CMD_GET_FIRMWARE_VERSION);
         if (!Check(result, "firmware version")) {
             return false;
         }
@@ -192,23 +206,23 @@ class UnitRun {
     // the panel does; says which threshold lines name no threshold.
     ConfigRecord Expected(const ConfigRecord& current) {
         const auto mode = job_.lines[config_file::ConfigLine::InputSelection];
-        const std::uint8_t inputSelection = mode ? config_file::LowByte(*mode)
-                                                 : current[RecordByte::InputSelection];
+        const std::uint8_t inputSelection =
+            mode ? config_file::LowByte(*mode) : current[RecordByte::InputSelection];
         const ModeThresholdLists lists = ThresholdListsForMode(inputSelection);
         const auto merged = config_file::MergeConfigLines(current, job_.lines, lists.View());
-        for (const auto line :
-             {config_file::ConfigLine::StartThreshold, config_file::ConfigLine::FullSpeedThreshold}) {
+        for (const auto line : {config_file::ConfigLine::StartThreshold,
+                                config_file::ConfigLine::FullSpeedThreshold}) {
             const auto& pick = merged.Pick(line);
             if (!pick || pick->position >= 0) {
                 continue;
             }
             const RecordByte byte = config_file::EntryOf(line).recordByte;
             const ParameterView& view = ViewOf(byte);
-            report_.notes.push_back(
-                std::string(Name(view)) + ": line " + std::to_string(static_cast<int>(line) + 1) +
-                " (" + std::to_string(pick->stored) + ") names no threshold in the " +
-                ModeName(inputSelection) + " list; the controller's " +
-                ValueText(view, current[byte]) + " is kept");
+            report_.notes.push_back(std::string(Name(view)) + ": line " +
+                                    std::to_string(static_cast<int>(line) + 1) + " (" +
+                                    std::to_string(pick->stored) + ") names no threshold in the " +
+                                    ModeName(inputSelection) + " list; the controller's " +
+                                    ValueText(view, current[byte]) + " is kept");
         }
         if (merged.linesApplied < config_file::kLineCount) {
             report_.notes.push_back("the file has " + std::to_string(merged.linesApplied) +
@@ -293,8 +307,8 @@ class UnitRun {
                 report_.differences.clear();
                 return;
             }
-            report_.differences = {{std::string(Name(view)), ValueText(view, job_.value),
-                                    ValueText(view, *value)}};
+            report_.differences = {
+                {std::string(Name(view)), ValueText(view, job_.value), ValueText(view, *value)}};
             if (attempt >= retries_) {
                 Fail(Outcome::Mismatch, "the setting did not take");
                 return;
@@ -310,7 +324,8 @@ class UnitRun {
     const Job& job_;
     UnitReport& report_;
     const ProgressSink& progress_;
-    serial::SerialPort port_;
+    // Before the exchange that talks through it.
+    std::unique_ptr<serial::Port> port_;
     Exchange exchange_;
     int retries_;
 };
@@ -364,8 +379,9 @@ config_file::ConfigFileValues FileValuesFor(const ConfigRecord& record) {
         if (entry.kind == config_file::LineKind::RecordValue) {
             values[i] = config_file::SavedLineValue(entry.line, byte);
         } else {
-            const auto& items =
-                entry.line == config_file::ConfigLine::StartThreshold ? lists.start : lists.fullSpeed;
+            const auto& items = entry.line == config_file::ConfigLine::StartThreshold
+                                    ? lists.start
+                                    : lists.fullSpeed;
             values[i] = config_file::SavedLineValue(entry.line, ThresholdPositionOf(items, byte));
         }
     }

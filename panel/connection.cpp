@@ -91,7 +91,7 @@ std::string PortToOpen(const platform::ComboBox& box) {
 
 void CDravixDlg::OnOpenClose() {
     if (m_portOpen != 0) {
-        RequestClose();
+        link_.RequestClose();
         return;
     }
     // The edit text is the picked item's text unless the technician typed something else, and
@@ -103,12 +103,12 @@ void CDravixDlg::OnOpenClose() {
     // The port box stays locked from the request until the port is closed again or the open
     // fails, so the name on screen is always the one in use.
     m_cboPort.Enable(false);
-    RequestOpen(name);
+    link_.RequestOpen(name);
 }
 
 void CDravixDlg::HandlePortOpened(int opened) {
     replyWatch_->Reset();
-    const std::string port = PortName();
+    const std::string port = link_.PortName();
     if (opened == 0) {
         m_txtStatus.SetText(port + std::string(kOpenFailedStatus));
         m_cboPort.Enable(true);
@@ -130,7 +130,7 @@ void CDravixDlg::HandlePortOpened(int opened) {
 
 void CDravixDlg::HandlePortClosed(int closed) {
     replyWatch_->Reset();
-    const std::string port = PortName();
+    const std::string port = link_.PortName();
     if (closed == 0) {
         m_txtStatus.SetText(port + std::string(kCloseFailedStatus));
         return;
@@ -138,7 +138,8 @@ void CDravixDlg::HandlePortClosed(int closed) {
     // A lost link (device unplugged) leaves the panel exactly as a close does, with its own
     // status text so the technician knows nobody clicked "Close".
     const std::string status =
-        port + std::string(closed == kPortClosedLinkLost ? kLinkLostStatus : kClosedStatus);
+        port + std::string(closed == serial::CSerialIO::kPortClosedLinkLost ? kLinkLostStatus
+                                                                            : kClosedStatus);
     m_portOpen = 0;
     m_btnOpen.SetText(kOpenCaption);
     DisablePanel();

@@ -80,42 +80,31 @@ constexpr std::string_view kMsgTooManyRequests =
     "Too many requests are waiting to be sent to the controller; this one was not sent. "
     "Wait until they have gone out, then try again.";
 
-// The transport reports its failures through the panel's message boxes. Only the address of
-// the (not yet constructed) member is taken here; nothing reaches it before a request is made.
-serial::SerialClientOptions WithMessages(serial::SerialClientOptions options,
-                                         serial::MessageSink* messages,
-                                         serial::LinkObserver* observer) {
-    options.messages = messages;
-    options.observer = observer;
-    return options;
-}
-
 }  // namespace
 
 CDravixDlg::CDravixDlg(PanelOptions options)
     : Dialog(PanelTemplate()),
-      CSerialIO(WithMessages(options.serial, &messages_, &linkRecorder_)),
       options_(std::move(options)),
       commLog_(options_.commLog != nullptr ? *options_.commLog : ownCommLog_),
-      linkRecorder_(commLog_,
-                    [this] {
-                        return protocol::DisplayContext{
-                            inputModeForLog_.load(std::memory_order_relaxed)};
-                    }),
-      messages_(ui_, this),
+      link_(options_.serial, ui_, this, commLog_,
+            [this] {
+                return protocol::DisplayContext{inputModeForLog_.load(std::memory_order_relaxed)};
+            }),
+      messages_(link_.Messages()),
       fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
     m_hIcon = platform::ApplicationIcon();
-    replyWatch_ = std::make_unique<ReplyWatch>(m_txtStatus, [this] { return PortName(); },
-                                               options_.serial.timing.readWindow);
-    messages_.SetObserver([this](std::string_view text) { comm_log::RecordMessage(commLog_, text); });
+    replyWatch_ = std::make_unique<ReplyWatch>(
+        m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow);
     InstallCommLogAccess();
+    // Last: from here on the worker may call back into every member above.
+    link_.Start(*this);
 }
 
 CDravixDlg::~CDravixDlg() {
     // First refuse all further work for this thread, so a worker waiting in RunAndWait returns at
     // once; then stop the worker before any member its callbacks touch goes away.
     ui_.Shutdown();
-    StopWorker();
+    link_.Shutdown();
 }
 
 void CDravixDlg::OnInitDialog() {
@@ -182,7 +171,7 @@ bool CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value, serial::Repl
 }
 
 bool CDravixDlg::SendFrame(const protocol::CommandFrame& frame, serial::ReplaceKey replaceKey) {
-    if (RequestWrite(frame.bytes(), replaceKey) == serial::WriteAccepted::Refused) {
+    if (link_.RequestWrite(frame.bytes(), replaceKey) == serial::WriteAccepted::Refused) {
         messages_.ShowMessage(kMsgTooManyRequests);
         return false;
     }

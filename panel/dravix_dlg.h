@@ -3,14 +3,13 @@
 #include <QIcon>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "comm_log/comm_log.h"
-#include "comm_log/serial_recorder.h"
 #include "panel/control_ids.h"
+#include "panel/controller_link.h"
 #include "panel/value_marks.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -40,10 +39,10 @@ class CommLogWindow;
 class PortList;
 class ReplyWatch;
 
-// The configuration panel: at once the dialog and the serial client. Its handlers are spread
-// over files by concern (connection, input_mode, reply_decoder, set_verify, get_set_all,
-// output_testing, file_actions); this class holds the state they share.
-class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
+// The configuration panel: the dialog, and what its connection to the controller reports. Its
+// handlers are spread over files by concern (connection, input_mode, reply_decoder, set_verify,
+// get_set_all, output_testing, file_actions); this class holds the state they share.
+class CDravixDlg : public platform::Dialog, private LinkEvents {
   public:
     explicit CDravixDlg(PanelOptions options = {});
     ~CDravixDlg() override;
@@ -66,7 +65,7 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     void OnCancel() override;
     void OnControlEvent(int id, platform::ControlEvent event) override;
 
-    // --- serial client side: raised on the worker, carried out on the user-interface thread ---
+    // --- connection side: raised on the worker, carried out on the user-interface thread ---
     void OnPortOpened(int opened) override;
     void OnPortClosed(int closed) override;
     void OnDataReceived(const char* data, unsigned long count) override;
@@ -260,11 +259,15 @@ class CDravixDlg : public platform::Dialog, public serial::CSerialIO {
     comm_log::CommLog ownCommLog_;
     comm_log::CommLog& commLog_;
     std::atomic<std::uint8_t> inputModeForLog_{0};
-    comm_log::SerialRecorder linkRecorder_;
     // A child window of the dialog, but let go before the record it shows.
     std::unique_ptr<CommLogWindow> commLogWindow_;
     platform::UiInvoker ui_;
-    platform::MessageBoxes messages_;
+    // The client, its worker and queue, the recorder and the message boxes. Constructed with
+    // references only; its worker starts at the end of the constructor and is stopped first
+    // thing in the destructor, so it never runs while a member it reaches is missing.
+    ControllerLink link_;
+    // The link's message boxes, where the panel's own messages go too.
+    platform::MessageBoxes& messages_;
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
     platform::FileDialogs& fileDialogs_;

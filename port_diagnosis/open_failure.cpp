@@ -268,6 +268,15 @@ Explanation NotSerial(const std::string& path, const PortDiscovery& discovery) {
             DeviceChoices(discovery.List())};
 }
 
+// The device opened but would not run the controller's line (9600 baud, 8 data bits, no parity,
+// one stop bit): some adapters and virtual ports take no such settings.
+Explanation LineRefused(const std::string& path, const PortDiscovery& discovery) {
+    return {path +
+                " refused the controller's line settings (9600 baud, 8 data bits, no parity, "
+                "one stop bit).",
+            DeviceChoices(discovery.List())};
+}
+
 }  // namespace
 
 std::string Explanation::Text() const {
@@ -296,6 +305,8 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
         case OpenStep::Lock:
         case OpenStep::Exclusive:
             return InUse(path);
+        case OpenStep::LineSettings:
+            return LineRefused(path, discovery);
         case OpenStep::Open:
             break;
     }
@@ -323,6 +334,10 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
 
 Explanation ExplainOpenFailure(const OpenFailure& failure) {
     return ExplainOpenFailure(failure, PortDiscovery::ForThisSystem());
+}
+
+std::string ExplainOpenFailureText(const OpenFailure& failure) {
+    return ExplainOpenFailure(failure).Text();
 }
 
 }  // namespace fancfg::port_diagnosis

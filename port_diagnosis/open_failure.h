@@ -6,23 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "device_holders/device_holders.h"
 #include "port_discovery/port_discovery.h"
+#include "serial/port.h"
 
 namespace fancfg::port_diagnosis {
 
-// Where an attempt to open a serial device stopped.
-enum class OpenStep {
-    Open,           // open() of the path
-    TerminalCheck,  // the device took no terminal request: it is no tty
-    Lock,           // another opener holds the device's lock
-    Exclusive,      // the device could not be claimed for this opener alone
-};
-
-struct OpenFailure {
-    std::string path;
-    OpenStep step = OpenStep::Open;
-    int error = 0;  // errno of the step
-};
+// What the transport reports of a failed open: the path, the step that failed and its errno.
+using OpenStep = serial::OpenStep;
+using OpenFailure = serial::OpenError;
 
 // What went wrong in words, and what the technician can do about it.
 struct Explanation {
@@ -39,6 +31,9 @@ Explanation ExplainOpenFailure(const OpenFailure& failure,
                                const port_discovery::PortDiscovery& discovery);
 // The same with the system's device list.
 Explanation ExplainOpenFailure(const OpenFailure& failure);
+// The cause and the fix as the lines shown below a failed open's message: what the panel and
+// fancfg-cli give the serial client as its explainer.
+std::string ExplainOpenFailureText(const OpenFailure& failure);
 
 // Whether the user may use a group's devices: in this session, only after a new login (added to
 // the group database since the session began), or not at all.
@@ -46,13 +41,8 @@ enum class GroupMembership { Active, AfterNextLogin, None };
 GroupMembership Membership(gid_t group, std::span<const gid_t> sessionGroups,
                            std::span<const gid_t> databaseGroups);
 
-// A process that holds a device: open, locked with flock or fcntl, or named in a UUCP lock file.
-struct Holder {
-    pid_t pid = 0;
-    std::string program;  // its command name, as /proc tells it
-    bool operator==(const Holder&) const = default;
-};
-// The processes that hold path, as far as this user may see them.
-std::vector<Holder> FindHolders(const std::string& path);
+// Who holds a device, as the explanations name it.
+using device_holders::FindHolders;
+using device_holders::Holder;
 
 }  // namespace fancfg::port_diagnosis

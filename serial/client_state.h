@@ -5,12 +5,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "serial/event_fd.h"
+#include "serial/port.h"
 #include "serial/serial_client.h"
-#include "serial/serial_port.h"
 #include "serial/write_queue.h"
 
 namespace fancfg::serial {
@@ -28,7 +29,11 @@ struct CSerialIO::Shared {
 
     const SerialTiming timing;
     MessageSink& messages;
-    SerialPort& port;
+    // The port the options named, else one of the client's own; ownPort comes first so that it
+    // exists when port is bound to it (GCC's -Wuninitialized catches the reverse).
+    const std::unique_ptr<Port> ownPort;
+    Port& port;
+    const OpenFailureExplainer explainOpenFailure;
     const PortNameMap portNames;
     LinkObserver* const observer;
     const LineSettings lineSettings{};

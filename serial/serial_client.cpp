@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "serial/client_state.h"
-#include "serial/serial_port.h"
+#include "serial/port_factory.h"
 #include "serial/serial_thread.h"
 
 namespace fancfg::serial {
@@ -12,7 +12,9 @@ namespace fancfg::serial {
 CSerialIO::Shared::Shared(SerialClientOptions options)
     : timing(options.timing),
       messages(options.messages != nullptr ? *options.messages : StandardErrorSink()),
-      port(options.port != nullptr ? *options.port : SerialPort::Instance()),
+      ownPort(options.port != nullptr ? nullptr : std::make_unique<PortPerOpen>()),
+      port(options.port != nullptr ? *options.port : *ownPort),
+      explainOpenFailure(std::move(options.explainOpenFailure)),
       portNames(std::move(options.portNames)),
       observer(options.observer) {}
 
@@ -80,8 +82,14 @@ std::string CSerialIO::PortName() const {
 void CSerialIO::StopWorker() {
     shared_->openRequest.store(0, std::memory_order_release);
     thread_->Stop();
-    if (shared_->port.IsOpen() && shared_->port.Close(shared_->messages) &&
-        shared_->observer != nullptr) {
+    if (!shared_->port.IsOpen()) {
+        return;
+    }
+    if (!shared_->port.Close()) {
+        shared_->messages.ShowMessage(kMsgCloseFailed);
+        return;
+    }
+    if (shared_->observer != nullptr) {
         shared_->observer->OnLinkEvent({LinkEventKind::Closed, PortName()});
     }
 }

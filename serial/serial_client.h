@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,13 +12,17 @@
 #include "serial/line_settings.h"
 #include "serial/link_observer.h"
 #include "serial/message_sink.h"
+#include "serial/port.h"
 #include "serial/port_names.h"
 #include "serial/write_request.h"
 
 namespace fancfg::serial {
 
-class SerialPort;
 class SerialThread;
+
+// Words for the user below "Get configuration port has problem.": the cause of a failed open
+// and what to do about it. Called on the worker thread after the port has let go of the device.
+using OpenFailureExplainer = std::function<std::string(const OpenError&)>;
 
 struct SerialTiming {
     // How long one read of the open port lasts when fewer than 300 bytes arrive.
@@ -28,8 +33,11 @@ struct SerialClientOptions {
     SerialTiming timing{};
     // Null: StandardErrorSink().
     MessageSink* messages = nullptr;
-    // Null: the process-wide SerialPort::Instance(). Tests pass their own.
-    SerialPort* port = nullptr;
+    // Null: the client's own port, which takes the implementation for each name it opens from
+    // MakePort. Tests pass their own; it must outlive the client.
+    Port* port = nullptr;
+    // Empty: a failed open shows its message with nothing below it.
+    OpenFailureExplainer explainOpenFailure{};
     // How "COMn" names map to device paths.
     PortNameMap portNames{};
     // Null: nobody watches the line. Told of every write, read, failure, open and close.

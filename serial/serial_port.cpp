@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include "port_diagnosis/open_failure.h"
 #include "serial/line_termios.h"
 
 namespace fancfg::serial {
@@ -91,11 +90,6 @@ int CloseDevice(UniqueFd& fd) {
 
 }  // namespace
 
-SerialPort& SerialPort::Instance() {
-    static SerialPort port;
-    return port;
-}
-
 SerialPort::SerialPort() : SerialPort(MakeTtyLineControl) {}
 
 SerialPort::SerialPort(LineControlFactory lineControl) : makeLineControl_(std::move(lineControl)) {}
@@ -109,43 +103,50 @@ SerialPort::~SerialPort() {
     }
 }
 
-bool SerialPort::Open(const LineSettings& settings, const std::string& path,
-                      MessageSink& messages) {
+std::optional<OpenError> SerialPort::Open(const LineSettings& settings, const std::string& path) {
     if (IsOpen()) {
-        return false;
+        return OpenError{path, OpenStep::Open, EBUSY};
     }
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     termios driverSettings{};
     // A missing device, one we may not open, one that is no terminal, and one that another
-    // opener holds (by flock, or by TIOCEXCL for a non-root caller) all end here, with the
-    // cause and its fix below the message.
-    const auto failedAt = [&](port_diagnosis::OpenStep step) {
+    // opener holds (by flock, or by TIOCEXCL for a non-root caller) all end here. The device is
+    // let go before the caller hears of it, so that whoever explains the failure does not find
+    // this opener among the holders.
+    const auto failedAt = [&](OpenStep step) {
         const int error = errno;
-        fd.Reset();  // let go first, so that the diagnosis does not find us holding it
-        const auto explanation = port_diagnosis::ExplainOpenFailure({path, step, error});
-        messages.ShowExplainedMessage(kMsgGetConfigurationFailed, explanation.Text());
-        return false;
+        fd.Reset();
+        return OpenError{path, step, error};
     };
     if (!fd.Valid()) {
-        return failedAt(port_diagnosis::OpenStep::Open);
+        return failedAt(OpenStep::Open);
     }
     if (::tcgetattr(fd.Get(), &driverSettings) != 0) {
-        return failedAt(port_diagnosis::OpenStep::TerminalCheck);
+        return failedAt(OpenStep::TerminalCheck);
     }
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        return failedAt(port_diagnosis::OpenStep::Lock);
+        return failedAt(OpenStep::Lock);
     }
     if (::ioctl(fd.Get(), TIOCEXCL) != 0) {
-        return failedAt(port_diagnosis::OpenStep::Exclusive);
+        return failedAt(OpenStep::Exclusive);
     }
 
-    const auto wanted = ControllerLineTermios(driverSettings, settings);
-    termios actual{};
-    if (!wanted || ::tcsetattr(fd.Get(), TCSANOW, &*wanted) != 0 ||
-        ::tcgetattr(fd.Get(), &actual) != 0 || !HasLineFraming(actual, *wanted)) {
+    // errno of the call that refused the settings; EINVAL when they cannot be expressed or the
+    // driver took them without keeping them.
+    const int lineError = [&] {
+        const auto wanted = ControllerLineTermios(driverSettings, settings);
+        termios actual{};
+        if (!wanted) {
+            return EINVAL;
+        }
+        if (::tcsetattr(fd.Get(), TCSANOW, &*wanted) != 0 || ::tcgetattr(fd.Get(), &actual) != 0) {
+            return errno;
+        }
+        return HasLineFraming(actual, *wanted) ? 0 : EINVAL;
+    }();
+    if (lineError != 0) {
         CloseDevice(fd);
-        messages.ShowMessage(kMsgSetConfigurationFailed);
-        return false;
+        return OpenError{path, OpenStep::LineSettings, lineError};
     }
     // Bytes that reached the device before this session are no reply to anything we send.
     ::tcflush(fd.Get(), TCIFLUSH);
@@ -157,7 +158,7 @@ bool SerialPort::Open(const LineSettings& settings, const std::string& path,
     }
     fd_ = std::move(fd);
     open_.store(true, std::memory_order_release);
-    return true;
+    return std::nullopt;
 }
 
 ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, int interruptFd,
@@ -207,7 +208,7 @@ ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window
     return {ReadStatus::Ok, count};
 }
 
-bool SerialPort::Write(std::span<const std::uint8_t> data, MessageSink& messages) {
+bool SerialPort::Write(std::span<const std::uint8_t> data) {
     if (!IsOpen()) {
         return false;
     }
@@ -220,24 +221,17 @@ bool SerialPort::Write(std::span<const std::uint8_t> data, MessageSink& messages
         lineControl_->Drain();
         lineControl_->SetRts(false);
     }
-    if (!sent) {
-        messages.ShowMessage(kMsgWriteFailed);
-    }
     return sent;
 }
 
-bool SerialPort::Close(MessageSink& messages) {
+bool SerialPort::Close() {
     if (!IsOpen()) {
         return false;
     }
     open_.store(false, std::memory_order_release);
     lineControl_->Restore();
     lineControl_.reset();
-    if (CloseDevice(fd_) != 0) {
-        messages.ShowMessage(kMsgCloseFailed);
-        return false;
-    }
-    return true;
+    return CloseDevice(fd_) == 0;
 }
 
 std::optional<termios> SerialPort::ActiveSettings() const {

@@ -91,14 +91,41 @@ void SerialThread::Open(std::uint32_t openTicket) {
     }
     portName_ = name;
     const std::string path = shared_.portNames.Resolve(name);
-    const bool opened = shared_.port.Open(shared_.lineSettings, path, shared_.messages);
+    const std::optional<OpenError> failure = shared_.port.Open(shared_.lineSettings, path);
+    const bool opened = !failure;
+    // Recorded before its message box opens, which may stay open for long: the record keeps the
+    // order in which things happened on the line.
     Tell(opened ? LinkEventKind::Opened : LinkEventKind::OpenFailed, {}, path);
+    if (failure) {
+        ShowOpenFailure(*failure);
+    }
     if (!Stopping()) {
         client_.OnPortOpened(opened ? 1 : 0);
     }
     if (!opened) {
         // Only the request that was served is withdrawn; one raised meanwhile stays.
         shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
+    }
+}
+
+void SerialThread::ShowOpenFailure(const OpenError& failure) const {
+    if (failure.step == OpenStep::LineSettings) {
+        shared_.messages.ShowMessage(kMsgSetConfigurationFailed);
+        return;
+    }
+    const std::string explanation =
+        shared_.explainOpenFailure ? shared_.explainOpenFailure(failure) : std::string();
+    shared_.messages.ShowExplainedMessage(kMsgGetConfigurationFailed, explanation);
+}
+
+SerialThread::Closing SerialThread::ClosePort() const {
+    const bool wasOpen = shared_.port.IsOpen();
+    return Closing{wasOpen, shared_.port.Close()};
+}
+
+void SerialThread::ShowCloseFailure(Closing closing) const {
+    if (closing.wasOpen && !closing.closed) {
+        shared_.messages.ShowMessage(kMsgCloseFailed);
     }
 }
 
@@ -127,11 +154,15 @@ void SerialThread::ServeWrite() {
     if (!count) {
         return;
     }
-    const bool sent = *count != 0 && shared_.port.IsOpen() &&
-                      shared_.port.Write({outgoing_.data(), *count}, shared_.messages);
+    const bool tried = *count != 0 && shared_.port.IsOpen();
+    const bool sent = tried && shared_.port.Write({outgoing_.data(), *count});
     const std::span<const std::uint8_t> frame(outgoing_.data(), *count);
+    // As with a failed open, the record hears of it before the message box opens.
     Tell(sent ? LinkEventKind::Written : LinkEventKind::WriteFailed, frame,
          sent ? std::string_view{} : WriteFailure(*count, shared_.port.IsOpen()));
+    if (tried && !sent) {
+        shared_.messages.ShowMessage(kMsgWriteFailed);
+    }
     if (!sent && !Stopping()) {
         client_.OnDataWritten(-1);
     }
@@ -162,17 +193,19 @@ void SerialThread::ServeClose() {
     if (!shared_.closeRequest.exchange(false, std::memory_order_acq_rel)) {
         return;
     }
-    const bool closed = shared_.port.Close(shared_.messages);
-    Tell(closed ? LinkEventKind::Closed : LinkEventKind::CloseFailed);
+    const Closing closing = ClosePort();
+    Tell(closing.closed ? LinkEventKind::Closed : LinkEventKind::CloseFailed);
+    ShowCloseFailure(closing);
     DropWaitingWrites();
     if (!Stopping()) {
-        client_.OnPortClosed(closed ? 1 : 0);
+        client_.OnPortClosed(closing.closed ? 1 : 0);
     }
 }
 
 void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
-    shared_.port.Close(shared_.messages);
+    const Closing closing = ClosePort();
     Tell(LinkEventKind::LinkLost);
+    ShowCloseFailure(closing);
     DropWaitingWrites();
     // The port is no longer wanted open, unless the user asked again meanwhile.
     shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);

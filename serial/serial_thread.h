@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "serial/client_state.h"
+#include "serial/port.h"
 #include "serial/serial_client.h"
-#include "serial/serial_port.h"
 
 namespace fancfg::serial {
 
@@ -33,6 +33,17 @@ class SerialThread {
     void Run();
     void Pass();
     void Open(std::uint32_t openTicket);
+    // "Get configuration port has problem." with the explainer's cause and fix below it, or
+    // "Set configuration port has problem." when the line settings were refused.
+    void ShowOpenFailure(const OpenError& failure) const;
+    struct Closing {
+        bool wasOpen = false;
+        bool closed = false;
+    };
+    Closing ClosePort() const;
+    // "Port Closing Failed." when the port was open and would not close; shown after the
+    // observer has been told, like every failure.
+    void ShowCloseFailure(Closing closing) const;
     // True when the read found the link gone.
     bool Read();
     void ServeWrite();
@@ -50,7 +61,7 @@ class SerialThread {
 
     CSerialIO& client_;
     CSerialIO::Shared& shared_;
-    SerialPort::ReadBuffer readBuffer_{};
+    Port::ReadBuffer readBuffer_{};
     std::array<std::uint8_t, WriteQueue::kFrameCapacity> outgoing_{};
     // The name of the port the worker last opened, for what it tells the observer.
     std::string portName_;

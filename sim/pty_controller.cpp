@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "port_diagnosis/open_failure.h"
+#include "device_holders/device_holders.h"
 #include "sim/reply_layout.h"
 #include "sim/reply_shaping.h"
 
@@ -303,7 +303,7 @@ void PtyController::CheckExclusiveRelease() {
         exclusiveChecksLeft_ = 0;
         return;
     }
-    if (port_diagnosis::FindHolders(devicePath_).empty()) {
+    if (device_holders::FindHolders(devicePath_).empty()) {
         ::ioctl(slave_.Get(), TIOCNXCL);
         Log("device closed; exclusive use released");
         exclusiveChecksLeft_ = 0;

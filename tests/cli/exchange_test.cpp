@@ -11,6 +11,7 @@
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
+#include "serial/serial_port.h"
 #include "sim/controller_state.h"
 #include "sim/reply_layout.h"
 
@@ -34,24 +35,15 @@ class RecordingObserver final : public LineObserver {
     }
 };
 
-class Quiet final : public serial::MessageSink {
-  public:
-    void ShowMessage(std::string_view) override {}
-};
-
 class ExchangeOver : public ::testing::Test {
   protected:
     void Connect(sim::SimOptions options, ExchangeSettings settings = {}) {
-        Quiet quiet;
-        port_.Close(quiet);
+        port_.Close();
         unit_ = StartController(std::move(options));
-        ASSERT_TRUE(port_.Open(serial::LineSettings{}, unit_->DevicePath(), quiet));
+        ASSERT_EQ(port_.Open(serial::LineSettings{}, unit_->DevicePath()), std::nullopt);
         exchange_ = std::make_unique<Exchange>(port_, settings, &observer_);
     }
-    ~ExchangeOver() override {
-        Quiet quiet;
-        port_.Close(quiet);
-    }
+    ~ExchangeOver() override { port_.Close(); }
 
     ExchangeResult GetAll() {
         return exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_ALL, 0),
@@ -87,9 +79,9 @@ TEST_F(ExchangeOver, ADoubledReplyDoesNotDisturbTheNextRequest) {
     options.doubleReplies = true;
     Connect(options);
     ASSERT_EQ(GetAll().status, ExchangeStatus::Answered);
-    const ExchangeResult firmware = exchange_->Request(
-        CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-        protocol::CMD_GET_FIRMWARE_VERSION);
+    const ExchangeResult firmware =
+        exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                           protocol::CMD_GET_FIRMWARE_VERSION);
     ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
 }
@@ -131,9 +123,9 @@ TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDroppe
 
     // The answer to the repeated request comes while nothing is asked: it is dropped.
     std::this_thread::sleep_for(150ms);
-    const ExchangeResult firmware = exchange_->Request(
-        CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-        protocol::CMD_GET_FIRMWARE_VERSION);
+    const ExchangeResult firmware =
+        exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                           protocol::CMD_GET_FIRMWARE_VERSION);
     ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
     ASSERT_EQ(observer_.dropped.size(), 1u);

@@ -1,5 +1,5 @@
-// Each way an open fails, with a real cause: the message stays the same, and below it the
-// explanation names the cause and the fix.
+// Each way an open fails, with a real cause: the worker shows the same message, and below it the
+// explanation the diagnosis gives names the cause and the fix.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
@@ -39,7 +39,12 @@ struct Shown {
 Shown FailToOpen(const std::string& path) {
     SerialPort port;
     CapturingSink sink;
-    EXPECT_FALSE(port.Open(LineSettings{}, path, sink));
+    SerialClientOptions options = testing::TestClientOptions(port, sink, 100ms);
+    options.explainOpenFailure = port_diagnosis::ExplainOpenFailureText;
+    testing::RecordingClient client(std::move(options));
+    client.RequestOpen(path);
+    // The message is shown before the worker reports the failed open.
+    EXPECT_EQ(client.Log().WaitFor(1), std::vector<testing::Event>{testing::Opened(0)});
     const auto texts = sink.Texts();
     if (texts.size() != 1) {
         ADD_FAILURE() << texts.size() << " messages";
@@ -174,8 +179,9 @@ TEST(OpenFailureTest, DeviceLockedByAnotherProgramNamesItsPid) {
 TEST(OpenFailureTest, DeviceHeldByThisUtilityElsewhereSaysSo) {
     PtyPair pty;
     const Holder window([&] {
-        CapturingSink quiet;
-        return SerialPort::Instance().Open(LineSettings{}, pty.SlavePath(), quiet);
+        // Held until the child is killed.
+        static SerialPort held;
+        return !held.Open(LineSettings{}, pty.SlavePath());
     });
     const Shown shown = FailToOpen(pty.SlavePath());
     EXPECT_EQ(shown.text, kMsgGetConfigurationFailed);

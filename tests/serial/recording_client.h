@@ -18,7 +18,7 @@
 namespace fancfg::serial::testing {
 
 // Client options for a test that owns its port and message sink.
-inline SerialClientOptions TestClientOptions(SerialPort& port, MessageSink& messages,
+inline SerialClientOptions TestClientOptions(Port& port, MessageSink& messages,
                                              std::chrono::milliseconds readWindow) {
     SerialClientOptions options;
     options.timing.readWindow = readWindow;

@@ -86,17 +86,16 @@ TEST_P(RtsOrderTest, RtsIsHighExactlyWhileTheFrameGoesOut) {
     StepLog log(pty);
     const bool hasRs485 = GetParam().hasRs485;
     SerialPort port([&](int) { return std::make_unique<FakeLineControl>(log, hasRs485); });
-    testing::CapturingSink sink;
     const std::vector<std::uint8_t> frame{0x3E, 0x05, 0x01, 0x0F, 0x01, 0x08, 0x00, 0xA4};
 
-    ASSERT_TRUE(port.Open(LineSettings{}, pty.SlavePath(), sink));
+    ASSERT_EQ(port.Open(LineSettings{}, pty.SlavePath()), std::nullopt);
     EXPECT_EQ(log.Take(), GetParam().onOpen);
 
-    ASSERT_TRUE(port.Write(frame, sink));
+    ASSERT_TRUE(port.Write(frame));
     EXPECT_EQ(log.Take(), GetParam().onWrite);
     EXPECT_EQ(pty.Read(frame.size(), 1s), frame);
 
-    ASSERT_TRUE(port.Close(sink));
+    ASSERT_TRUE(port.Close());
     EXPECT_EQ(log.Take(), (std::vector<Step>{{"restore", 0}}));
 }
 

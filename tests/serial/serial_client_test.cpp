@@ -73,19 +73,25 @@ TEST_F(SerialClientTest, OpenWriteReadCloseRoundTrip) {
     EXPECT_EQ(sink.Texts(), Strings{}) << "a successful write raises nothing";
 
     SerialPort next;
-    EXPECT_TRUE(next.Open(LineSettings{}, pty.SlavePath(), sink)) << "the device was let go";
+    EXPECT_EQ(next.Open(LineSettings{}, pty.SlavePath()), std::nullopt) << "the device was let go";
 }
 
-TEST_F(SerialClientTest, ProcessWidePortServesAClientGivenNone) {
+// A client given no port opens each name with the kind of port MakePort chooses for it.
+TEST_F(SerialClientTest, OwnPortServesAClientGivenNone) {
     SerialClientOptions options = Options();
     options.port = nullptr;
     RecordingClient client(std::move(options));
     client.RequestOpen(pty.SlavePath());
     EXPECT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    EXPECT_TRUE(SerialPort::Instance().IsOpen());
+    SerialPort other;
+    const auto held = other.Open(LineSettings{}, pty.SlavePath());
+    ASSERT_TRUE(held.has_value()) << "the client's own port holds the device";
+    EXPECT_EQ(held->step, OpenStep::Lock);
+    client.RequestWrite(kFirmwareQuery);
+    EXPECT_EQ(pty.Read(kFirmwareQuery.size(), 2s), kFirmwareQuery);
     client.RequestClose();
     EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Closed(1)}));
-    EXPECT_FALSE(SerialPort::Instance().IsOpen());
+    EXPECT_EQ(other.Open(LineSettings{}, pty.SlavePath()), std::nullopt) << "let go on close";
 }
 
 TEST_F(SerialClientTest, WriteRaisedInOnPortOpenedGoesOutInTheSamePass) {
@@ -259,7 +265,7 @@ TEST_F(SerialClientTest, DestructionDuringAReadIsPromptAndSilent) {
     EXPECT_EQ(sink.Texts(), Strings{});
     EXPECT_FALSE(port.IsOpen());
     SerialPort next;
-    EXPECT_TRUE(next.Open(LineSettings{}, pty.SlavePath(), sink)) << "the device was let go";
+    EXPECT_EQ(next.Open(LineSettings{}, pty.SlavePath()), std::nullopt) << "the device was let go";
 }
 
 // Each request keeps its own read window: the worker writes one per pass, oldest first.

@@ -16,11 +16,9 @@ namespace fancfg::serial {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::CapturingSink;
 using testing::OpenDescriptorCount;
 using testing::PtyPair;
 using Clock = std::chrono::steady_clock;
-using Strings = std::vector<std::string>;
 
 std::chrono::milliseconds Since(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -32,27 +30,25 @@ std::vector<std::uint8_t> Bytes(const SerialPort::ReadBuffer& buffer, std::size_
 
 class SerialPortTest : public ::testing::Test {
   protected:
-    void OpenPort() { ASSERT_TRUE(port.Open(LineSettings{}, pty.SlavePath(), sink)); }
+    void OpenPort() { ASSERT_EQ(port.Open(LineSettings{}, pty.SlavePath()), std::nullopt); }
 
     PtyPair pty;
     SerialPort port;
-    CapturingSink sink;
     SerialPort::ReadBuffer buffer{};
 };
 
 TEST_F(SerialPortTest, RunsAt9600WhateverRateTheRecordNames) {
     for (const std::uint32_t rate : {0u, 300u, 115200u}) {
-        ASSERT_TRUE(
-            port.Open(LineSettings{rate, 8, Parity::None, StopBits::One}, pty.SlavePath(), sink));
+        ASSERT_EQ(port.Open(LineSettings{rate, 8, Parity::None, StopBits::One}, pty.SlavePath()),
+                  std::nullopt);
         const auto active = port.ActiveSettings();
         ASSERT_TRUE(active.has_value());
         EXPECT_EQ(cfgetospeed(&*active), B9600) << rate;
         EXPECT_EQ(cfgetispeed(&*active), B9600) << rate;
         EXPECT_EQ(active->c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t{CS8});
         EXPECT_EQ(active->c_lflag & (ICANON | ECHO), 0u);
-        EXPECT_TRUE(port.Close(sink));
+        EXPECT_TRUE(port.Close());
     }
-    EXPECT_EQ(sink.Texts(), Strings{});
 }
 
 TEST_F(SerialPortTest, CarriesEveryByteValueUnchangedBothWays) {
@@ -65,10 +61,9 @@ TEST_F(SerialPortTest, CarriesEveryByteValueUnchangedBothWays) {
     ASSERT_EQ(in.status, ReadStatus::Ok);
     EXPECT_EQ(Bytes(buffer, in.count), all);
 
-    ASSERT_TRUE(port.Write(all, sink));
+    ASSERT_TRUE(port.Write(all));
     EXPECT_EQ(pty.Read(all.size(), 2s), all);
     EXPECT_EQ(pty.ReadFor(100ms), std::vector<std::uint8_t>{}) << "no echo, nothing added";
-    EXPECT_EQ(sink.Texts(), Strings{});
 }
 
 TEST_F(SerialPortTest, IdleReadLastsTheWholeWindow) {
@@ -149,15 +144,13 @@ TEST_F(SerialPortTest, HangUpFailsTheReadAtOnce) {
     const ReadResult result = port.Read(buffer, 5s);
     EXPECT_EQ(result.status, ReadStatus::Failed);
     EXPECT_LT(Since(start), 400ms);
-    EXPECT_EQ(sink.Texts(), Strings{}) << "a failed read shows nothing itself";
 }
 
-TEST_F(SerialPortTest, WriteToAHungUpLineFailsWithItsMessage) {
+TEST_F(SerialPortTest, WriteToAHungUpLineFails) {
     OpenPort();
     pty.CloseMaster();
-    EXPECT_FALSE(port.Write(std::vector<std::uint8_t>{1, 2, 3}, sink));
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgWriteFailed)});
-    EXPECT_TRUE(port.Close(sink));
+    EXPECT_FALSE(port.Write(std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(port.Close());
 }
 
 TEST_F(SerialPortTest, InterruptEndsAReadInProgressAtOnce) {
@@ -176,58 +169,66 @@ TEST_F(SerialPortTest, InterruptEndsAReadInProgressAtOnce) {
 TEST_F(SerialPortTest, OpenWhileOpenChangesNothing) {
     OpenPort();
     PtyPair other;
-    EXPECT_FALSE(port.Open(LineSettings{}, other.SlavePath(), sink));
+    const auto refused = port.Open(LineSettings{}, other.SlavePath());
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->step, OpenStep::Open);
+    EXPECT_EQ(refused->error, EBUSY);
     EXPECT_TRUE(port.IsOpen());
-    EXPECT_EQ(sink.Texts(), Strings{});
     pty.Write(std::vector<std::uint8_t>{'x'});
     EXPECT_EQ(port.Read(buffer, 200ms).count, 1u) << "still reading the first device";
 }
 
 TEST_F(SerialPortTest, CloseReportsWhetherThePortWasOpen) {
-    EXPECT_FALSE(port.Close(sink));
+    EXPECT_FALSE(port.Close());
     OpenPort();
-    EXPECT_TRUE(port.Close(sink));
+    EXPECT_TRUE(port.Close());
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_FALSE(port.Close(sink));
-    EXPECT_EQ(sink.Texts(), Strings{});
+    EXPECT_FALSE(port.Close());
     EXPECT_EQ(port.Read(buffer, 10ms).status, ReadStatus::Failed);
 }
 
 struct UnopenableCase {
     const char* what;
     std::string path;
+    OpenStep step;
+    int error;
     friend void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class UnopenableDeviceTest : public ::testing::TestWithParam<UnopenableCase> {};
 
-TEST_P(UnopenableDeviceTest, FailsWithGetConfigurationAndHoldsNothing) {
+TEST_P(UnopenableDeviceTest, SaysWhichStepFailedAndHoldsNothing) {
     SerialPort port;
-    CapturingSink sink;
     const std::size_t before = testing::OpenDescriptorCount();
-    EXPECT_FALSE(port.Open(LineSettings{}, GetParam().path, sink));
+    const auto failure = port.Open(LineSettings{}, GetParam().path);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->path, GetParam().path);
+    EXPECT_EQ(failure->step, GetParam().step);
+    EXPECT_EQ(failure->error, GetParam().error);
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgGetConfigurationFailed)});
     EXPECT_EQ(testing::OpenDescriptorCount(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, UnopenableDeviceTest,
-                         ::testing::Values(UnopenableCase{"missing", "/dev/fancfg-no-such-device"},
-                                           UnopenableCase{"not a terminal", "/dev/null"},
-                                           UnopenableCase{"directory", "/dev"},
-                                           UnopenableCase{"empty name", ""}),
-                         [](const auto& instance) {
-                             std::string name = instance.param.what;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, UnopenableDeviceTest,
+    ::testing::Values(
+        UnopenableCase{"missing", "/dev/fancfg-no-such-device", OpenStep::Open, ENOENT},
+        UnopenableCase{"not a terminal", "/dev/null", OpenStep::TerminalCheck, ENOTTY},
+        UnopenableCase{"directory", "/dev", OpenStep::Open, EISDIR},
+        UnopenableCase{"empty name", "", OpenStep::Open, ENOENT}),
+    [](const auto& instance) {
+        std::string name = instance.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
-TEST_F(SerialPortTest, SettingsTheLineCannotTakeFailWithSetConfiguration) {
+TEST_F(SerialPortTest, SettingsTheLineCannotTakeFailAtTheLineSettingsStep) {
     const std::size_t before = OpenDescriptorCount();
-    EXPECT_FALSE(
-        port.Open(LineSettings{9600, 9, Parity::None, StopBits::One}, pty.SlavePath(), sink));
+    const auto failure =
+        port.Open(LineSettings{9600, 9, Parity::None, StopBits::One}, pty.SlavePath());
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step, OpenStep::LineSettings);
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgSetConfigurationFailed)});
     EXPECT_EQ(OpenDescriptorCount(), before);
     // The device is not left claimed.
     OpenPort();
@@ -237,12 +238,13 @@ TEST_F(SerialPortTest, BusyDeviceIsRefusedUntilItsHolderLetsGo) {
     OpenPort();
     SerialPort second;
     const std::size_t before = OpenDescriptorCount();
-    EXPECT_FALSE(second.Open(LineSettings{}, pty.SlavePath(), sink));
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgGetConfigurationFailed)});
+    const auto busy = second.Open(LineSettings{}, pty.SlavePath());
+    ASSERT_TRUE(busy.has_value());
+    EXPECT_EQ(busy->step, OpenStep::Lock);
     EXPECT_EQ(OpenDescriptorCount(), before);
 
-    ASSERT_TRUE(port.Close(sink));
-    EXPECT_TRUE(second.Open(LineSettings{}, pty.SlavePath(), sink));
+    ASSERT_TRUE(port.Close());
+    EXPECT_EQ(second.Open(LineSettings{}, pty.SlavePath()), std::nullopt);
 }
 
 TEST_F(SerialPortTest, DeviceHeldByAnotherProcessIsRefusedUntilItExits) {
@@ -256,8 +258,7 @@ TEST_F(SerialPortTest, DeviceHeldByAnotherProcessIsRefusedUntilItExits) {
         ::close(ready[0]);
         ::close(release[1]);
         SerialPort held;
-        CapturingSink quiet;
-        const char opened = held.Open(LineSettings{}, pty.SlavePath(), quiet) ? 1 : 0;
+        const char opened = held.Open(LineSettings{}, pty.SlavePath()) ? 0 : 1;
         [[maybe_unused]] auto w = ::write(ready[1], &opened, 1);
         char ignored;
         [[maybe_unused]] auto r = ::read(release[0], &ignored, 1);  // until the parent says
@@ -269,27 +270,15 @@ TEST_F(SerialPortTest, DeviceHeldByAnotherProcessIsRefusedUntilItExits) {
     ASSERT_EQ(::read(ready[0], &childOpened, 1), 1);
     ASSERT_EQ(childOpened, 1);
 
-    EXPECT_FALSE(port.Open(LineSettings{}, pty.SlavePath(), sink));
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgGetConfigurationFailed)});
+    const auto held = port.Open(LineSettings{}, pty.SlavePath());
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->step, OpenStep::Lock);
 
     ::close(release[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::close(ready[0]);
-    EXPECT_TRUE(port.Open(LineSettings{}, pty.SlavePath(), sink));
-}
-
-TEST(SerialPortInstanceTest, OneInstanceForEveryThread) {
-    std::array<SerialPort*, 4> seen{};
-    {
-        std::vector<std::jthread> threads;
-        for (auto& slot : seen) {
-            threads.emplace_back([&slot] { slot = &SerialPort::Instance(); });
-        }
-    }
-    for (SerialPort* p : seen) {
-        EXPECT_EQ(p, &SerialPort::Instance());
-    }
+    EXPECT_EQ(port.Open(LineSettings{}, pty.SlavePath()), std::nullopt);
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
-#include "port_diagnosis/open_failure.h"
+#include "device_holders/device_holders.h"
 
-namespace fancfg::port_diagnosis {
+namespace fancfg::device_holders {
 
 namespace {
 
@@ -122,4 +123,4 @@ std::vector<Holder> FindHolders(const std::string& path) {
     return holders;
 }
 
-}  // namespace fancfg::port_diagnosis
+}  // namespace fancfg::device_holders

@@ -1,0 +1,82 @@
+#include "panel/controller_link.h"
+
+#include <utility>
+
+#include "port_diagnosis/open_failure.h"
+
+namespace fancfg::panel {
+
+// The serial client, handing each callback on to the events it was started with.
+class ControllerLink::Client final : public serial::CSerialIO {
+  public:
+    Client(serial::SerialClientOptions options, LinkEvents& events)
+        : CSerialIO(std::move(options)), events_(events) {}
+    ~Client() override { StopWorker(); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void Stop() { StopWorker(); }
+
+  protected:
+    void OnPortOpened(int opened) override { events_.OnPortOpened(opened); }
+    void OnPortClosed(int closed) override { events_.OnPortClosed(closed); }
+    void OnDataReceived(const char* data, unsigned long count) override {
+        events_.OnDataReceived(data, count);
+    }
+    void OnDataWritten(int result) override { events_.OnDataWritten(result); }
+
+  private:
+    LinkEvents& events_;
+};
+
+ControllerLink::ControllerLink(serial::SerialClientOptions options, platform::UiInvoker& ui,
+                               QWidget* owner, comm_log::CommLog& log,
+                               comm_log::SerialRecorder::ContextSource context)
+    : messages_(ui, owner), recorder_(log, std::move(context)), options_(std::move(options)) {
+    options_.messages = &messages_;
+    options_.observer = &recorder_;
+    if (!options_.explainOpenFailure) {
+        options_.explainOpenFailure = port_diagnosis::ExplainOpenFailureText;
+    }
+    messages_.SetObserver([&log](std::string_view text) { comm_log::RecordMessage(log, text); });
+}
+
+ControllerLink::~ControllerLink() {
+    // The worker uses the message boxes and the recorder: it stops here, before any member goes.
+    Shutdown();
+}
+
+void ControllerLink::Start(LinkEvents& events) {
+    if (!client_) {
+        client_ = std::make_unique<Client>(options_, events);
+    }
+}
+
+void ControllerLink::Shutdown() {
+    if (client_) {
+        client_->Stop();
+    }
+}
+
+void ControllerLink::RequestOpen(const std::string& portName) {
+    if (client_) {
+        client_->RequestOpen(portName);
+    }
+}
+
+void ControllerLink::RequestClose() {
+    if (client_) {
+        client_->RequestClose();
+    }
+}
+
+serial::WriteAccepted ControllerLink::RequestWrite(std::span<const std::uint8_t> frame,
+                                                   serial::ReplaceKey replaceKey) {
+    return client_ ? client_->RequestWrite(frame, replaceKey) : serial::WriteAccepted::Refused;
+}
+
+std::string ControllerLink::PortName() const {
+    return client_ ? client_->PortName() : std::string();
+}
+
+}  // namespace fancfg::panel

@@ -1,0 +1,70 @@
+#pragma once
+// The panel's one connection to the controller: the serial client with its worker and request
+// queue, the recorder that puts the line into the communication log, and the message boxes in
+// which the transport's failures are shown.
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "comm_log/comm_log.h"
+#include "comm_log/serial_recorder.h"
+#include "platform/message_box.h"
+#include "platform/ui_invoker.h"
+#include "serial/serial_client.h"
+
+namespace fancfg::panel {
+
+// What the worker reports, under the serial client's names; called on the worker thread.
+class LinkEvents {
+  public:
+    virtual void OnPortOpened(int opened) = 0;
+    virtual void OnPortClosed(int closed) = 0;
+    virtual void OnDataReceived(const char* data, unsigned long count) = 0;
+    virtual void OnDataWritten(int result) = 0;
+
+  protected:
+    ~LinkEvents() = default;
+};
+
+class ControllerLink {
+  public:
+    // Takes references only: nothing is shown, recorded or started until Start. An empty
+    // explainer in options is filled with the system's diagnosis of a failed open.
+    ControllerLink(serial::SerialClientOptions options, platform::UiInvoker& ui, QWidget* owner,
+                   comm_log::CommLog& log, comm_log::SerialRecorder::ContextSource context);
+    // Shuts down first.
+    ~ControllerLink();
+    ControllerLink(const ControllerLink&) = delete;
+    ControllerLink& operator=(const ControllerLink&) = delete;
+
+    // Starts the worker, which reports to events from now until Shutdown. Once only.
+    void Start(LinkEvents& events);
+    // Stops the worker (a read in progress ends at once) and closes the port if it is open. No
+    // event is reported afterwards; later requests wait unserved. Idempotent; never from an
+    // event.
+    void Shutdown();
+
+    // The serial client's requests; before Start they are refused (a write) or do nothing.
+    void RequestOpen(const std::string& portName);
+    void RequestClose();
+    serial::WriteAccepted RequestWrite(std::span<const std::uint8_t> frame,
+                                       serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
+    // The name used by the last open request (empty before Start).
+    std::string PortName() const;
+
+    // The message boxes of the transport, shared with the panel's own messages.
+    platform::MessageBoxes& Messages() { return messages_; }
+
+  private:
+    class Client;
+
+    platform::MessageBoxes messages_;
+    comm_log::SerialRecorder recorder_;
+    serial::SerialClientOptions options_;
+    std::unique_ptr<Client> client_;
+};
+
+}  // namespace fancfg::panel
