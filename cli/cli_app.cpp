@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "cli/exchange.h"
@@ -45,27 +46,7 @@ Exchange:
   shows them). A request without a complete reply within --timeout ms is sent again, up to
   --retries times. A setting is never sent again blindly: only after its read-back shows it did
   not take. Set All may be acknowledged with 0x68 within 100 ms; that is noted, not required.
-
-Exit status:
-  0 every unit ok, 1 a unit does not hold what was asked (mismatch), 2 bad usage or a bad file
-  (nothing was sent), 3 a port could not be opened or failed, 4 a controller did not answer.
-  With several units the highest status wins.)";
-
-struct Arguments {
-    std::vector<std::string> ports;
-    int timeoutMs = 1000;
-    int retries = 2;
-    std::string resultsPath;
-    std::string logPath;
-    bool json = false;
-    bool quiet = false;
-    std::string file;
-    std::string save;
-    std::string parameter;
-    std::string value;
-    std::string state;
-    int speed = 0;
-};
+)";
 
 struct UsageError {
     std::string message;
@@ -81,6 +62,41 @@ std::string ParameterNames(bool withCodesOnly) {
         names += Name(view);
     }
     return names;
+}
+
+// Puts one entry of the usage tables on the command line.
+void Add(CLI::App& app, const OptionEntry& entry, Arguments& a) {
+    const std::string name(entry.name);
+    const std::string help(entry.help);
+    const bool positional = !entry.name.starts_with('-');
+    CLI::Option* option = std::visit(
+        [&](auto member) -> CLI::Option* {
+            auto& target = a.*member;
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(target)>, bool>) {
+                return app.add_flag(name, target, help);
+            } else {
+                return app.add_option(name, target, help);
+            }
+        },
+        entry.binding);
+    if (positional) {
+        option->required();
+    } else if (!entry.valueName.empty()) {
+        option->type_name(std::string(entry.valueName));
+    }
+    switch (entry.check) {
+        case Check::None:
+            break;
+        case Check::Range:
+            option->check(CLI::Range(entry.low, entry.high));
+            if (!positional) {
+                option->capture_default_str();
+            }
+            break;
+        case Check::OnOff:
+            option->check(CLI::IsMember({"on", "off"}));
+            break;
+    }
 }
 
 void Print(std::FILE* stream, std::string_view text) {
@@ -99,7 +115,7 @@ ExitStatus StatusOf(Outcome outcome) {
         case Outcome::Mismatch:
             return ExitStatus::Mismatch;
         case Outcome::FileError:
-            return ExitStatus::BadUsage;
+            return ExitStatus::NotWritten;
         case Outcome::PortError:
             return ExitStatus::PortError;
         case Outcome::NoReply:
@@ -206,7 +222,7 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
     const ExchangeSettings settings{std::chrono::milliseconds(a.timeoutMs), a.retries};
     Reporter reporter(streams.out, streams.err, {a.json, a.quiet}, ports.size(),
                       streams.errIsTerminal);
-    std::vector<Outcome> outcomes(ports.size(), Outcome::Ok);
+    std::vector<ExitStatus> statuses(ports.size(), ExitStatus::Ok);
     {
         std::vector<std::jthread> units;
         units.reserve(ports.size());
@@ -223,19 +239,19 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
                 const UnitReport report = RunUnit(job, port.given, port.device, settings,
                                                   progress, link ? &*link : nullptr);
                 reporter.Finished(port, job, report);
-                if (results.IsOpen() && !results.Append(port, job, report)) {
-                    reporter.Warn("the results file lacks the row of " + port.given +
-                                  ": it could not be written");
+                statuses[i] = StatusOf(report.outcome);
+                if (results.IsOpen()) {
+                    if (const std::string error = results.Append(port, job, report);
+                        !error.empty()) {
+                        reporter.Warn("the results file lacks the row of " + port.given + ": " +
+                                      error);
+                        statuses[i] = std::max(statuses[i], ExitStatus::NotWritten);
+                    }
                 }
-                outcomes[i] = report.outcome;
             });
         }
     }
-    ExitStatus worst = ExitStatus::Ok;
-    for (const Outcome outcome : outcomes) {
-        worst = std::max(worst, StatusOf(outcome));
-    }
-    return static_cast<int>(worst);
+    return static_cast<int>(*std::max_element(statuses.begin(), statuses.end()));
 }
 
 }  // namespace
@@ -247,70 +263,21 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     app.fallthrough();
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string(kProgram) + " " + protocol::VersionText());
-    app.add_option("--port", a.ports,
-                   "the unit's port: COMn, a device path or a by-id name; repeat it to run on "
-                   "several units at once, one thread each")
-        ->type_name("PORT");
-    app.add_option("--timeout", a.timeoutMs, "how long a reply may take, in ms")
-        ->type_name("MS")
-        ->check(CLI::Range(1, 600000))
-        ->capture_default_str();
-    app.add_option("--retries", a.retries, "how often an unanswered request is sent again")
-        ->type_name("N")
-        ->check(CLI::Range(0, 100))
-        ->capture_default_str();
-    app.add_option("--results", a.resultsPath,
-                   "append one CSV row per unit: time, port, by-id name, adapter serial, "
-                   "firmware, subcommand, file, result (ok, mismatch, no-reply, port-error), "
-                   "differences")
-        ->type_name("FILE.csv");
-    app.add_option("--log", a.logPath,
-                   "append every frame and reply, in hex and in words, to FILE (one line each)")
-        ->type_name("FILE");
-    app.add_flag("--json", a.json, "machine-readable output: one JSON object per unit and line");
-    app.add_flag("--quiet", a.quiet, "no progress lines and no notes");
-
-    app.add_subcommand("ports", "list the serial devices present");
-    app.add_subcommand("firmware", "show the firmware version");
-    auto* read = app.add_subcommand(
-        "read", "Get All: every parameter in the panel's words and the reserved bytes");
-    read->add_option("--save", a.save, "also save the configuration as the panel would")
-        ->type_name("FILE.QMT");
-    read->add_flag("--json", a.json, "machine-readable output");
-    auto* write = app.add_subcommand(
-        "write",
-        "write a configuration file: Get All, merge the file's lines into that record as the "
-        "panel's Open File does (reserved bytes and lines the file lacks are kept), Set All, "
-        "then prove it with a fresh Get All");
-    write->add_option("FILE.QMT", a.file, "the configuration file")->required();
-    auto* verify = app.add_subcommand(
-        "verify", "compare a unit's configuration with a file, writing nothing");
-    verify->add_option("FILE.QMT", a.file, "the configuration file")->required();
-    auto* get = app.add_subcommand("get", "read one parameter: " + ParameterNames(true));
-    get->add_option("PARAM", a.parameter, "the parameter")->required();
-    auto* set = app.add_subcommand(
-        "set", "set one parameter and read it back to prove it: VALUE is the panel's item text "
-               "(\"1.0s\", \"110 degrees\", \"Yes\") or its position in the list");
-    set->add_option("PARAM", a.parameter, "the parameter")->required();
-    set->add_option("VALUE", a.value, "item text or position")->required();
-    auto* relay = app.add_subcommand("relay", "switch the auxiliary relay");
-    relay->add_option("STATE", a.state, "on or off")
-        ->required()
-        ->check(CLI::IsMember({"on", "off"}));
-    auto* motor = app.add_subcommand(
-        "motor", "drive the motor at SPEED: 70 to 220 (degrees F) for the Analog Sensor input, "
-                 "0 to 100 (percent) for PWM, as the panel's slider");
-    motor->add_option("SPEED", a.speed, "the slider position")
-        ->required()
-        ->check(CLI::Range(0, 255));
-    auto* useSensor = app.add_subcommand(
-        "use-sensor", "on: the controller follows its sensor; off: the motor speed drives it");
-    useSensor->add_option("STATE", a.state, "on or off")
-        ->required()
-        ->check(CLI::IsMember({"on", "off"}));
+    for (const auto& option : GlobalOptions()) {
+        Add(app, option, a);
+    }
+    for (const auto& subcommand : Subcommands()) {
+        auto* command = app.add_subcommand(
+            std::string(subcommand.name),
+            std::string(subcommand.help) +
+                (subcommand.namesParameters ? ParameterNames(true) : std::string()));
+        for (const auto& option : subcommand.options) {
+            Add(*command, option, a);
+        }
+    }
 
     // Set last, so that the subcommands' help stays short.
-    app.footer(std::string(kFooter));
+    app.footer(std::string(kFooter) + "\n" + ExitStatusHelp());
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -341,10 +308,14 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     const auto devices = discovery.List();
     for (const auto& given : a.ports) {
         ResolvedPort port = ResolvePort(given, devices);
+        // Two names of one device (a by-id link and its node, say) would run the job twice on
+        // one unit, at once.
         for (const auto& other : ports) {
-            if (other.device == port.device) {
-                return Usage(streams, "--port " + given + " names " + port.device +
-                                          " a second time");
+            if (other.canonicalDevice == port.canonicalDevice) {
+                const std::string also =
+                    other.given == given ? "" : " (as --port " + other.given + " does)";
+                return Usage(streams, "--port " + given + " names " + port.canonicalDevice +
+                                          " a second time" + also);
             }
         }
         ports.push_back(std::move(port));

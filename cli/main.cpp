@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 #include "port_discovery/port_discovery.h"
 
 int main(int argc, char** argv) {
+    // A file that cannot take more (a pipe whose reader is gone, the file size limit) must fail
+    // the write, which the tool reports, rather than kill it in the middle of writing a unit's
+    // configuration.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto discovery = fancfg::port_discovery::PortDiscovery::ForThisSystem();
     return fancfg::cli::RunCli(args, {stdout, stderr, ::isatty(STDERR_FILENO) == 1}, discovery);

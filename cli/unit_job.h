@@ -28,7 +28,8 @@ struct Job {
     std::uint8_t value = 0;                    // set, relay, motor, use-sensor
 };
 
-// How a unit came out; the order is the exit status's order of precedence.
+// How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
+// not be written.
 enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply };
 
 std::string_view OutcomeName(Outcome outcome);  // ok, mismatch, file-error, port-error, no-reply
