@@ -217,7 +217,7 @@ class UnitRun {
                 std::string(Name(view)) + ": line " + std::to_string(static_cast<int>(line) + 1) +
                 " (" + std::to_string(pick->stored) + ") names no threshold in the " +
                 ModeName(inputSelection) + " list; the controller's " +
-                ValueText(view, current[byte], current[RecordByte::InputSelection]) + " is kept");
+                ValueText(view, current[byte], inputSelection) + " is kept");
         }
         if (merged.linesApplied < config_file::kLineCount) {
             report_.notes.push_back("the file has " + std::to_string(merged.linesApplied) +

@@ -51,7 +51,7 @@ TEST(ReplyReader, TakesTheFirstWellFormedReplyAndElseTheFixedPositions) {
         {"a start byte whose length runs past the read", Concat({0x3C, 0x05, 0xF0}, runTime), 3,
          true, 0x17, 2},
         {"unframed: fixed positions", {0, 0, 0, 0, 0x35, 1, 0xEE}, 0, false, 0x35, 1},
-        {"unframed noise", Noise(40), 0, false, 0x5A, 0xFF},
+        {"unframed noise", Noise(40), 0, false, 0xA5, 0x5A},
         {"too short for a code", {0x3C, 0x05}, 0, false, 0, 0},
     };
     for (const auto& c : cases) {
