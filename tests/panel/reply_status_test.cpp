@@ -43,8 +43,8 @@ TEST_F(GarblingController, RepliesBehindNoiseFillThePanelAndCountAsReadable) {
     EXPECT_EQ(SelectedText(id::kStartRunTime), "0.5s");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "1KHz");
 
-    Click(id::kVerifyStartThreshold);
-    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStartThresholdResult) == "100 Percent"; }));
+    Click(id::kVerifyStartRunTime);
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStartRunTimeResult) == "0.5s"; }));
     EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
 }
 
