@@ -18,7 +18,7 @@
 #include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
-#include "protocol/response_frame.h"
+#include "protocol/reply_reader.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::panel {
@@ -160,8 +160,7 @@ void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     const std::vector<std::uint8_t> bytes(first, first + count);
     ui_.RunAndWait([this, &bytes] {
         DecodeReply(bytes.data(), bytes.size());
-        m_valueMarks.ConfirmByReply(
-            protocol::ResponseFrame(std::span<const std::uint8_t>(bytes)).Code());
+        m_valueMarks.ConfirmByReply(protocol::ReadReply(bytes).code);
         replyWatch_->Received(bytes);
     });
 }
