@@ -93,7 +93,9 @@ TEST(MessageBoxes, AnExplanationGoesUnderTheMessageWhichStaysTheMainText) {
 
 // Whether `part` of the label's text falls on one line at the width the label has.
 bool OnOneLine(const QLabel& label, const QString& part) {
-    const QString text = label.text();
+    // A line break of the text is a line separator to the layout.
+    QString text = label.text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     const auto start = text.indexOf(part);
     if (start < 0) {
         return false;
@@ -120,6 +122,7 @@ TEST(MessageBoxes, ACommandInAnExplanationFitsOnOneLine) {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             const auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
             oneLine = label != nullptr && OnOneLine(*label, command);
+
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         }
     });

@@ -105,7 +105,7 @@ TEST_P(MutedLook, IsReadableAndApartFromDisabledOnEveryBackground) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MutedLook, ::testing::ValuesIn(kThemes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace fancfg::platform
