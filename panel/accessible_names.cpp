@@ -26,8 +26,8 @@ constexpr int kNone = platform::kNoId;
 constexpr std::array kRows{
     Row{"Ignition Input", id::kIgnitionInput, id::kSetIgnitionInput, id::kVerifyIgnitionInput,
         id::kIgnitionInputResult},
-    Row{"Input Selection", id::kInputSelection, id::kSetInputSelection,
-        id::kVerifyInputSelection, id::kInputSelectionResult},
+    Row{"Input Selection", id::kInputSelection, id::kSetInputSelection, id::kVerifyInputSelection,
+        id::kInputSelectionResult},
     Row{"Analog Selection", id::kAnalogSelection, id::kSetAnalogSelection,
         id::kVerifyAnalogSelection, id::kAnalogSelectionResult},
     Row{"PWM Input Frequency", id::kPwmInputFrequency, id::kSetPwmInputFrequency,
@@ -97,8 +97,7 @@ void Name(platform::Dialog& panel, int control, const std::string& name,
 void NameControlsForScreenReaders(platform::Dialog& panel) {
     for (const Row& row : kRows) {
         const std::string name(row.name);
-        Name(panel, row.selector, name,
-             name + ": a change is sent to the controller at once.");
+        Name(panel, row.selector, name, name + ": a change is sent to the controller at once.");
         Name(panel, row.set, "Set " + name, "Sends " + name + " to the controller.");
         Name(panel, row.verify, "Verify " + name,
              "Reads " + name + " back from the controller into " + name + " result.");

@@ -48,7 +48,8 @@ PortList::PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDis
     reader_ = std::make_unique<PortListReader>(
         std::move(discovery), [this, receiver](std::vector<port_discovery::SerialDevice> devices) {
             QMetaObject::invokeMethod(
-                receiver, [this, devices = std::move(devices)]() mutable { Show(std::move(devices)); },
+                receiver,
+                [this, devices = std::move(devices)]() mutable { Show(std::move(devices)); },
                 Qt::QueuedConnection);
         });
 }

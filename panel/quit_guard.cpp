@@ -17,7 +17,7 @@ namespace {
 
 enum QuitChoice : std::size_t { kSwitchOffAndQuit, kQuitAndLeaveOn, kCancelQuit };
 constexpr std::array<std::string_view, 3> kQuitChoices{"Switch Off and Quit", "Quit and Leave On",
-                                                      "Cancel"};
+                                                       "Cancel"};
 
 constexpr std::string_view kMsgSwitchOffNotSent =
     "The outputs could not be switched off: the frames did not go out to the controller in "

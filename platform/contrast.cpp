@@ -19,7 +19,9 @@ double RelativeLuminance(const QColor& color) {
 
 QColor Composite(const QColor& color, const QColor& background) {
     const double alpha = color.alphaF();
-    const auto mix = [alpha](double over, double under) { return over * alpha + under * (1 - alpha); };
+    const auto mix = [alpha](double over, double under) {
+        return over * alpha + under * (1 - alpha);
+    };
     return QColor::fromRgbF(static_cast<float>(mix(color.redF(), background.redF())),
                             static_cast<float>(mix(color.greenF(), background.greenF())),
                             static_cast<float>(mix(color.blueF(), background.blueF())));

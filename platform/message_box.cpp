@@ -28,7 +28,8 @@ constexpr int kLineCharacters = 72;
 void GiveRoomForCommands(QMessageBox& box) {
     const QFontMetrics metrics(box.font());
     int width = metrics.averageCharWidth() * kLineCharacters;
-    const QScreen* screen = box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         // Room for the icon, the margins and the window frame.
         width = std::min(width, screen->availableGeometry().width() * 3 / 4);

@@ -80,11 +80,10 @@ TEST_F(ScreenReaderPanel, EveryShownControlHasANameOfItsOwnAndEveryInputSaysWhat
         const auto [where, fresh] = seen.emplace(name, spec.id);
         EXPECT_TRUE(fresh) << spec.member << " has the name of control " << where->second << ": "
                            << name;
-        const bool input = spec.kind == ControlKind::PushButton ||
-                           spec.kind == ControlKind::DropDownList ||
-                           spec.kind == ControlKind::EditableDropDown ||
-                           spec.kind == ControlKind::AutoCheckBox ||
-                           spec.kind == ControlKind::Trackbar;
+        const bool input =
+            spec.kind == ControlKind::PushButton || spec.kind == ControlKind::DropDownList ||
+            spec.kind == ControlKind::EditableDropDown || spec.kind == ControlKind::AutoCheckBox ||
+            spec.kind == ControlKind::Trackbar;
         if (input) {
             EXPECT_FALSE(Spoken(widget, QAccessible::Description).empty()) << spec.member;
         }

@@ -132,8 +132,8 @@ class Quit : public ConnectedPanel, public ::testing::WithParamInterface<QuitCas
     // What the controller was last told, once every frame asked for has reached it.
     sim::Outputs OutputsOnceSent() {
         const QuitCase& c = GetParam();
-        const std::size_t expected = 1U + (c.relayOn ? 1U : 0U) + (c.sliderDrives ? 1U : 0U) +
-                                     (c.switchBack ? 2U : 0U);
+        const std::size_t expected =
+            1U + (c.relayOn ? 1U : 0U) + (c.sliderDrives ? 1U : 0U) + (c.switchBack ? 2U : 0U);
         EXPECT_TRUE(WaitForFrames(expected)) << "firmware request and the test's own clicks";
         return Sim().Snapshot().outputs;
     }
@@ -217,8 +217,7 @@ TEST_F(QuitWithRequestsWaiting, SwitchOffGoesOutAfterThem) {
 
 const QuitCase kQuitCases[] = {
     {"NothingDriven", false, false, false, false, nullptr},
-    {"RelayOn", true, false, false, false,
-     "The aux relay is on. Switch it off before quitting?"},
+    {"RelayOn", true, false, false, false, "The aux relay is on. Switch it off before quitting?"},
     {"MotorOnSlider", false, true, false, false,
      "The motor runs at the slider's speed. Switch it back to the sensor before quitting?"},
     {"Both", true, true, false, false,

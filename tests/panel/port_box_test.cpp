@@ -146,9 +146,7 @@ class HeldDatabase final : public port_discovery::DeviceDatabase {
         released_.wait_for(lock, 10s, [this] { return open_; });
         return {UsbAdapter("/dev/ttyUSB0", kFtdi, "FTDI", "FT232R USB UART", "A6008isP")};
     }
-    std::unique_ptr<port_discovery::DeviceChanges> WatchChanges() const override {
-        return nullptr;
-    }
+    std::unique_ptr<port_discovery::DeviceChanges> WatchChanges() const override { return nullptr; }
     void Release() {
         {
             const std::lock_guard lock(mutex_);

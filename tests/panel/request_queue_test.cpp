@@ -153,9 +153,9 @@ TEST_F(RequestQueue, PulledCableWithARequestWaitingGivesOneMessage) {
     // The first line stays the message it always was; the cause and what follows come below.
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string(serial::kMsgReadFailed) + "\n" +
                                                    std::string(serial::kExplainLinkLost)});
-    EXPECT_THAT(Messages().front(),
-                ::testing::HasSubstr(
-                    "The device went away: the cable was pulled or the adapter reset."));
+    EXPECT_THAT(
+        Messages().front(),
+        ::testing::HasSubstr("The device went away: the cable was pulled or the adapter reset."));
     EXPECT_FALSE(Enabled(id::kVerifyIgnitionInput));
 }
 

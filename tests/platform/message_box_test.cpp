@@ -15,8 +15,8 @@
 #include <array>
 #include <atomic>
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -167,15 +167,13 @@ QAbstractButton* ButtonCaptioned(QMessageBox& box, const QString& caption) {
 
 TEST(Choice, TheFirstIsTheDefaultAndEscapeTakesTheLast) {
     std::vector<QString> captions;
-    EXPECT_EQ(ChooseWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); },
-                         &captions),
-              0U);
+    EXPECT_EQ(
+        ChooseWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, &captions), 0U);
     EXPECT_EQ(captions.size(), 3U);
     EXPECT_EQ(ChooseWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }), 2U);
-    EXPECT_EQ(ChooseWith([](QMessageBox& box) {
-                  ButtonCaptioned(box, "Quit and Leave On")->click();
-              }),
-              1U);
+    EXPECT_EQ(
+        ChooseWith([](QMessageBox& box) { ButtonCaptioned(box, "Quit and Leave On")->click(); }),
+        1U);
     EXPECT_EQ(ChooseWith([](QMessageBox& box) { box.close(); }), 2U) << "the close box";
 }
 

@@ -78,8 +78,8 @@ TEST_P(MutedLook, IsReadableAndApartFromDisabledOnEveryBackground) {
         SetMuted(*control, true, "not read from the controller yet");
         const QPalette shown = control->palette();
         for (const auto& [textRole, backgroundRole] : pairs) {
-            SCOPED_TRACE(testing::Message() << control->metaObject()->className() << " role "
-                                            << textRole);
+            SCOPED_TRACE(testing::Message()
+                         << control->metaObject()->className() << " role " << textRole);
             const QColor background = window.palette().color(QPalette::Active, backgroundRole);
             const QColor muted = shown.color(QPalette::Active, textRole);
             const QColor ordinary = window.palette().color(QPalette::Active, textRole);
