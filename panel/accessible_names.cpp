@@ -1,5 +1,8 @@
 #include "panel/accessible_names.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <string>
@@ -85,10 +88,33 @@ constexpr std::array kSingles{
     Single{id::kMotorSpeedText, "Motor Speed value", "The position of the Motor Speed slider."},
 };
 
+// The text on the panel that labels a row: "Port Number:" labels the port box.
+QLabel* RowLabel(platform::Dialog& panel, std::string_view name) {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (QLabel* label : panel.findChildren<QLabel*>()) {
+        QString text = label->text().simplified();
+        if (text.endsWith(QLatin1Char(':'))) {
+            text.chop(1);
+        }
+        if (text == wanted.simplified()) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
 void Name(platform::Dialog& panel, int control, const std::string& name,
           const std::string& description) {
-    if (QWidget* widget = control != kNone ? panel.Control(control) : nullptr) {
-        platform::SetAccessibleLabel(*widget, name, description);
+    QWidget* widget = control != kNone ? panel.Control(control) : nullptr;
+    if (widget == nullptr) {
+        return;
+    }
+    platform::SetAccessibleLabel(*widget, name, description);
+    // On Linux a list's accessible name is its value, and its name comes from the text that
+    // labels it; the row's label becomes its buddy (no mnemonic: nothing visible changes).
+    if (QLabel* label = RowLabel(panel, name); label != nullptr && label->buddy() == nullptr &&
+                                               qobject_cast<QComboBox*>(widget) != nullptr) {
+        label->setBuddy(widget);
     }
 }
 

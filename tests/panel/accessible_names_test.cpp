@@ -22,6 +22,28 @@ std::string Spoken(QWidget* widget, QAccessible::Text which) {
     return face != nullptr ? face->text(which).toStdString() : std::string();
 }
 
+// What a screen reader names a control by: on Linux a list speaks its value as its name and
+// takes its name from the text that labels it.
+std::string NamedBy(QWidget* widget) {
+    if (qobject_cast<QComboBox*>(widget) == nullptr) {
+        return Spoken(widget, QAccessible::Name);
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (face == nullptr) {
+        return {};
+    }
+    for (const auto& [label, relation] : face->relations(QAccessible::Label)) {
+        if (label != nullptr) {
+            QString text = label->text(QAccessible::Name).simplified();
+            if (text.endsWith(QLatin1Char(':'))) {
+                text.chop(1);
+            }
+            return text.toStdString();
+        }
+    }
+    return widget->accessibleName().toStdString();
+}
+
 struct SpokenCase {
     const char* name;
     int control;
@@ -51,7 +73,9 @@ TEST_P(ScreenReader, NamesTheControlByItsRowAndKeepsItsText) {
     const SpokenCase& c = GetParam();
     QWidget* widget = Dlg().Control(c.control);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(Spoken(widget, QAccessible::Name), c.accessibleName);
+    EXPECT_EQ(NamedBy(widget), c.accessibleName);
+    EXPECT_EQ(widget->accessibleName().toStdString(),
+              c.accessibleName == std::string("Open") ? "" : c.accessibleName);
     EXPECT_FALSE(Spoken(widget, QAccessible::Description).empty());
     if (c.visibleText != nullptr) {
         EXPECT_EQ(Text(c.control), c.visibleText);
@@ -71,7 +95,7 @@ TEST_F(ScreenReaderPanel, EveryShownControlHasANameOfItsOwnAndEveryInputSaysWhat
         }
         QWidget* widget = Dlg().Control(spec.id);
         ASSERT_NE(widget, nullptr) << spec.id;
-        const std::string name = Spoken(widget, QAccessible::Name);
+        const std::string name = NamedBy(widget);
         EXPECT_FALSE(name.empty()) << spec.member;
         EXPECT_EQ(name.find_first_not_of(' '), 0U) << spec.member << " is named by blanks";
         if (spec.kind == ControlKind::GroupBox) {
@@ -93,7 +117,7 @@ TEST_F(ScreenReaderPanel, EveryShownControlHasANameOfItsOwnAndEveryInputSaysWhat
     auto* list = qobject_cast<QComboBox*>(Dlg().Control(id::kIgnitionInput));
     ASSERT_NE(list, nullptr);
     Choose(id::kIgnitionInput, 0);
-    EXPECT_EQ(Spoken(list, QAccessible::Name), "Ignition Input");
+    EXPECT_EQ(NamedBy(list), "Ignition Input");
     EXPECT_EQ(Spoken(list, QAccessible::Value), list->currentText().toStdString());
 
     // A result tells its value after the row's name.
