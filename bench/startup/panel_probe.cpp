@@ -20,6 +20,6 @@ class ProbedApp final : public fancfg::app::CDravixApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ProbedApp app({});
+    ProbedApp app(fancfg::app::AppOptions{});
     return app.InitInstance(argc, argv);
 }
