@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/accessible_names.h"
 #include "panel/comm_log_window.h"
 #include "panel/dialog_template.h"
 #include "panel/keyboard_shortcuts.h"
@@ -116,7 +117,8 @@ void CDravixDlg::OnInitDialog() {
     }
     m_cboPort.SelectIndex(0);
     if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
-        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery);
+        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery,
+                                               options_.serial.portNames);
     }
 
     m_cboBaudRate.AddItem(protocol::kBaudRateItem);
@@ -135,6 +137,7 @@ void CDravixDlg::OnInitDialog() {
 
     m_nodeAddress = protocol::kNodeAddress;
     AddKeyboardShortcuts(*this);
+    NameControlsForScreenReaders(*this);
     platform::FocusFrame::Attach(*this);
     // No focus is chosen here: the platform gives it to the first tab stop, the port list.
 }

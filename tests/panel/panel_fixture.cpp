@@ -102,6 +102,13 @@ void PanelFixture::SetUp() {
         questions_.push_back(question);
         return answerYes_;
     });
+    dlg_->Messages().SetChooser(
+        [this](const std::string& question, const std::vector<std::string>& choices) {
+            const std::lock_guard lock(messagesMutex_);
+            questions_.push_back(question);
+            choicesOffered_ = choices;
+            return choice_ < choices.size() ? choice_ : choices.size() - 1;
+        });
     dlg_->show();
     ASSERT_TRUE(PumpUntil([this] { return dlg_->isVisible(); }));
 }

@@ -84,6 +84,13 @@ class PanelFixture : public ::testing::Test {
     // Yes/No questions asked so far, in order; each is answered with `answer` (No unless set).
     std::vector<std::string> Questions() const;
     void AnswerQuestions(bool yes) { answerYes_ = yes; }
+    // Questions with buttons of their own are answered with choice `index` (the last, the
+    // escape choice, unless set); the buttons the latest one offered.
+    void AnswerChoice(std::size_t index) { choice_ = index; }
+    std::vector<std::string> ChoicesOffered() const {
+        const std::lock_guard lock(messagesMutex_);
+        return choicesOffered_;
+    }
 
     // Set these in a derived fixture's constructor to change what SetUp builds. The port map
     // gets COM1 -> the simulator's device in SetUp.
@@ -97,6 +104,8 @@ class PanelFixture : public ::testing::Test {
     std::vector<std::string> messages_;
     std::vector<std::string> questions_;
     bool answerYes_ = false;
+    std::vector<std::string> choicesOffered_;
+    std::size_t choice_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace fancfg::panel::testing

@@ -150,7 +150,12 @@ TEST_F(RequestQueue, PulledCableWithARequestWaitingGivesOneMessage) {
     Sim().Unplug();
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1 connection lost"; }));
     PumpFor(200ms);
-    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(serial::kMsgReadFailed)});
+    // The first line stays the message it always was; the cause and what follows come below.
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(serial::kMsgReadFailed) + "\n" +
+                                                   std::string(serial::kExplainLinkLost)});
+    EXPECT_THAT(
+        Messages().front(),
+        ::testing::HasSubstr("The device went away: the cable was pulled or the adapter reset."));
     EXPECT_FALSE(Enabled(id::kVerifyIgnitionInput));
 }
 
