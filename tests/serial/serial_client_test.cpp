@@ -40,8 +40,9 @@ const Bytes kFirmwareReply{0x3C, 0x05, 0x06, 0x00, 0x08, 'V', '2', '.', '1', '8'
 constexpr auto kLongWindow = 20s;
 
 // A frame the worker sends from its first open callback, in the pass that opened the port. Once
-// it is on the line that pass has taken its write, so whatever a test asks for after it waits for
-// the next read to end: the worker is in a read without the test guessing how long to sleep.
+// it is on the line that pass has taken its write, so a write a test asks for after it waits for
+// the next read to end, without the test guessing how long to sleep. (A close may still be served
+// in the opening pass: a test that raises one asks from a read's data callback instead.)
 const Bytes kOpenPassMarker{0x7E, 0x7E, 0x7E};
 
 RecordingClient::Hook MarkTheOpenPass() {
@@ -121,17 +122,23 @@ TEST_F(SerialClientTest, WriteRaisedInOnPortOpenedGoesOutInTheSamePass) {
 }
 
 TEST_F(SerialClientTest, WriteAndCloseRaisedTogetherSendTheWriteFirst) {
-    RecordingClient client(Options(300ms), std::make_shared<EventLog>(), MarkTheOpenPass());
+    // Both are raised inside a read, from its data callback.
+    RecordingClient client(Options(300ms), std::make_shared<EventLog>(),
+                           [](RecordingClient& c, const Event& e) {
+                               if (e.kind == Event::Kind::Received) {
+                                   c.RequestWrite(kRelayOn);
+                                   c.RequestClose();
+                               }
+                           });
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);  // now inside a read
+    pty.Write(kFirmwareReply);
 
-    client.RequestWrite(kRelayOn);
-    client.RequestClose();
-    EXPECT_EQ(pty.Read(kRelayOn.size(), 2s), kRelayOn);
-    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Closed(1)}));
+    EXPECT_EQ(pty.Read(kRelayOn.size(), 10s), kRelayOn);
+    const Events expected{Opened(1), Received(kFirmwareReply), Closed(1)};
+    EXPECT_EQ(client.Log().WaitFor(3), expected);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(client.Log().Events(), (Events{Opened(1), Closed(1)}));
+    EXPECT_EQ(client.Log().Events(), expected);
     EXPECT_EQ(sink.Texts(), Strings{});
 }
 
@@ -310,20 +317,25 @@ TEST_F(SerialClientTest, WritesWaitInOrderAndGoOutOnePerPass) {
 }
 
 TEST_F(SerialClientTest, FullQueueRefusesAndACloseTakesTheWaitingWritesWithThePort) {
-    RecordingClient client(Options(1s), std::make_shared<EventLog>(), MarkTheOpenPass());
+    // Everything is raised inside a read, from its data callback.
+    RecordingClient client(
+        Options(1s), std::make_shared<EventLog>(), [](RecordingClient& c, const Event& e) {
+            if (e.kind != Event::Kind::Received) {
+                return;
+            }
+            for (std::uint8_t n = 0; n < kWriteQueueCapacity; ++n) {
+                EXPECT_EQ(c.RequestWrite(Bytes(8, n)), WriteAccepted::Queued) << int(n);
+            }
+            EXPECT_EQ(c.RequestWrite(kRelayOn), WriteAccepted::Refused);
+            EXPECT_EQ(c.RequestWrite(Bytes(8, 0x77), 0x18), WriteAccepted::Refused);
+            c.RequestClose();
+        });
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);  // now inside a read
+    pty.Write(kFirmwareReply);
 
-    for (std::uint8_t n = 0; n < kWriteQueueCapacity; ++n) {
-        ASSERT_EQ(client.RequestWrite(Bytes(8, n)), WriteAccepted::Queued) << int(n);
-    }
-    EXPECT_EQ(client.RequestWrite(kRelayOn), WriteAccepted::Refused);
-    EXPECT_EQ(client.RequestWrite(Bytes(8, 0x77), 0x18), WriteAccepted::Refused);
-
-    client.RequestClose();
-    const Events events = client.Log().WaitFor(2 + kWriteQueueCapacity - 1, 6s);
-    Events expected{Opened(1)};
+    const Events events = client.Log().WaitFor(3 + kWriteQueueCapacity - 1);
+    Events expected{Opened(1), Received(kFirmwareReply)};
     expected.insert(expected.end(), kWriteQueueCapacity - 1, Written(-1));
     expected.push_back(Closed(1));
     EXPECT_EQ(events, expected);
