@@ -104,6 +104,7 @@ TEST(SubcommandsNoReply, AControllerThatNeverAnswersGivesStatus4AfterTheRetries)
         {"write", file.string(), "--port", unit->DevicePath(), "--timeout", "100", "--retries", "2"});
     EXPECT_EQ(run.status, 4);
     EXPECT_THAT(run.out, HasSubstr("no-reply"));
+    EXPECT_TRUE(WaitForFramesWithCode(*unit, protocol::CMD_GET_FIRMWARE_VERSION, 3));
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_GET_FIRMWARE_VERSION), 3u);
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 0u);
 
@@ -265,6 +266,10 @@ TEST_F(Subcommands, OutputTestsDriveTheUnitsOutputs) {
     EXPECT_EQ(RunTool(On({"relay", "on"})).status, 0);
     EXPECT_EQ(RunTool(On({"motor", "150"})).status, 0);
     EXPECT_EQ(RunTool(On({"use-sensor", "off"})).status, 0);
+    // No reply comes to these: the runs return once the frames are written.
+    ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_AUX_RELAY));
+    ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED));
+    ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_USE_SENSOR));
     const sim::Outputs outputs = unit_->Snapshot().outputs;
     EXPECT_EQ(outputs.auxRelay, 1);
     EXPECT_EQ(outputs.motorSpeed, 150);

@@ -44,17 +44,8 @@ QApplication& Application() {
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (condition()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+    return test_support::WaitUntil(condition, timeout,
+                                   [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
 
 void PumpFor(std::chrono::milliseconds duration) {

@@ -19,6 +19,7 @@
 #include "panel/dravix_dlg.h"
 #include "sim/pty_controller.h"
 #include "sim/sim_options.h"
+#include "tests/support/wait_until.h"
 
 namespace fancfg::panel::testing {
 
@@ -31,7 +32,8 @@ QApplication& Application();
 
 // Processes Qt events until `condition` holds or `timeout` has passed; returns the condition's
 // last value. Everything the worker asks of the user-interface thread happens in here.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = test_support::kWaitDeadline);
 // Processes events for the given time.
 void PumpFor(std::chrono::milliseconds duration);
 
@@ -68,7 +70,8 @@ class PanelFixture : public ::testing::Test {
     // Clicks "Close" and waits until the panel shows the port closed. False on timeout.
     bool ClosePort();
     // Waits (processing events) until the simulator has received at least `count` frames.
-    bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout = 5s);
+    bool WaitForFrames(std::size_t count,
+                       std::chrono::milliseconds timeout = test_support::kWaitDeadline);
     std::vector<Bytes> Frames() const { return sim_->ReceivedFrames(); }
     // Frames received after the first `skip`.
     std::vector<Bytes> FramesAfter(std::size_t skip) const;

@@ -119,7 +119,9 @@ TEST_F(RequestQueue, ClickPastTheBoundIsRefusedWithAMessageAndTheWaitingGoWithAC
 TEST_F(RequestQueue, SliderSendsItsLatestPositionNotABacklog) {
     Click(id::kUseSensor);  // the slider drives the motor
     ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kMotorSpeed); }));
-    PumpFor(panelOptions.serial.timing.readWindow);  // the Use Sensor frame is out
+    ASSERT_TRUE(PumpUntil([this] {
+        return !Frames().empty() && Frames().back().at(5) == protocol::CMD_SET_USE_SENSOR;
+    }));  // the Use Sensor frame is out
     const auto before = Frames().size();
 
     QWidget* slider = Dlg().Control(id::kMotorSpeed);
