@@ -74,6 +74,11 @@ Explanation InUse(const std::string& path) {
             "in again."};
 }
 
+Explanation HeldByThisUtility(const std::string& path) {
+    return {path + " is open in another window or run of this utility (fancfg or fancfg-cli).",
+            "Let that run finish, or close the port there, then try again."};
+}
+
 Explanation NoHardware(const std::string& path) {
     return {"Windows lists " + path +
                 ", but its device does not answer: the adapter was pulled out or its driver "
@@ -104,6 +109,7 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
         case OpenStep::TerminalCheck:
             return NotSerial(path, discovery);
         case OpenStep::Lock:
+            return HeldByThisUtility(path);
         case OpenStep::Exclusive:
             return InUse(path);
         default:

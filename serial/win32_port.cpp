@@ -1,6 +1,7 @@
 #include "serial/win32_port.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <utility>
 
 #include "serial/line_dcb.h"
@@ -40,6 +41,18 @@ std::wstring Win32DevicePath(std::string_view name) {
     return L"\\\\.\\" + win32::Widen(name);
 }
 
+std::wstring PortClaimName(std::string_view name) {
+    std::wstring device = Win32DevicePath(name);
+    constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
+    if (device.starts_with(kDevicePrefix)) {
+        device.erase(0, kDevicePrefix.size());
+    }
+    for (wchar_t& c : device) {
+        c = c == L'\\' ? L'/' : static_cast<wchar_t>(std::towupper(c));
+    }
+    return L"Global\\fancfg.port." + device;
+}
+
 bool IsLostDeviceError(DWORD error) {
     switch (error) {
         case ERROR_ACCESS_DENIED:         // the handle's device was removed
@@ -72,6 +85,14 @@ std::optional<OpenError> Win32Port::Open(const LineSettings& settings, const std
     };
     if (!port.Valid()) {
         return failedAt(OpenStep::Open, ::GetLastError());
+    }
+    // The system's refusal above is what keeps a second opener off a real port. Some virtual
+    // ports and Wine let one in, so the programs of this utility also claim the port's name.
+    const HANDLE claim = ::CreateMutexW(nullptr, FALSE, PortClaimName(path).c_str());
+    const DWORD claimError = ::GetLastError();
+    win32::UniqueHandle portClaim(claim == nullptr ? INVALID_HANDLE_VALUE : claim);
+    if (claim == nullptr || claimError == ERROR_ALREADY_EXISTS) {
+        return failedAt(OpenStep::Lock, claim == nullptr ? claimError : ERROR_ALREADY_EXISTS);
     }
     DCB driverSettings{};
     driverSettings.DCBlength = sizeof(DCB);
@@ -116,6 +137,7 @@ std::optional<OpenError> Win32Port::Open(const LineSettings& settings, const std
     ::PurgeComm(port.Get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
 
     handle_ = std::move(port);
+    claim_ = std::move(portClaim);
     driverSettings_ = driverSettings;
     driverTogglesRts_ = driverToggles;
     readWait_ = 0;
@@ -216,6 +238,7 @@ bool Win32Port::Close() {
     if (!lost_) {
         ::SetCommState(handle_.Get(), &driverSettings_);
     }
+    claim_.Reset();
     return handle_.Reset();
 }
 

@@ -22,13 +22,19 @@ namespace fancfg::serial {
 // names; a name with a backslash or slash already says where it is and stays as it is.
 std::wstring Win32DevicePath(std::string_view name);
 
+// The name of the system-wide object by which this utility's programs claim a port ("COM5",
+// "\\.\com5" and "com5" are one port).
+std::wstring PortClaimName(std::string_view name);
+
 // A system error of a read or write that means the device is gone (unplugged, its driver
 // stopped): the link is lost, not merely slow.
 bool IsLostDeviceError(DWORD error);
 
-// Used by one thread at a time. OpenError::error carries GetLastError() of the failed step; a
-// second opener of a port is refused by the system with ERROR_ACCESS_DENIED. The interrupt
-// descriptor of Read is not used: nothing on Windows waits on one.
+// Used by one thread at a time. OpenError::error carries GetLastError() of the failed step. A
+// second opener of a port is refused by the system with ERROR_ACCESS_DENIED (OpenStep::Open); a
+// second opener in this utility, where the system lets it in (Wine, some virtual ports), at
+// OpenStep::Lock with ERROR_ALREADY_EXISTS. The interrupt descriptor of Read is not used: nothing
+// on Windows waits on one.
 class Win32Port final : public Port {
   public:
     Win32Port() = default;
@@ -52,6 +58,7 @@ class Win32Port final : public Port {
     std::optional<std::size_t> ReadSome(ReadBuffer& buffer, std::size_t at);
 
     win32::UniqueHandle handle_;
+    win32::UniqueHandle claim_;  // the port's name claimed while it is open
     DCB driverSettings_{};  // as the port was before this opener, put back on close
     bool driverTogglesRts_ = false;
     // The read wait now set on the port (MAXDWORD: none set yet).
