@@ -38,8 +38,8 @@ if(FANCFG_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
+  # GoogleTest names its targets GTest::gtest, GTest::gmock and GTest::gtest_main itself.
   set(GTest_FOUND TRUE)
+  # The Wine prefix the tests run in: made on first use, kept with the build.
+  set(FANCFG_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "The Wine prefix the Windows tests run in")
 endif()

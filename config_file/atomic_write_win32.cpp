@@ -68,7 +68,13 @@ int LastErrno() {
 struct Target {
     std::filesystem::path path;
     bool exists = false;
+    DWORD attributes = 0;  // the old file's, when it exists
 };
+
+// The old file's attributes (hidden, archive, ...) that its replacement keeps. ReplaceFileW
+// keeps them on Windows itself, not under every emulation of it.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // What the text replaces. Opening the old file for writing asks the system exactly what an
 // in-place save would: a read-only file, or one another program holds without sharing it, is
@@ -96,6 +102,7 @@ std::optional<FileStatus> FindTarget(const std::filesystem::path& path, Target& 
         return OpenFailure(path, LastErrno());
     }
     target.exists = true;
+    target.attributes = attributes;
     return std::nullopt;
 }
 
@@ -222,6 +229,9 @@ FileStatus WriteConfigFileAtomically(const std::filesystem::path& path, std::str
     }
     if (::_close(std::exchange(fd, -1)) != 0) {
         return discard({FileErrorCause::DiskFull, errno});
+    }
+    if (target.exists && (target.attributes & kKeptAttributes) != 0) {
+        ::SetFileAttributesW(tempPath.c_str(), target.attributes & kKeptAttributes);
     }
     const std::string from = win32::Narrow(tempPath.wstring());
     const std::string to = win32::Narrow(target.path.wstring());
