@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db bsdextrautils
   libcli11-dev
+  g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64
 )
 
 missing=()

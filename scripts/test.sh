@@ -24,4 +24,5 @@ fi
 # and the cache would otherwise keep that.
 FANCFG_BUILD_DIR="$root/build" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror \
   -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=ON
+"$root/scripts/test-windows.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$jobs"
