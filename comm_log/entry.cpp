@@ -34,8 +34,8 @@ std::string UtcOffsetText(const LocalTime& local) {
     }
     const int minutes = (days * 24 + local.fields.tm_hour - utc.tm_hour) * 60 +
                         local.fields.tm_min - utc.tm_min;
-    const int size = minutes < 0 ? -minutes : minutes;
-    char text[8];
+    const int size = (minutes < 0 ? -minutes : minutes) % (100 * 60);
+    char text[16];
     std::snprintf(text, sizeof text, "%c%02d%02d", minutes < 0 ? '-' : '+', size / 60, size % 60);
     return text;
 }
