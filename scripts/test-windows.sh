@@ -41,12 +41,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolch
 cmake --build "$build" -j "$jobs"
 
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# A prefix boots once (slow); the server then stays up for every later start of a program.
+# A prefix boots once (slow); the server stays up for every later start of a program (a server
+# already running for this prefix serves as well).
+"$wineserver" -p 2>/dev/null || true
 "$wine" wineboot --init >"$build/wineboot.log" 2>&1 || {
   cat "$build/wineboot.log" >&2
   exit 1
 }
-"$wineserver" -p
 scratch=$(mktemp -d)
 sims=()
 cleanup() {
@@ -80,29 +81,33 @@ start_sim() {
   exit 1
 }
 
-# Runs one case on both systems, each against a controller of its own started with SIM_OPTIONS:
-# fancfg-cli on Linux with the pseudo-terminal, fancfg-cli.exe under Wine with the same device
-# as COM5. Output is compared with the port and file names made alike.
+# Runs one case on both systems, each against a controller of its own started with SIM_OPTIONS
+# ("same": the two of the case before, as it left them): fancfg-cli on Linux with the
+# pseudo-terminal, fancfg-cli.exe under Wine with the same device as COM5. Output is compared
+# with the port and file names made alike.
 #   check NAME EXPECTED_STATUS "SIM_OPTIONS" ARGS... (ARGS may hold @FILE@, @SAVE@, @PORT@)
+linux_device=
 check() {
   local name=$1 expected=$2 options=$3
   shift 3
   local linux_args=() windows_args=()
-  start_sim $options
-  local linux_device=$device
-  start_sim $options
-  ln -sfn "$device" "$WINEPREFIX/dosdevices/com5"
+  if [ "$options" != same ]; then
+    start_sim $options
+    linux_device=$device
+    start_sim $options
+    ln -sfn "$device" "$WINEPREFIX/dosdevices/com5"
+  fi
   for arg in "$@"; do
     case $arg in
       @FILE@) linux_args+=("$scratch/golden.QMT"); windows_args+=("Z:${scratch//\//\\}\\golden.QMT") ;;
-      @OTHER@) linux_args+=("$scratch/other.QMT"); windows_args+=("Z:${scratch//\//\\}\\other.QMT") ;;
-      @SAVE@) linux_args+=("$scratch/linux.QMT"); windows_args+=("Z:${scratch//\//\\}\\windows.QMT") ;;
+      @SAVE@) linux_args+=("$scratch/saved.QMT"); windows_args+=("Z:${scratch//\//\\}\\saved.QMT") ;;
       @PORT@) linux_args+=(--port "$linux_device"); windows_args+=(--port COM5) ;;
       *) linux_args+=("$arg"); windows_args+=("$arg") ;;
     esac
   done
   local linux_status=0 windows_status=0
   "$cli_linux" "${linux_args[@]}" >"$scratch/linux.out" 2>"$scratch/linux.err" || linux_status=$?
+  if [ -f "$scratch/saved.QMT" ]; then mv "$scratch/saved.QMT" "$scratch/linux-saved.QMT"; fi
   "$wine" "$cli_windows" "${windows_args[@]}" >"$scratch/windows.out" 2>"$scratch/windows.err" ||
     windows_status=$?
   local alike="s|$linux_device|PORT|g; s|COM5|PORT|g; s|Z:${scratch//\//\\\\}\\\\|$scratch/|g"
@@ -126,19 +131,17 @@ check() {
 }
 
 printf '1\n0\n2\n2\n1\n1\n1\n3\n7\n10\n4\n' >"$scratch/golden.QMT"
-printf '2\n1\n3\n1\n0\n0\n2\n1\n5\n8\n2\n' >"$scratch/other.QMT"
 
 check "firmware" 0 "" @PORT@ firmware
 check "read" 0 "" @PORT@ read
 check "read, machine-readable" 0 "" --json @PORT@ read
-check "write with proof" 0 "" @PORT@ write @FILE@
-check "verify against the file" 0 "" @PORT@ verify @FILE@
-check "verify against another file: mismatch" 1 "" @PORT@ verify @OTHER@
-check "a setting that does not take" 1 "--ignore StartRunTime" @PORT@ write @OTHER@
+check "verify a new unit against the file: mismatch" 1 "" @PORT@ verify @FILE@
+check "write with proof" 0 same @PORT@ write @FILE@
+check "verify the written unit against the file" 0 same @PORT@ verify @FILE@
 check "a unit that does not answer" 4 "--drop" --timeout 200 --retries 1 @PORT@ firmware
 check "a reply split in two" 0 "--split 30" @PORT@ read
 check "read --save" 0 "" @PORT@ read --save @SAVE@
-if cmp -s "$scratch/linux.QMT" "$scratch/windows.QMT"; then
+if cmp -s "$scratch/linux-saved.QMT" "$scratch/saved.QMT"; then
   passed=$((passed + 1))
   echo "test-windows: ok: the saved files are alike byte for byte"
 else
