@@ -105,8 +105,9 @@ CDravixDlg::CDravixDlg(PanelOptions options)
       messages_(ui_, this),
       fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
     m_hIcon = platform::ApplicationIcon();
-    replyWatch_ = std::make_unique<ReplyWatch>(m_txtStatus, [this] { return PortName(); },
-                                               options_.serial.timing.readWindow);
+    replyWatch_ = std::make_unique<ReplyWatch>(
+        m_txtStatus, [this] { return PortName(); }, options_.serial.timing.readWindow,
+        [this](auto within) { comm_log::RecordNoReply(commLog_, PortName(), within); });
     messages_.SetObserver([this](std::string_view text) { comm_log::RecordMessage(commLog_, text); });
     InstallCommLogAccess();
 }
