@@ -16,8 +16,7 @@ if [ "${CI:-}" = "true" ] || [ "${FANCFG_TSAN:-}" = "1" ]; then
   FANCFG_BUILD_DIR="$root/build-tsan" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror \
     -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=OFF
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
-    ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$jobs" -L tsan \
-    -E "CommLogPanel"  # the log window drives Qt threads TSan cannot see into; see tests/tsan.supp
+    ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$jobs" -L tsan
 fi
 
 # Tests and benchmarks are asked for by name: run.sh configures the same build/ without them,
