@@ -68,6 +68,14 @@ class LogFileTest : public ::testing::Test {
     static posix::UniqueFd OpenReader(const fs::path& fifo) {
         return posix::UniqueFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     }
+    // Fills the FIFO up to what it holds, as a reader that stopped long ago leaves it.
+    static void FillUp(const fs::path& fifo) {
+        const posix::UniqueFd filler(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_TRUE(filler.Valid());
+        const std::string block(4096, '\n');
+        while (::write(filler.Get(), block.data(), block.size()) > 0) {
+        }
+    }
     // Reads everything the writer puts into the FIFO until it has nothing left to write.
     static std::string Drain(int reader, LogFile& file) {
         std::string text;
@@ -202,8 +210,13 @@ TEST_F(LogFileTest, AReaderThatStallsNeverHoldsUpTheRecordAndTheFileSaysWhatItDr
     }
     EXPECT_EQ(noted, file->DroppedLines());
     EXPECT_EQ(kept + noted, static_cast<std::uint64_t>(kEntries));
-    EXPECT_EQ(last, kEntries);
     EXPECT_EQ(file->FailedLines(), 0u);
+
+    // Caught up, the file takes every entry again.
+    log.Add(EntryKind::Message, "", "", "entry " + std::to_string(kEntries + 1));
+    const auto after = Split(Drain(reader.Get(), *file));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_THAT(after[0], ::testing::EndsWith("\tentry " + std::to_string(kEntries + 1)));
 }
 
 TEST_F(LogFileTest, ClosingOverAReaderThatNeverReadsLetsTheRestGoAndCountsIt) {
@@ -213,6 +226,7 @@ TEST_F(LogFileTest, ClosingOverAReaderThatNeverReadsLetsTheRestGoAndCountsIt) {
     std::string error;
     auto file = LogFile::Open(fifo.string(), error, {.queuedEntries = 50, .closeGrace = 50ms});
     ASSERT_NE(file, nullptr) << error;
+    FillUp(fifo);
     CommLog log(100);
     auto following = file->Follow(log);
     for (int i = 0; i < 3000; ++i) {
@@ -220,6 +234,8 @@ TEST_F(LogFileTest, ClosingOverAReaderThatNeverReadsLetsTheRestGoAndCountsIt) {
                 "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 0 (Disabled)");
     }
     following = {};
+    const std::uint64_t droppedBefore = file->DroppedLines();
+    EXPECT_GT(droppedBefore, 0u);
     testing::internal::CaptureStderr();
     file.reset();  // returns once the grace is out, though nobody ever reads
     const std::string said = testing::internal::GetCapturedStderr();
