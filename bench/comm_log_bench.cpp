@@ -29,9 +29,10 @@
 #include "panel/comm_log_model.h"
 #include "panel/comm_log_window.h"
 #include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/ui_invoker.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
-#include "serial/message_sink.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ void RunEntry() {
     auto following = file->Follow(log);
     comm_log::SerialRecorder recorder(log);
     NoFileDialogs dialogs;
-    panel::CommLogWindow window(log, dialogs, serial::StandardErrorSink());
+    platform::UiInvoker ui;
+    platform::MessageBoxes messages(ui, nullptr);
+    panel::CommLogWindow window(log, ui, dialogs, messages);
     window.show();
 
     const Traffic traffic;
@@ -141,8 +144,13 @@ void RunEntry() {
     // would at most once a frame; the line brings a few entries a second.
     std::printf("  window taking in a batch of %zu and repainting (ui thread): %.1f ms per batch\n",
                 kBatch, windowMicros / 1000.0 / static_cast<double>(kEntries / kBatch));
-    std::printf("  rows shown %d, file size %ju bytes\n", window.Model().rowCount(),
-                static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
+    const auto flushStart = Clock::now();
+    const bool flushed = file->WaitWritten(std::chrono::seconds(30));
+    std::printf("  log file writer (own thread) done %.1f ms after the last entry%s\n",
+                Micros(Clock::now() - flushStart).count() / 1000.0, flushed ? "" : " (not done)");
+    std::printf("  rows shown %d, file size %ju bytes, lines dropped %ju\n", window.Model().rowCount(),
+                static_cast<std::uintmax_t>(std::filesystem::file_size(path)),
+                static_cast<std::uintmax_t>(file->DroppedLines()));
     std::filesystem::remove(path);
 }
 
@@ -150,7 +158,9 @@ void RunMemory() {
     comm_log::CommLog log;
     comm_log::SerialRecorder recorder(log);
     NoFileDialogs dialogs;
-    panel::CommLogWindow window(log, dialogs, serial::StandardErrorSink());
+    platform::UiInvoker ui;
+    platform::MessageBoxes messages(ui, nullptr);
+    panel::CommLogWindow window(log, ui, dialogs, messages);
     window.show();
     const Traffic traffic;
     const long start = ResidentKiB();
@@ -185,7 +195,9 @@ void RunIdle(int seconds) {
         return (CpuSeconds() - cpu) / wallSeconds * 100.0;
     };
     const double closed = measure();
-    panel::CommLogWindow window(log, dialogs, serial::StandardErrorSink());
+    platform::UiInvoker ui;
+    platform::MessageBoxes messages(ui, nullptr);
+    panel::CommLogWindow window(log, ui, dialogs, messages);
     window.show();
     QApplication::processEvents();
     const double open = measure();

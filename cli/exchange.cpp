@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm_log/serial_recorder.h"
 #include "protocol/reply_extent.h"
 #include "protocol/response_frame.h"
 #include "serial/message_sink.h"
@@ -124,8 +125,10 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
     result.status = ExchangeStatus::NoReply;
     reply.insert(reply.begin(), ahead.begin(), ahead.end());
     if (reply.empty()) {
-        result.problem =
-            "no reply within " + std::to_string(settings_.replyTimeout.count()) + " ms";
+        result.problem = comm_log::NoReplyText(settings_.replyTimeout);
+        if (observer_ != nullptr) {
+            observer_->Unanswered(settings_.replyTimeout);
+        }
     } else {
         result.problem = "incomplete reply: " + std::to_string(reply.size()) + " of " +
                          std::to_string(needed) + " bytes within " +

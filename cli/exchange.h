@@ -24,6 +24,8 @@ class LineObserver {
     virtual void Received(std::span<const std::uint8_t> reply) = 0;
     // Bytes that arrived outside an exchange, or that answer nothing asked: dropped.
     virtual void Dropped(std::span<const std::uint8_t> bytes) = 0;
+    // A request that expects a reply heard nothing back within `within`.
+    virtual void Unanswered(std::chrono::milliseconds within) { static_cast<void>(within); }
 };
 
 struct ExchangeSettings {

@@ -1,5 +1,6 @@
 #include "cli/link_log.h"
 
+#include "comm_log/serial_recorder.h"
 #include "protocol/frame_formatter.h"
 
 namespace fancfg::cli {
@@ -22,6 +23,10 @@ void LinkLog::Dropped(std::span<const std::uint8_t> bytes) {
     auto described = protocol::FormatRead(bytes);
     log_.Add(comm_log::EntryKind::Read, port_, std::move(described.hex),
              "dropped, answers nothing asked: " + described.meaning);
+}
+
+void LinkLog::Unanswered(std::chrono::milliseconds within) {
+    comm_log::RecordNoReply(log_, port_, within);
 }
 
 }  // namespace fancfg::cli

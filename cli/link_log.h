@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ class LinkLog final : public LineObserver {
     void NotSent(std::span<const std::uint8_t> frame, std::string_view why) override;
     void Received(std::span<const std::uint8_t> reply) override;
     void Dropped(std::span<const std::uint8_t> bytes) override;
+    void Unanswered(std::chrono::milliseconds within) override;
 
   private:
     comm_log::CommLog& log_;

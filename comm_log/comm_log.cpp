@@ -47,7 +47,7 @@ std::uint64_t CommLog::Add(EntryKind kind, std::string port, std::string hex, st
         ++dropped_;
     }
     for (const auto& listener : listeners_) {
-        listener(*entry);
+        listener(entry);
     }
     return entry->number;
 }
@@ -83,13 +83,12 @@ std::uint64_t CommLog::LastNumber() const {
     return lastNumber_;
 }
 
-void CommLog::Clear() {
-    std::deque<EntryPtr> released;
-    {
-        std::lock_guard lock(mutex_);
-        released.swap(entries_);
-        dropped_ = 0;
-    }
+std::uint64_t CommLog::Clear() {
+    std::deque<EntryPtr> released;  // let go outside the lock
+    const std::lock_guard lock(mutex_);
+    released.swap(entries_);
+    dropped_ = 0;
+    return lastNumber_;
 }
 
 CommLog::Subscription CommLog::Listen(Listener listener) {

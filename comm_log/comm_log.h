@@ -24,8 +24,9 @@ class CommLog {
     static constexpr std::size_t kDefaultCapacity = 100'000;
 
     // Called for every entry as it is added, on the adding thread, one at a time and in entry
-    // order. A listener must not call back into the log.
-    using Listener = std::function<void(const Entry&)>;
+    // order. A listener must not call back into the log, and must not wait: the thread adding
+    // the entry (the serial worker) waits for it.
+    using Listener = std::function<void(const EntryPtr&)>;
 
     // Keeps a listener registered for as long as it lives; the log must outlive it.
     class Subscription {
@@ -65,8 +66,10 @@ class CommLog {
     std::uint64_t Dropped() const;
     // The number of the latest entry (0 before the first).
     std::uint64_t LastNumber() const;
-    // Forgets the kept entries and the dropped count; numbering goes on.
-    void Clear();
+    // Forgets the kept entries and the dropped count; numbering goes on. Returns the number of
+    // the last entry forgotten (LastNumber() at the moment of clearing): a reader that goes on
+    // after it misses nothing added since.
+    std::uint64_t Clear();
 
     [[nodiscard]] Subscription Listen(Listener listener);
 

@@ -55,6 +55,7 @@ std::string_view DirectionText(EntryKind kind) {
             return "out";
         case EntryKind::Read:
         case EntryKind::ReadFailed:
+        case EntryKind::NoReply:
             return "in";
         case EntryKind::Opened:
         case EntryKind::OpenFailed:

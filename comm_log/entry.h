@@ -14,6 +14,7 @@ enum class EntryKind : std::uint8_t {
     Read,         // a read returned bytes: hex and what the panel made of them
     WriteFailed,  // a frame that did not go out, and why
     ReadFailed,   // a read that failed (the link is gone)
+    NoReply,      // a request that expected a reply heard nothing back in time
     Opened,       // the port was opened
     OpenFailed,   // an open attempt failed
     Closed,       // the port was closed

@@ -1,52 +1,241 @@
 #include "comm_log/log_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace fancfg::comm_log {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::string OpenError(const std::string& path, int error) {
+    struct stat status {};
+    const bool fifo = ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    const std::string cause = error == ENXIO && fifo ? "it is a FIFO that no process is reading"
+                                                     : std::strerror(error);
+    return "cannot open log file '" + path + "': " + cause;
+}
+
+std::uint64_t LinesIn(std::string_view text) {
+    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+std::string DroppedLinesText(std::uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " log line" : " log lines") +
+           " dropped: the log file did not keep up";
+}
 
 std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& error) {
-    posix::UniqueFd fd(
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
+    return Open(path, error, Limits{});
+}
+
+std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& error,
+                                       Limits limits) {
+    // Without O_NONBLOCK, opening a FIFO waits for a reader, possibly for ever; with it, the
+    // writer can wait for a slow reader and still hear that the file is being closed.
+    posix::UniqueFd fd(::open(path.c_str(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                              0644));
     if (!fd.Valid()) {
+        error = OpenError(path, errno);
+        return nullptr;
+    }
+    posix::UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake.Valid()) {
         error = "cannot open log file '" + path + "': " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<LogFile>(new LogFile(std::move(fd), path));
+    return std::unique_ptr<LogFile>(new LogFile(std::move(fd), std::move(wake), path, limits));
 }
 
-LogFile::LogFile(posix::UniqueFd fd, std::string path)
-    : fd_(std::move(fd)), path_(std::move(path)) {}
+LogFile::LogFile(posix::UniqueFd fd, posix::UniqueFd wake, std::string path, Limits limits)
+    : fd_(std::move(fd)),
+      wake_(std::move(wake)),
+      path_(std::move(path)),
+      limits_(limits),
+      writer_([this] { Run(); }) {}
 
-void LogFile::Append(const Entry& entry) {
-    std::string line = FormatLine(entry);
-    line += '\n';
-    std::size_t written = 0;
-    int failure = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(fd_.Get(), line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
+LogFile::~LogFile() {
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+        giveUpAt_ = SteadyClock::now() + limits_.closeGrace;
     }
-    if (failure != 0 && failedLines_.fetch_add(1, std::memory_order_relaxed) == 0) {
-        // Once: a full disk would otherwise repeat this for every entry.
-        std::fprintf(stderr, "cannot write to log file '%s': %s\n", path_.c_str(),
-                     std::strerror(failure));
+    queued_.notify_all();
+    const std::uint64_t one = 1;
+    while (::write(wake_.Get(), &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    writer_.join();
+    if (droppedUnsaid_ > 0) {
+        std::fprintf(stderr, "log file '%s': %s\n", path_.c_str(),
+                     DroppedLinesText(droppedUnsaid_).c_str());
+    }
+}
+
+void LogFile::Append(EntryPtr entry) {
+    bool wasEmpty = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (queue_.size() >= limits_.queuedEntries) {
+            ++droppedUnnoted_;
+            droppedLines_.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        wasEmpty = queue_.empty();
+        queue_.push_back(std::move(entry));
+    }
+    // The writer only waits while the queue is empty.
+    if (wasEmpty) {
+        queued_.notify_one();
     }
 }
 
 CommLog::Subscription LogFile::Follow(CommLog& log) {
-    return log.Listen([this](const Entry& entry) { Append(entry); });
+    return log.Listen([this](const EntryPtr& entry) { Append(entry); });
+}
+
+bool LogFile::WaitWritten(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return written_.wait_for(lock, timeout, [this] {
+        return queue_.empty() && droppedUnnoted_ == 0 && !writing_;
+    });
+}
+
+void LogFile::Run() {
+    // A FIFO whose reader went away would otherwise end the whole process on the next write:
+    // the signal goes to the writing thread, which takes EPIPE instead.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+
+    for (;;) {
+        std::deque<EntryPtr> batch;
+        std::uint64_t dropped = 0;
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock,
+                         [this] { return !queue_.empty() || droppedUnnoted_ > 0 || closing_; });
+            if (queue_.empty() && droppedUnnoted_ == 0) {
+                return;
+            }
+            batch.swap(queue_);
+            dropped = std::exchange(droppedUnnoted_, 0);
+            writing_ = true;
+        }
+        // Dropped entries came after the ones queued before the queue filled: the note
+        // follows them.
+        std::string text;
+        for (const auto& entry : batch) {
+            text += FormatLine(*entry);
+            text += '\n';
+        }
+        batch.clear();
+        const std::size_t noteAt = text.size();
+        if (dropped > 0) {
+            Entry note;
+            note.time = Clock::now();
+            note.text = DroppedLinesText(dropped);
+            text += FormatLine(note);
+            text += '\n';
+        }
+        std::size_t unwritten = 0;
+        if (!WriteAll(text, unwritten)) {
+            const std::string_view lost = std::string_view(text).substr(std::min(unwritten, noteAt));
+            const std::uint64_t lostLines = LinesIn(lost) - (dropped > 0 ? 1 : 0);
+            droppedUnsaid_ += dropped;
+            bool closing = false;
+            {
+                const std::lock_guard lock(mutex_);
+                closing = closing_;
+            }
+            if (closing) {
+                // Let go while closing: the file stopped taking lines.
+                droppedUnsaid_ += lostLines;
+                droppedLines_.fetch_add(lostLines, std::memory_order_relaxed);
+            } else {
+                failedLines_.fetch_add(lostLines, std::memory_order_relaxed);
+            }
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            writing_ = false;
+        }
+        written_.notify_all();
+    }
+}
+
+bool LogFile::WriteAll(const std::string& text, std::size_t& unwritten) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd_.Get(), text.data() + written, text.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (WaitWritable()) {
+                continue;
+            }
+            unwritten = written;
+            return false;
+        }
+        ReportFailure(n < 0 ? errno : ENOSPC);
+        unwritten = written;
+        return false;
+    }
+    return true;
+}
+
+bool LogFile::WaitWritable() {
+    for (;;) {
+        int timeout = -1;
+        {
+            const std::lock_guard lock(mutex_);
+            if (closing_) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    giveUpAt_ - SteadyClock::now());
+                timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+                    left.count(), 0));
+            }
+        }
+        pollfd fds[2] = {{fd_.Get(), POLLOUT, 0}, {wake_.Get(), POLLIN, 0}};
+        // Once closing, the wake-up has been heard and only the grace counts.
+        const int ready = ::poll(fds, timeout < 0 ? 2 : 1, timeout);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0 || (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            return true;  // the next write tells what the file says
+        }
+        if (timeout >= 0 && ready == 0) {
+            return false;
+        }
+    }
+}
+
+void LogFile::ReportFailure(int error) {
+    // Once: a full disk would otherwise repeat this for every entry.
+    if (!std::exchange(failureReported_, true)) {
+        std::fprintf(stderr, "cannot write to log file '%s': %s\n", path_.c_str(),
+                     std::strerror(error));
+    }
 }
 
 std::string FormatLines(const CommLog& log) {

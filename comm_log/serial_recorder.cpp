@@ -82,4 +82,12 @@ void RecordMessage(CommLog& log, std::string_view text) {
     log.Add(EntryKind::Message, {}, {}, std::string(text));
 }
 
+std::string NoReplyText(std::chrono::milliseconds within) {
+    return "no reply within " + std::to_string(within.count()) + " ms";
+}
+
+void RecordNoReply(CommLog& log, std::string_view port, std::chrono::milliseconds within) {
+    log.Add(EntryKind::NoReply, std::string(port), {}, NoReplyText(within));
+}
+
 }  // namespace fancfg::comm_log

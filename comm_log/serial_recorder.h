@@ -1,7 +1,10 @@
 #pragma once
 // Puts what the serial worker reports into the record, each frame and read in words.
 
+#include <chrono>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "comm_log/comm_log.h"
 #include "protocol/frame_formatter.h"
@@ -28,5 +31,10 @@ class SerialRecorder final : public serial::LinkObserver {
 
 // Records a message shown to the user.
 void RecordMessage(CommLog& log, std::string_view text);
+
+// "no reply within 1000 ms": what a request that heard nothing back leaves in the record.
+std::string NoReplyText(std::chrono::milliseconds within);
+// Records that a request on `port` heard no reply within `within`.
+void RecordNoReply(CommLog& log, std::string_view port, std::chrono::milliseconds within);
 
 }  // namespace fancfg::comm_log

@@ -54,7 +54,8 @@ void CDravixDlg::ShowBackgroundMenu(const QPoint& position) {
 
 void CDravixDlg::OnShowCommLog() {
     if (commLogWindow_ == nullptr) {
-        commLogWindow_ = std::make_unique<CommLogWindow>(commLog_, fileDialogs_, messages_, this);
+        commLogWindow_ =
+            std::make_unique<CommLogWindow>(commLog_, ui_, fileDialogs_, messages_, this);
     }
     commLogWindow_->show();
     commLogWindow_->raise();

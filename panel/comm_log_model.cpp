@@ -29,7 +29,10 @@ QVariant CommLogModel::data(const QModelIndex& index, int role) const {
     }
     const auto& entry = EntryAt(index.row());
     if (role == Qt::ToolTipRole) {
-        return entry.port.empty() ? QVariant() : QVariant(ToQString(entry.port));
+        const std::string& text = index.column() == kHex ? entry.hex : entry.text;
+        return (index.column() == kHex || index.column() == kMeaning) && !text.empty()
+                   ? QVariant(ToQString(text))
+                   : QVariant();
     }
     if (role != Qt::DisplayRole) {
         return {};
@@ -37,6 +40,8 @@ QVariant CommLogModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case kTime:
             return ToQString(comm_log::TimeOfDayText(entry.time));
+        case kPort:
+            return ToQString(entry.port);
         case kDirection:
             return ToQString(std::string(comm_log::DirectionText(entry.kind)));
         case kHex:
@@ -55,6 +60,8 @@ QVariant CommLogModel::headerData(int section, Qt::Orientation orientation, int 
     switch (section) {
         case kTime:
             return QStringLiteral("Time");
+        case kPort:
+            return QStringLiteral("Port");
         case kDirection:
             return QStringLiteral("Direction");
         case kHex:

@@ -10,10 +10,11 @@
 namespace fancfg::panel {
 
 // The rows of the communication log window: entries of the record, oldest first, at most
-// `capacity` of them. Shares the entries with the record instead of copying them.
+// `capacity` of them. Shares the entries with the record instead of copying them. The hex and
+// meaning cells carry their whole text as a tooltip too, for a column too narrow for it.
 class CommLogModel final : public QAbstractTableModel {
   public:
-    enum Column { kTime, kDirection, kHex, kMeaning, kColumnCount };
+    enum Column { kTime, kPort, kDirection, kHex, kMeaning, kColumnCount };
 
     explicit CommLogModel(std::size_t capacity, QObject* parent = nullptr);
 

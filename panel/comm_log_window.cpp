@@ -18,6 +18,9 @@
 #include <algorithm>
 
 #include "comm_log/log_file.h"
+#include "protocol/command_frame.h"
+#include "protocol/commands.h"
+#include "protocol/reply_extent.h"
 #include "panel/comm_log_model.h"
 
 namespace fancfg::panel {
@@ -27,10 +30,30 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The widest frame on the line: the reply to Get All, its record and a checksum after it.
+constexpr std::size_t kWidestFrameBytes =
+    std::max(protocol::CommandFrame::kSetAllSize, protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1);
+
+// The width of `bytes` bytes in hex ("3E 05 ..."), whatever the digits.
+int HexWidth(const QFontMetrics& metrics, std::size_t bytes) {
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF")) {
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    }
+    const int count = static_cast<int>(bytes);
+    return count * 2 * digit + (count - 1) * metrics.horizontalAdvance(QLatin1Char(' '));
+}
+
+std::string ClearQuestion(int all, int shown) {
+    return "The filter shows " + std::to_string(shown) + " of " + std::to_string(all) +
+           " entries. Clear all " + std::to_string(all) + ", the hidden ones too?";
+}
+
 }  // namespace
 
-CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::FileDialogs& fileDialogs,
-                             serial::MessageSink& messages, QWidget* parent)
+CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
+                             platform::FileDialogs& fileDialogs, platform::MessageBoxes& messages,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window),
       log_(log),
       fileDialogs_(fileDialogs),
@@ -39,17 +62,21 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::FileDialogs& file
       proxy_(new QSortFilterProxyModel(this)),
       view_(new QTreeView(this)),
       filter_(new QLineEdit(this)),
-      dropped_(new QLabel(this)) {
+      dropped_(new QLabel(this)),
+      self_(std::make_shared<CommLogWindow*>(this)),
+      poster_(ui.MakePoster()) {
     setWindowTitle(ToQString(kCommLogTitle));
-    resize(900, 480);
+    resize(1000, 480);
 
+    // The view keeps one model, the filter, for its whole life: an empty filter passes every
+    // row at the cost of a test of the pattern.
     proxy_->setSourceModel(model_);
     proxy_->setFilterKeyColumn(-1);
     proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     // A flat list with rows of one height: adding rows at the end costs the same with 100,000
-    // rows as with ten. The filter stands between the rows and the view only while it is in use.
-    view_->setModel(model_);
+    // rows as with ten.
+    view_->setModel(proxy_);
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(false);
     view_->setUniformRowHeights(true);
@@ -85,40 +112,40 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::FileDialogs& file
     layout->addWidget(dropped_);
 
     // Called on whichever thread adds an entry: it only asks for one refresh on this thread,
-    // however many entries arrive before that refresh runs.
-    subscription_ = log_.Listen([this](const comm_log::Entry&) { ScheduleRefresh(); });
+    // however many entries arrive before that refresh runs, and never waits for it.
+    subscription_ = log_.Listen([this](const comm_log::EntryPtr&) { ScheduleRefresh(); });
     Refresh();
 }
 
-CommLogWindow::~CommLogWindow() = default;
+CommLogWindow::~CommLogWindow() {
+    // No entry may reach the window from here on; a refresh already posted finds it gone.
+    subscription_ = {};
+    self_.reset();
+}
 
 void CommLogWindow::ScheduleRefresh() {
     if (!refreshPending_.exchange(true, std::memory_order_acq_rel)) {
-        QMetaObject::invokeMethod(
-            this, [this] { Refresh(); }, Qt::QueuedConnection);
+        poster_.Post([window = std::weak_ptr<CommLogWindow*>(self_)] {
+            if (const auto self = window.lock()) {
+                (*self)->Refresh();
+            }
+        });
     }
 }
 
 void CommLogWindow::SizeColumns() {
     const QFontMetrics metrics = view_->fontMetrics();
-    view_->setColumnWidth(CommLogModel::kTime, metrics.horizontalAdvance("00:00:00.0000"));
-    view_->setColumnWidth(CommLogModel::kDirection, metrics.horizontalAdvance("Direction") + 16);
-    view_->setColumnWidth(CommLogModel::kHex,
-                          metrics.horizontalAdvance("3E 05 01 0F 01 34 01 77 "));
+    // Room for the cell's margins beside the text.
+    const int margin = 2 * metrics.averageCharWidth();
+    view_->setColumnWidth(CommLogModel::kTime, metrics.horizontalAdvance("00:00:00.000") + margin);
+    view_->setColumnWidth(CommLogModel::kPort, metrics.horizontalAdvance("/dev/ttyUSB0") + margin);
+    view_->setColumnWidth(CommLogModel::kDirection, metrics.horizontalAdvance("Direction") + margin);
+    view_->setColumnWidth(CommLogModel::kHex, HexWidth(metrics, kWidestFrameBytes) + margin);
 }
 
 void CommLogWindow::ApplyFilter(const QString& text) {
     proxy_->setFilterFixedString(text);
-    QAbstractItemModel* shown = text.isEmpty() ? static_cast<QAbstractItemModel*>(model_) : proxy_;
-    if (view_->model() != shown) {
-        view_->setModel(shown);
-        SizeColumns();
-    }
     view_->scrollToBottom();
-}
-
-int CommLogWindow::SourceRow(const QModelIndex& index) const {
-    return view_->model() == proxy_ ? proxy_->mapToSource(index).row() : index.row();
 }
 
 bool CommLogWindow::AtEnd() const {
@@ -149,16 +176,30 @@ void CommLogWindow::ShowDroppedCount() {
 }
 
 void CommLogWindow::ClearLog() {
-    log_.Clear();
+    // Clear empties the record, not the view: the rows a filter hides go too, so the user is
+    // asked when there are such rows.
+    const int all = model_->rowCount();
+    const int shown = proxy_->rowCount();
+    if (shown < all && !messages_.AskYesNo(ClearQuestion(all, shown))) {
+        return;
+    }
+    // Entries added from here on have higher numbers than the ones cleared, and show.
+    lastShown_ = log_.Clear();
     model_->Clear();
-    lastShown_ = log_.LastNumber();
     Refresh();
 }
 
 QString CommLogWindow::SelectedLines() const {
+    // Only rows the filter shows can be selected; without a selection, every row shown counts.
     std::vector<int> rows;
-    for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
-        rows.push_back(SourceRow(index));
+    const QModelIndexList selected = view_->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        for (int row = 0; row < proxy_->rowCount(); ++row) {
+            rows.push_back(proxy_->mapToSource(proxy_->index(row, 0)).row());
+        }
+    }
+    for (const QModelIndex& index : selected) {
+        rows.push_back(proxy_->mapToSource(index).row());
     }
     std::sort(rows.begin(), rows.end());
     std::string text;
@@ -168,7 +209,6 @@ QString CommLogWindow::SelectedLines() const {
     }
     return ToQString(text);
 }
-
 void CommLogWindow::CopySelectedRows() {
     const QString lines = SelectedLines();
     if (!lines.isEmpty()) {

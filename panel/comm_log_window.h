@@ -3,10 +3,12 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "comm_log/comm_log.h"
 #include "platform/file_dialogs.h"
-#include "serial/message_sink.h"
+#include "platform/message_box.h"
+#include "platform/ui_invoker.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,20 +24,24 @@ class CommLogModel;
 inline constexpr std::string_view kCommLogTitle = "Communication Log";
 inline constexpr std::string_view kCommLogShortcut = "Ctrl+L";
 
-// The communication log window: every entry of the record as a row (time, direction, hex,
-// meaning), following new entries while the view is at the end, with a filter, Clear, Copy of
-// the selected rows and Save As in the log file's line format. It waits for entries without a
-// timer: the record tells it when there is something new.
+// The communication log window: every entry of the record as a row (time, port, direction, hex,
+// meaning), following new entries while the view is at the end, with a filter over every
+// column, Clear, Copy of the selected rows shown and Save As in the log file's line format. It
+// waits for entries without a timer: the record tells it when there is something new, and the
+// user-interface invoker brings that news to its thread.
 class CommLogWindow final : public QWidget {
   public:
-    CommLogWindow(comm_log::CommLog& log, platform::FileDialogs& fileDialogs,
-                  serial::MessageSink& messages, QWidget* parent = nullptr);
+    CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
+                  platform::FileDialogs& fileDialogs, platform::MessageBoxes& messages,
+                  QWidget* parent = nullptr);
     ~CommLogWindow() override;
 
     // Takes in what the record holds beyond the rows shown. Runs by itself after new entries.
     void Refresh();
+    // Forgets every entry of the record. With a filter hiding some of them, asks first.
     void ClearLog();
-    // The selected rows (in view order) as lines of the log file, each ended by '\n'.
+    // The selected rows that the filter shows (in view order) as lines of the log file, each
+    // ended by '\n'.
     QString SelectedLines() const;
     void CopySelectedRows();
     void SaveAs();
@@ -52,20 +58,23 @@ class CommLogWindow final : public QWidget {
     void ShowDroppedCount();
     void ApplyFilter(const QString& text);
     void SizeColumns();
-    // The row of the record's rows that a row of the view shows.
-    int SourceRow(const QModelIndex& index) const;
 
     comm_log::CommLog& log_;
     platform::FileDialogs& fileDialogs_;
-    serial::MessageSink& messages_;
+    platform::MessageBoxes& messages_;
     CommLogModel* model_;
     QSortFilterProxyModel* proxy_;
     QTreeView* view_;
     QLineEdit* filter_;
     QLabel* dropped_;
     std::uint64_t lastShown_ = 0;
+    // Posted refreshes find the window through this; it dies with the window, so a refresh
+    // still queued then finds nothing.
+    std::shared_ptr<CommLogWindow*> self_;
     std::atomic<bool> refreshPending_{false};
-    // Last: released first, so that no entry reaches a window being taken apart.
+    // Last: released first, so that no entry reaches a window being taken apart. Copied into
+    // the listener, which may run on any thread and may outlive the invoker.
+    platform::UiInvoker::Poster poster_;
     comm_log::CommLog::Subscription subscription_;
 };
 

@@ -95,7 +95,8 @@ CDravixDlg::CDravixDlg(PanelOptions options)
       fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
     m_hIcon = platform::ApplicationIcon();
     replyWatch_ = std::make_unique<ReplyWatch>(
-        m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow);
+        m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
+        [this](auto within) { comm_log::RecordNoReply(commLog_, link_.PortName(), within); });
     InstallCommLogAccess();
     // Last: from here on the worker may call back into every member above.
     link_.Start(*this);

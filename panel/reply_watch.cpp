@@ -32,8 +32,8 @@ std::chrono::milliseconds ReplyWatch::ReplyDeadline(std::chrono::milliseconds re
 }
 
 ReplyWatch::ReplyWatch(platform::StaticText status, std::function<std::string()> portName,
-                       std::chrono::milliseconds readWindow)
-    : status_(status), portName_(std::move(portName)) {
+                       std::chrono::milliseconds readWindow, Unanswered unanswered)
+    : status_(status), portName_(std::move(portName)), unanswered_(std::move(unanswered)) {
     deadline_.setSingleShot(true);
     deadline_.setInterval(ReplyDeadline(readWindow));
     QObject::connect(&deadline_, &QTimer::timeout, [this] { OnDeadline(); });
@@ -73,6 +73,10 @@ void ReplyWatch::Reset() {
 
 void ReplyWatch::OnDeadline() {
     if (!bytesSinceRequest_) {
+        if (unanswered_) {
+            unanswered_(std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline_.intervalAsDuration()));
+        }
         Show(portName_() + std::string(kNoReply));
     }
 }

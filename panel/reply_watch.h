@@ -18,8 +18,11 @@ namespace fancfg::panel {
 // Lives on the user-interface thread.
 class ReplyWatch {
   public:
+    // Told when a request's deadline passed without a byte back (for the record).
+    using Unanswered = std::function<void(std::chrono::milliseconds deadline)>;
+
     ReplyWatch(platform::StaticText status, std::function<std::string()> portName,
-               std::chrono::milliseconds readWindow);
+               std::chrono::milliseconds readWindow, Unanswered unanswered = {});
 
     // A frame was handed to the worker.
     void Sent(std::span<const std::uint8_t> frame);
@@ -39,6 +42,7 @@ class ReplyWatch {
 
     platform::StaticText status_;
     std::function<std::string()> portName_;
+    Unanswered unanswered_;
     QTimer deadline_;
     bool bytesSinceRequest_ = false;
     int unreadable_ = 0;

@@ -31,6 +31,7 @@ struct UiInvoker::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::shared_ptr<Job>> queue;
+    std::deque<std::function<void()>> posted;  // nobody waits for these
     bool shutDown = false;
     int wakeFd = -1;  // written under mutex while not shut down
 
@@ -38,6 +39,7 @@ struct UiInvoker::State {
     // User-interface thread only.
     std::unique_ptr<QSocketNotifier> notifier;
     bool draining = false;
+    bool drainingPosted = false;
 
     void Wake() const {
         const std::uint64_t one = 1;
@@ -56,10 +58,45 @@ struct UiInvoker::State {
         } while (got < 0 && errno == EINTR);
     }
 
+    bool Post(std::function<void()> work) {
+        const std::lock_guard lock(mutex);
+        if (shutDown || wakeFd < 0) {
+            return false;
+        }
+        posted.push_back(std::move(work));
+        Wake();
+        return true;
+    }
+
+    // Posted work goes first: whatever a thread posted before it called RunAndWait was posted
+    // earlier. It also runs inside a nested event loop opened by waited-for work, whose caller
+    // is held anyway; a nested loop inside posted work leaves the rest of it queued.
+    void DrainPosted() {
+        if (drainingPosted) {
+            return;
+        }
+        drainingPosted = true;
+        for (;;) {
+            std::function<void()> work;
+            {
+                const std::lock_guard lock(mutex);
+                if (posted.empty() || shutDown) {
+                    posted.clear();
+                    break;
+                }
+                work = std::move(posted.front());
+                posted.pop_front();
+            }
+            work();
+        }
+        drainingPosted = false;
+    }
+
     // Runs the queued work in order. A nested event loop inside one piece of work (a message
     // box) leaves the rest queued, so the order of completion stays the order of the calls.
     void Drain() {
         Acknowledge();
+        DrainPosted();
         if (draining) {
             return;
         }
@@ -125,6 +162,7 @@ UiInvoker::~UiInvoker() {
         std::swap(fd, state_->wakeFd);
         // Queued work keeps references into its callers' frames; they have been told to return.
         state_->queue.clear();
+        state_->posted.clear();
     }
     if (fd >= 0) {
         ::close(fd);
@@ -154,6 +192,14 @@ bool UiInvoker::RunAndWait(std::function<void()> work) {
         return job->stage == Stage::Done || (state->shutDown && job->stage == Stage::Queued);
     });
     return job->stage == Stage::Done;
+}
+
+bool UiInvoker::Post(std::function<void()> work) {
+    return state_->Post(std::move(work));
+}
+
+bool UiInvoker::Poster::Post(std::function<void()> work) const {
+    return state_ != nullptr && state_->Post(std::move(work));
 }
 
 void UiInvoker::Shutdown() {

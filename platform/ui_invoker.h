@@ -2,14 +2,18 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace fancfg::platform {
 
-// Carries work from another thread to the user-interface thread and waits until it is done, in
-// the order the calls are made. While the user-interface thread is busy (a busy pause), callers
-// wait with it. After Shutdown() no work runs any more and every waiting caller returns at once,
-// so a thread being joined by the user-interface thread can never deadlock it.
+// Carries work from another thread to the user-interface thread, in the order the calls are
+// made: the one way work crosses to that thread. RunAndWait waits until the work is done; while
+// the user-interface thread is busy (a busy pause), callers wait with it. Post hands work over
+// without waiting. After Shutdown() no work runs any more and every waiting caller returns at
+// once, so a thread being joined by the user-interface thread can never deadlock it.
 class UiInvoker {
+    struct State;
+
   public:
     UiInvoker();  // must be constructed on the user-interface thread
     ~UiInvoker();
@@ -19,13 +23,33 @@ class UiInvoker {
     // Runs work on the user-interface thread and waits for it. Called on that thread itself, runs
     // it directly. Returns false when the work did not run because Shutdown() came first.
     bool RunAndWait(std::function<void()> work);
+
+    // Hands work to the user-interface thread without waiting for it, from any thread, that
+    // thread included (the work then runs later, never within the call). Posted work runs
+    // in the order of the posts, also while a nested event loop (a message box) is open.
+    // Returns false when it will not run because Shutdown() came first. Work that uses an object
+    // must itself make sure, when it runs, that the object still exists.
+    bool Post(std::function<void()> work);
+
+    // Posts to this invoker and may outlive it: once the invoker is shut down or gone, posting
+    // does nothing and returns false.
+    class Poster {
+      public:
+        bool Post(std::function<void()> work) const;
+
+      private:
+        friend class UiInvoker;
+        explicit Poster(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        std::shared_ptr<State> state_;
+    };
+    Poster MakePoster() const { return Poster(state_); }
+
     void Shutdown();
     bool IsShutDown() const;
     // True on the thread that constructed this invoker.
     bool IsUiThread() const;
 
   private:
-    struct State;
     std::shared_ptr<State> state_;
 };
 

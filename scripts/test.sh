@@ -29,8 +29,7 @@ if [ "${CI:-}" = "true" ] || [ "${FANCFG_TSAN:-}" = "1" ]; then
     -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=OFF
   stage_done "TSan build"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
-    ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$jobs" -L tsan \
-    -E "CommLogPanel"  # the log window drives Qt threads TSan cannot see into; see tests/tsan.supp
+    ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$jobs" -L tsan
   stage_done "TSan run"
 fi
 

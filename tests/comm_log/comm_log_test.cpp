@@ -36,7 +36,8 @@ TEST(CommLog, KeepsTheLatestEntriesAndCountsTheDropped) {
     EXPECT_TRUE(log.EntriesAfter(5).empty());
     EXPECT_TRUE(log.EntriesAfter(99).empty());
 
-    log.Clear();
+    // Clearing tells up to which number it forgot: what comes after is kept.
+    EXPECT_EQ(log.Clear(), 5u);
     EXPECT_EQ(log.Size(), 0u);
     EXPECT_EQ(log.Dropped(), 0u);
     EXPECT_TRUE(log.EntriesAfter(0).empty());
@@ -48,7 +49,7 @@ TEST(CommLog, ListenersSeeEveryEntryInOrderUntilTheirSubscriptionEnds) {
     CommLog log;
     std::vector<std::string> seen;
     {
-        auto subscription = log.Listen([&](const Entry& e) { seen.push_back(e.text); });
+        auto subscription = log.Listen([&](const EntryPtr& e) { seen.push_back(e->text); });
         log.Add(EntryKind::Opened, "COM1", "", "one");
         auto moved = std::move(subscription);
         log.Add(EntryKind::Closed, "COM1", "", "two");
@@ -62,7 +63,7 @@ TEST(CommLog, ManyThreadsAddWithoutLossAndListenersSeeNumberOrder) {
     constexpr int kPerThread = 5000;
     CommLog log(1000);
     std::vector<std::uint64_t> order;
-    auto subscription = log.Listen([&](const Entry& e) { order.push_back(e.number); });
+    auto subscription = log.Listen([&](const EntryPtr& e) { order.push_back(e->number); });
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&log, t] {
@@ -118,6 +119,7 @@ TEST(EntryLine, DirectionOfEachKind) {
     const std::pair<EntryKind, std::string_view> cases[] = {
         {EntryKind::Written, "out"},   {EntryKind::WriteFailed, "out"},
         {EntryKind::Read, "in"},       {EntryKind::ReadFailed, "in"},
+        {EntryKind::NoReply, "in"},
         {EntryKind::Opened, "port"},   {EntryKind::OpenFailed, "port"},
         {EntryKind::Closed, "port"},   {EntryKind::CloseFailed, "port"},
         {EntryKind::LinkLost, "port"}, {EntryKind::Message, "message"},

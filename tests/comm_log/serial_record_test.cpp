@@ -148,6 +148,7 @@ TEST_F(SerialRecordTest, AConversationWithTheControllerInOrderInTheRecordAndTheF
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{std::string(serial::kMsgReadFailed)});
 
     // The file holds the same entries, line for line.
+    ASSERT_TRUE(file->WaitWritten(5s));
     std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -177,9 +178,9 @@ TEST_F(SerialRecordTest, AFloodOfNoiseStaysBoundedAndTheLinkGoesOn) {
         b = static_cast<std::uint8_t>(random());
     }
     std::atomic<std::size_t> readBytes{0};  // counted on the worker, read here
-    auto counting = small.Listen([&readBytes](const Entry& e) {
-        if (e.kind == EntryKind::Read) {
-            readBytes += (e.hex.size() + 1) / 3;
+    auto counting = small.Listen([&readBytes](const EntryPtr& e) {
+        if (e->kind == EntryKind::Read) {
+            readBytes += (e->hex.size() + 1) / 3;
         }
     });
     line.Write(noise);

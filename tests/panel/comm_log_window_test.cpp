@@ -10,18 +10,24 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm_log/log_file.h"
+#include "comm_log/serial_recorder.h"
 #include "panel/comm_log_model.h"
 #include "panel/comm_log_window.h"
+#include "panel/reply_watch.h"
 #include "serial/message_sink.h"
 #include "tests/panel/connected_panel.h"
 
@@ -171,16 +177,31 @@ TEST_F(CommLogPanel, ASessionInTheWindowAndTheFileInOrder) {
     EXPECT_EQ((*written)->hex, "3E 05 01 0F 01 34 00 78");
     EXPECT_EQ((*written)->port, "COM1");
 
-    // The window shows every entry, in the same order and words.
+    // The window shows every entry, in the same order and words, with its port.
+    std::vector<std::string> ports;
     std::vector<std::string> hex;
     std::vector<std::string> meaning;
     for (const auto& e : entries) {
+        ports.push_back(e->port);
         hex.push_back(e->hex);
         meaning.push_back(e->text);
     }
+    EXPECT_EQ(RowTexts(window, CommLogModel::kPort), ports);
     EXPECT_EQ(RowTexts(window, CommLogModel::kHex), hex);
     EXPECT_EQ(RowTexts(window, CommLogModel::kMeaning), meaning);
+    EXPECT_EQ(window.Model().headerData(CommLogModel::kPort, Qt::Horizontal, Qt::DisplayRole),
+              "Port");
+    // Every frame of the session fits its column, Get All's reply included.
+    const QTreeView& view = *window.View();
+    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                       &view) + 1);
+    for (const auto& text : hex) {
+        EXPECT_LE(view.fontMetrics().horizontalAdvance(QString::fromStdString(text)) + margins,
+                  view.columnWidth(CommLogModel::kHex))
+            << text;
+    }
     // The file holds each of them as one line, as it happened.
+    ASSERT_TRUE(file->WaitWritten(std::chrono::seconds(10)));
     std::vector<std::string> lines;
     for (const auto& e : entries) {
         lines.push_back(comm_log::FormatLine(*e));
@@ -215,9 +236,9 @@ class SmallCommLogPanel : public CommLogPanel {
   protected:
     SmallCommLogPanel() { panelOptions.commLog = &small; }
 
-    void AddFrames(int count) {
+    void AddFrames(int count, const std::string& port = "COM1") {
         for (int i = 0; i < count; ++i) {
-            small.Add(comm_log::EntryKind::Written, "COM1", "3E 05 01 0F 01 43 00 69",
+            small.Add(comm_log::EntryKind::Written, port, "3E 05 01 0F 01 43 00 69",
                       i % 2 == 0 ? "CMD_GET_ALL asks for the whole configuration"
                                  : "CMD_GET_FIRMWARE_VERSION asks for FirmwareVersion");
         }
@@ -311,6 +332,134 @@ TEST_F(SmallCommLogPanel, FilterCopyAndSaveAs) {
         "Cannot save the communication log to '/nonexistent-fancfg-dir/saved.log': "))
         << Messages()[0];
     EXPECT_EQ(small.Entries().back()->text, Messages()[0]);
+}
+
+TEST_F(SmallCommLogPanel, TheFilterKeepsOneModelAndCopiesOnlyTheRowsItShows) {
+    CommLogWindow& window = OpenWindow();
+    AddFrames(6);  // even rows Get All, odd rows firmware
+    small.Add(comm_log::EntryKind::Message, "", "", "Port Closing Failed.");
+    ASSERT_TRUE(ShowsAll(window));
+    const auto entries = small.Entries();
+    QTreeView& view = *window.View();
+    const QAbstractItemModel* model = view.model();
+    const QItemSelectionModel* selection = view.selectionModel();
+
+    view.selectAll();
+    QTest::keyClicks(window.FilterBox(), "firmware");
+    ASSERT_EQ(view.model()->rowCount(), 3);
+    // Of the rows selected before, only those still shown are copied.
+    window.CopySelectedRows();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              comm_log::FormatLine(*entries[1]) + "\n" + comm_log::FormatLine(*entries[3]) +
+                  "\n" + comm_log::FormatLine(*entries[5]) + "\n");
+    view.clearSelection();
+    view.selectionModel()->select(view.model()->index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window.CopySelectedRows();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              comm_log::FormatLine(*entries[3]) + "\n");
+
+    for (int i = 0; i < 5; ++i) {
+        window.FilterBox()->clear();
+        QTest::keyClicks(window.FilterBox(), "get_all");
+    }
+    EXPECT_EQ(view.model(), model);
+    EXPECT_EQ(view.selectionModel(), selection);
+    EXPECT_EQ(view.findChildren<QItemSelectionModel*>(QString(), Qt::FindDirectChildrenOnly).size(),
+              1);
+}
+
+TEST_F(SmallCommLogPanel, ThePortIsAColumnTheFilterSearches) {
+    CommLogWindow& window = OpenWindow();
+    AddFrames(3, "COM1");
+    AddFrames(2, "COM2");
+    ASSERT_TRUE(ShowsAll(window));
+    QTest::keyClicks(window.FilterBox(), "com2");
+    const QAbstractItemModel& shown = *window.View()->model();
+    ASSERT_EQ(shown.rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(shown.index(row, CommLogModel::kPort).data().toString(), "COM2");
+    }
+}
+
+TEST_F(SmallCommLogPanel, ClearWithAFilterAsksFirstForItClearsTheHiddenRowsToo) {
+    CommLogWindow& window = OpenWindow();
+    AddFrames(6);
+    small.Add(comm_log::EntryKind::Message, "", "", "Port Closing Failed.");
+    ASSERT_TRUE(ShowsAll(window));
+    QTest::keyClicks(window.FilterBox(), "firmware");
+
+    AnswerQuestions(false);
+    window.ClearLog();
+    EXPECT_EQ(Questions(), std::vector<std::string>{
+                               "The filter shows 3 of 7 entries. Clear all 7, the hidden ones too?"});
+    // Nothing went; the question itself is recorded, as every message is.
+    const auto kept = small.Entries();
+    ASSERT_GE(kept.size(), 7u);
+    EXPECT_EQ(kept.front()->number, 1u);
+    ASSERT_TRUE(ShowsAll(window));
+
+    AnswerQuestions(true);
+    window.ClearLog();
+    EXPECT_EQ(Questions().size(), 2u);
+    EXPECT_EQ(small.Size(), 0u);
+    EXPECT_EQ(window.Model().rowCount(), 0);
+
+    // Nothing hidden, nothing to ask.
+    window.FilterBox()->clear();
+    AddFrames(2);
+    ASSERT_TRUE(ShowsAll(window));
+    window.ClearLog();
+    EXPECT_EQ(Questions().size(), 2u);
+    EXPECT_EQ(small.Size(), 0u);
+}
+
+TEST_F(SmallCommLogPanel, AnEntryAddedWhileClearingIsShown) {
+    CommLogWindow& window = OpenWindow();
+    AddFrames(4);
+    ASSERT_TRUE(ShowsAll(window));
+    // An entry recorded in the middle of Clear, after the record was emptied and before the
+    // window went on: here by the user-interface thread itself, as a message would be.
+    bool added = false;
+    QObject::connect(&window.Model(), &QAbstractItemModel::modelReset, &window, [&] {
+        if (!std::exchange(added, true)) {
+            small.Add(comm_log::EntryKind::Message, "", "", "recorded while clearing");
+        }
+    });
+    window.ClearLog();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(small.Size(), 1u);
+    ASSERT_TRUE(ShowsAll(window));
+    ASSERT_EQ(window.Model().rowCount(), 1);
+    EXPECT_EQ(window.Model().EntryAt(0).text, "recorded while clearing");
+}
+
+class SilentCommLogPanel : public CommLogPanel {
+  protected:
+    SilentCommLogPanel() { simOptions.dropReplies = true; }
+};
+
+TEST_F(SilentCommLogPanel, ARequestWithoutReplyLeavesAnEntry) {
+    CommLogWindow& window = OpenWindow();
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(WaitForFrames(1));  // the firmware query of opening
+    const auto deadline = ReplyWatch::ReplyDeadline(panelOptions.serial.timing.readWindow);
+    const std::string expected =
+        "in|no reply within " + std::to_string(deadline.count()) + " ms";
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto steps = Steps(log.Entries());
+        return std::find(steps.begin(), steps.end(), expected) != steps.end();
+    }));
+    EXPECT_TRUE(InOrder(Steps(log.Entries()),
+                        {"out|CMD_GET_FIRMWARE_VERSION asks for FirmwareVersion", expected}));
+    const auto entries = log.Entries();
+    const auto noReply = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
+        return e->kind == comm_log::EntryKind::NoReply;
+    });
+    ASSERT_NE(noReply, entries.end());
+    EXPECT_EQ((*noReply)->port, "COM1");
+    ASSERT_TRUE(
+        PumpUntil([&] { return window.Model().rowCount() == static_cast<int>(log.Size()); }));
 }
 
 }  // namespace

@@ -149,5 +149,74 @@ TEST(UiInvoker, DestroyingTheInvokerReleasesAWaitingWorker) {
     QCoreApplication::processEvents();
 }
 
+TEST(UiInvoker, PostedWorkRunsLaterInPostOrderWithoutHoldingThePoster) {
+    UiInvoker ui;
+    const auto uiThread = std::this_thread::get_id();
+    std::vector<int> ran;  // user-interface thread only
+    std::atomic<int> offThread{0};
+    std::atomic<bool> posted{false};
+    constexpr int kPosts = 200;
+    // Nothing pumps while the worker posts: returning proves that posting does not wait.
+    std::thread worker([&] {
+        for (int i = 0; i < kPosts; ++i) {
+            EXPECT_TRUE(ui.Post([&, i] {
+                if (std::this_thread::get_id() != uiThread) {
+                    ++offThread;
+                }
+                ran.push_back(i);
+            }));
+        }
+        posted = true;
+    });
+    worker.join();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(ran.empty());
+    // From the user-interface thread itself it runs on a later turn of the loop too.
+    EXPECT_TRUE(ui.Post([&] { ran.push_back(kPosts); }));
+    EXPECT_TRUE(ran.empty());
+    ASSERT_TRUE(PumpUntil([&] { return ran.size() == kPosts + 1; }));
+    EXPECT_EQ(offThread, 0);
+    for (int i = 0; i <= kPosts; ++i) {
+        EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
+    }
+}
+
+TEST(UiInvoker, PostedWorkRunsWhileWaitedForWorkHasANestedLoopOpen) {
+    UiInvoker ui;
+    std::atomic<bool> inNestedLoop{false};
+    std::atomic<bool> postedRan{false};
+    std::thread worker([&] {
+        // Stands for a message box shown for a worker: a nested loop until it is answered.
+        ui.RunAndWait([&] {
+            inNestedLoop = true;
+            EXPECT_TRUE(PumpUntil([&] { return postedRan.load(); }));
+        });
+    });
+    std::thread poster([&] {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!inNestedLoop && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ui.Post([&] { postedRan = true; });
+    });
+    poster.join();
+    EXPECT_TRUE(PumpUntil([&] { return postedRan.load(); }));
+    worker.join();
+}
+
+TEST(UiInvoker, NothingPostedRunsAfterShutdownAndAPosterOutlivesItsInvoker) {
+    auto ui = std::make_unique<UiInvoker>();
+    bool ran = false;
+    const UiInvoker::Poster poster = ui->MakePoster();
+    EXPECT_TRUE(poster.Post([&] { ran = true; }));
+    ui->Shutdown();
+    EXPECT_FALSE(ui->Post([&] { ran = true; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+    ui.reset();
+    EXPECT_FALSE(poster.Post([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
 }  // namespace
 }  // namespace fancfg::platform
