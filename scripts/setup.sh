@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db bsdextrautils
   libcli11-dev
+  ser2net
 )
 for option in "$@"; do
   case $option in
