@@ -63,6 +63,15 @@ std::string OpenProblem(const serial::OpenError& failure) {
         case serial::OpenStep::LineSettings:
             what = ": " + std::string(serial::kMsgSetConfigurationFailed);
             break;
+        case serial::OpenStep::Resolve:
+            what = ": host not found";
+            break;
+        case serial::OpenStep::Connect:
+            what = ": no connection";
+            break;
+        case serial::OpenStep::Negotiate:
+            what = ": the serial server did not take the connection";
+            break;
     }
     const auto explanation = port_diagnosis::ExplainOpenFailure(failure);
     return device + what + ": " + explanation.cause + " " + explanation.fix;

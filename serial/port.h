@@ -57,6 +57,12 @@ struct OpenError {
     int error = 0;
 };
 
+// Where an open port on another machine leads.
+struct RemoteLink {
+    std::string hostAndPort;                // as named: "bench-pi:3001", "[fe80::1]:2217"
+    std::chrono::microseconds roundTrip{};  // the connection's handshake: one round trip
+};
+
 class Port {
   public:
     static constexpr std::size_t kReadCapacity = 300;
@@ -88,6 +94,9 @@ class Port {
     virtual bool Close() = 0;
 
     virtual bool IsOpen() const = 0;
+
+    // While open on another machine: where it leads. Nothing for a local device.
+    virtual std::optional<RemoteLink> Remote() const { return std::nullopt; }
 };
 
 }  // namespace fancfg::serial

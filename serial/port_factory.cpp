@@ -2,11 +2,16 @@
 
 #include <cerrno>
 
+#include "serial/network_address.h"
 #include "serial/serial_port.h"
+#include "serial/tcp_port.h"
 
 namespace fancfg::serial {
 
-std::unique_ptr<Port> MakePort(std::string_view /*path*/) {
+std::unique_ptr<Port> MakePort(std::string_view path) {
+    if (IsNetworkPortName(path)) {
+        return std::make_unique<TcpPort>();
+    }
     return std::make_unique<SerialPort>();
 }
 
@@ -41,6 +46,10 @@ bool PortPerOpen::Close() {
 
 bool PortPerOpen::IsOpen() const {
     return current_ && current_->IsOpen();
+}
+
+std::optional<RemoteLink> PortPerOpen::Remote() const {
+    return current_ ? current_->Remote() : std::nullopt;
 }
 
 }  // namespace fancfg::serial

@@ -9,8 +9,9 @@
 
 namespace fancfg::serial {
 
-// A closed port of the kind that opens path: on Linux a local serial device (termios) for every
-// device path.
+// A closed port of the kind that opens path: a port on another machine (TCP) for a name with a
+// scheme (socket://HOST:PORT, rfc2217://HOST:PORT; another scheme fails to open as no such
+// name), on Linux a local serial device (termios) for every device path.
 std::unique_ptr<Port> MakePort(std::string_view path);
 
 // The worker's port when the client is given none: each Open asks MakePort for the kind of port
@@ -24,6 +25,7 @@ class PortPerOpen final : public Port {
     bool Write(std::span<const std::uint8_t> data) override;
     bool Close() override;
     bool IsOpen() const override;
+    std::optional<RemoteLink> Remote() const override;
 
   private:
     // The port of the last Open that succeeded, kept until the next Open.

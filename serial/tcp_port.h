@@ -35,12 +35,6 @@ struct NetworkTiming {
     std::chrono::milliseconds write{2000};
 };
 
-// Where an open network port leads.
-struct RemoteLink {
-    std::string hostAndPort;  // as named: "bench-pi:3001", "[fe80::1]:2217"
-    std::chrono::microseconds roundTrip{};
-};
-
 class TcpPort final : public Port {
   public:
     explicit TcpPort(NetworkTiming timing = {});
@@ -62,7 +56,7 @@ class TcpPort final : public Port {
     bool IsOpen() const override { return open_.load(std::memory_order_acquire); }
 
     // While open: where it leads and how far away that is.
-    std::optional<RemoteLink> Remote() const;
+    std::optional<RemoteLink> Remote() const override;
 
   private:
     std::optional<OpenError> Negotiate(const std::string& path);
