@@ -16,6 +16,7 @@
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
 #include "serial/message_sink.h"
+#include "serial/network_address.h"
 #include "serial/port_factory.h"
 
 namespace fancfg::cli {
@@ -93,6 +94,9 @@ class UnitRun {
         if (const auto failure = port_->Open(serial::LineSettings{}, report_.device)) {
             Fail(Outcome::PortError, OpenProblem(*failure));
             return;
+        }
+        if (const auto remote = port_->Remote()) {
+            Step(serial::ConnectedText(*remote));
         }
         if (ReadFirmware()) {
             Perform();

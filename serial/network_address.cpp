@@ -97,4 +97,9 @@ std::optional<NetworkAddress> ParseNetworkAddress(std::string_view name) {
     return NetworkAddress{scheme->protocol, std::string(host), *number};
 }
 
+std::string ConnectedText(const RemoteLink& link) {
+    const auto ms = std::chrono::round<std::chrono::milliseconds>(link.roundTrip).count();
+    return "connected to " + link.hostAndPort + " (round trip " + std::to_string(ms) + " ms)";
+}
+
 }  // namespace fancfg::serial

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "serial/port.h"
+
 namespace fancfg::serial {
 
 enum class NetworkProtocol { RawTcp, Rfc2217 };
@@ -30,5 +32,9 @@ bool IsNetworkPortName(std::string_view name);
 // port that is not a number from 1 to 65535. The scheme is matched in any case; IPv6 addresses
 // are written in brackets (rfc2217://[::1]:2217).
 std::optional<NetworkAddress> ParseNetworkAddress(std::string_view name);
+
+// "connected to HOST:PORT (round trip N ms)": where an open network port leads, as the status
+// line and fancfg-cli say it.
+std::string ConnectedText(const RemoteLink& link);
 
 }  // namespace fancfg::serial

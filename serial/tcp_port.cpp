@@ -1,6 +1,8 @@
 #include "serial/tcp_port.h"
 
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -72,6 +74,15 @@ Wait WaitFor(int fd, short events, Clock::time_point deadline, int interruptFd =
             return Wait::Ready;
         }
     }
+}
+
+// A reply trickles out of the far side's line byte by byte; a server that holds small segments
+// back until the last one is acknowledged (Nagle's rule, the default) would wait for this side's
+// delayed acknowledgement, some 40 ms, at every turn. Acknowledging at once keeps the bytes
+// coming. The kernel drops back to delaying after a while, so this is said after every receive.
+void QuickAcknowledge(int fd) {
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 // Bytes of ours the kernel holds that have not been sent yet.
@@ -211,6 +222,7 @@ ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, i
         auto* into = reinterpret_cast<std::uint8_t*>(buffer.data() + count);
         const ssize_t n = ::recv(socket_.Get(), into, kReadCapacity - count, MSG_DONTWAIT);
         if (n > 0) {
+            QuickAcknowledge(socket_.Get());
             std::size_t data = static_cast<std::size_t>(n);
             if (session_) {
                 data = session_->Receive(std::span(into, data));
