@@ -10,6 +10,8 @@
 
 #include "cli/unit_job.h"
 #include "config_file/config_parser.h"
+#include "serial/line_settings.h"
+#include "serial/port_factory.h"
 #include "sim/pty_controller.h"
 #include "tests/serial/ser2net_server.h"
 
@@ -42,6 +44,16 @@ Run WriteOnce(const std::string& port) {
             report.outcome == cli::Outcome::Ok};
 }
 
+// Opening and closing alone: what the connection and the negotiation cost.
+double OpenOnce(const std::string& port) {
+    const auto opened = serial::MakePort(port);
+    const auto t0 = Clock::now();
+    const bool ok = !opened->Open(serial::LineSettings{}, port);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    opened->Close();
+    return ok ? ms : -1;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -58,6 +70,7 @@ int main() {
     Ser2netServer rfc2217(unit.DevicePath(), Ser2netMode::Rfc2217);
 
     std::vector<double> direct, viaRaw, viaRfc2217;
+    std::vector<double> openDirect, openRaw, openRfc2217;
     bool allOk = true;
     // Interleaved, so that a busy moment of the machine weighs on each kind alike.
     for (int round = 0; round < kRounds; ++round) {
@@ -67,6 +80,12 @@ int main() {
             const Run run = WriteOnce(port);
             into->push_back(run.wallMs);
             allOk = allOk && run.ok;
+        }
+        for (auto [port, into] : {std::pair{unit.DevicePath(), &openDirect},
+                                  std::pair{raw.Url(), &openRaw},
+                                  std::pair{rfc2217.Url(), &openRfc2217}}) {
+            into->push_back(OpenOnce(port));
+            allOk = allOk && into->back() >= 0;
         }
     }
     const double d = Median(direct);
@@ -79,6 +98,8 @@ int main() {
                 r / d);
     std::printf("  ser2net, rfc2217://         %7.1f ms  = %.3f x direct (target <= 1.05)\n", t,
                 t / d);
+    std::printf("  open and close alone: direct %.1f ms, socket:// %.1f ms, rfc2217:// %.1f ms\n",
+                Median(openDirect), Median(openRaw), Median(openRfc2217));
     std::printf("  every run ok: %s\n", allOk ? "yes" : "NO");
     return allOk ? 0 : 1;
 }
