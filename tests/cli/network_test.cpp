@@ -38,8 +38,7 @@ TEST_P(CliThroughSer2net, WritesAndProvesAConfiguration) {
 INSTANTIATE_TEST_SUITE_P(Modes, CliThroughSer2net,
                          ::testing::Values(Ser2netMode::Raw, Ser2netMode::Rfc2217),
                          [](const auto& instance) {
-                             return std::string(instance.param == Ser2netMode::Raw ? "Raw"
-                                                                                   : "Rfc2217");
+                             return serial::testing::ModeName(instance.param);
                          });
 
 TEST(CliNetworkPorts, ATelnetServerWithoutRfc2217IsExplainedWithTheOptionThatEnablesIt) {

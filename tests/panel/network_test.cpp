@@ -51,8 +51,7 @@ TEST_P(NetworkPanel, TheServerStoppedMidExchangeIsOneLostLink) {
 INSTANTIATE_TEST_SUITE_P(Ser2net, NetworkPanel,
                          ::testing::Values(Ser2netMode::Raw, Ser2netMode::Rfc2217),
                          [](const auto& instance) {
-                             return std::string(instance.param == Ser2netMode::Raw ? "Raw"
-                                                                                   : "Rfc2217");
+                             return serial::testing::ModeName(instance.param);
                          });
 
 TEST_F(PanelFixture, ANetworkPortThatRefusesExplainsWhy) {

@@ -8,11 +8,24 @@
 #include <vector>
 
 #include "posix/unique_fd.h"
+#include "serial/tcp_port.h"
 
 namespace fancfg::serial::testing {
 
 // The far side of a network port, played by the test on 127.0.0.1: it listens on a free port,
 // takes one connection and sends and receives bytes as the test tells it.
+// Time limits long enough for a busy machine; the waits end as soon as what they wait for
+// happens, so only a failing test waits them out.
+inline NetworkTiming PatientTiming() {
+    using namespace std::chrono_literals;
+    NetworkTiming timing;
+    timing.connect = 5s;
+    timing.negotiation = 5s;
+    timing.refusalMargin = 5s;
+    timing.refusal = 5s;
+    return timing;
+}
+
 class FarSide {
   public:
     // backlog 0 with the queue filled makes a server that never completes a connection.

@@ -82,6 +82,18 @@ std::string Accepter(Ser2netMode mode) {
 
 }  // namespace
 
+std::string ModeName(Ser2netMode mode) {
+    switch (mode) {
+        case Ser2netMode::Raw:
+            return "Raw";
+        case Ser2netMode::Telnet:
+            return "Telnet";
+        case Ser2netMode::Rfc2217:
+            return "Rfc2217";
+    }
+    return "Unknown";
+}
+
 std::filesystem::path Ser2netProgram() {
     for (const char* candidate : {"/usr/sbin/ser2net", "/usr/bin/ser2net"}) {
         if (::access(candidate, X_OK) == 0) {

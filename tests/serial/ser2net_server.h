@@ -12,6 +12,8 @@ namespace fancfg::serial::testing {
 // How the server takes connections: raw TCP, Telnet without the COM-PORT-OPTION, or Telnet with
 // it (RFC 2217).
 enum class Ser2netMode { Raw, Telnet, Rfc2217 };
+// "Raw", "Telnet", "Rfc2217": for the names of parameterised tests.
+std::string ModeName(Ser2netMode mode);
 
 // A real ser2net on 127.0.0.1, on a free port, relaying to one serial device with a generated
 // configuration. Started by the constructor (which waits until it listens) and stopped by the

@@ -16,6 +16,7 @@
 #include "protocol/response_frame.h"
 #include "serial/tcp_port.h"
 #include "sim/pty_controller.h"
+#include "tests/serial/far_side.h"
 #include "tests/serial/ser2net_server.h"
 
 namespace fancfg::serial {
@@ -34,15 +35,6 @@ sim::SimOptions QuietSim() {
     sim::SimOptions options;
     options.log = {};
     return options;
-}
-
-NetworkTiming Patient() {
-    NetworkTiming timing;
-    timing.connect = 5s;
-    timing.negotiation = 5s;
-    timing.refusalMargin = 5s;
-    timing.refusal = 5s;
-    return timing;
 }
 
 void SendFirmwareQuery(Port& port) {
@@ -99,7 +91,7 @@ TEST_P(Ser2netModes, AnotherClientOnTheSameLineIsTurnedAway) {
     Ser2netServer server(controller.DevicePath(), GetParam());
     TcpPort first;
     ASSERT_EQ(first.Open(LineSettings{}, server.Url()), std::nullopt) << server.Log();
-    TcpPort second(Patient());
+    TcpPort second(testing::PatientTiming());
     const auto error = second.Open(LineSettings{}, server.Url());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->step, OpenStep::Negotiate);
@@ -108,7 +100,7 @@ TEST_P(Ser2netModes, AnotherClientOnTheSameLineIsTurnedAway) {
 
 TEST_P(Ser2netModes, AServerThatCannotOpenItsDeviceSaysSo) {
     Ser2netServer server("/dev/fancfg-no-such-device", GetParam());
-    TcpPort port(Patient());
+    TcpPort port(testing::PatientTiming());
     const auto error = port.Open(LineSettings{}, server.Url());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->step, OpenStep::Negotiate);
@@ -133,8 +125,7 @@ TEST_P(Ser2netModes, ServerStoppedMidExchangeIsALostLink) {
 INSTANTIATE_TEST_SUITE_P(Ser2net, Ser2netModes,
                          ::testing::Values(Ser2netMode::Raw, Ser2netMode::Rfc2217),
                          [](const auto& instance) {
-                             return std::string(instance.param == Ser2netMode::Raw ? "Raw"
-                                                                                   : "Rfc2217");
+                             return serial::testing::ModeName(instance.param);
                          });
 
 TEST(Ser2net, TheLineSettingsSetThroughRfc2217ArriveOnTheFarLine) {
@@ -174,7 +165,7 @@ TEST(Ser2net, TheLineSettingsSetThroughRfc2217ArriveOnTheFarLine) {
 TEST(Ser2net, TelnetWithoutRfc2217RefusesTheComPortOption) {
     sim::PtyController controller(QuietSim());
     Ser2netServer server(controller.DevicePath(), Ser2netMode::Telnet);
-    TcpPort port(Patient());
+    TcpPort port(testing::PatientTiming());
     const auto error = port.Open(LineSettings{}, server.UrlAs("rfc2217"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->step, OpenStep::Negotiate);

@@ -23,16 +23,6 @@ using testing::FarSide;
 
 constexpr std::uint8_t kIac = 255;
 
-// Long enough for a busy machine; the waits end as soon as what they wait for happens.
-NetworkTiming Patient() {
-    NetworkTiming timing;
-    timing.connect = 5s;
-    timing.negotiation = 5s;
-    timing.refusalMargin = 5s;
-    timing.refusal = 5s;
-    return timing;
-}
-
 Bytes Received(const Port::ReadBuffer& buffer, const ReadResult& read) {
     return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.count));
 }
@@ -77,7 +67,7 @@ TEST(TcpPort, RawPortCarriesEveryByteUntouchedBothWays) {
 
 TEST(TcpPort, Rfc2217PortEscapesIacBothWaysAndTakesOutTheServersAnswers) {
     FarSide far;
-    TcpPort port(Patient());
+    TcpPort port(testing::PatientTiming());
     auto opened = std::async(std::launch::async,
                              [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
     AgreeToEverything(far);
@@ -96,7 +86,7 @@ TEST(TcpPort, Rfc2217PortEscapesIacBothWaysAndTakesOutTheServersAnswers) {
 
 TEST(TcpPort, BytesThatWereWaitingBeforeTheSessionAreDropped) {
     FarSide far;
-    TcpPort port(Patient());
+    TcpPort port(testing::PatientTiming());
     auto opened = std::async(std::launch::async,
                              [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
     ASSERT_TRUE(far.Accept());
@@ -215,7 +205,7 @@ class TcpPortTurnedAway : public ::testing::TestWithParam<TurnAwayCase> {};
 TEST_P(TcpPortTurnedAway, SaysWhyAsData) {
     const auto& c = GetParam();
     FarSide far;
-    TcpPort port(Patient());
+    TcpPort port(testing::PatientTiming());
     auto opened = std::async(std::launch::async,
                              [&] { return port.Open(LineSettings{}, far.Url(c.scheme)); });
     ASSERT_TRUE(far.Accept());
@@ -251,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TcpPort, AServerThatSetsAnotherBaudRateRefusedTheLineSettings) {
     FarSide far;
-    TcpPort port(Patient());
+    TcpPort port(testing::PatientTiming());
     auto opened = std::async(std::launch::async,
                              [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
     ASSERT_TRUE(far.Accept());
