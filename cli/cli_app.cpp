@@ -36,6 +36,9 @@ constexpr std::string_view kDescription =
 constexpr std::string_view kFooter = R"(Ports:
   COMn is /dev/ttyS(n-1), as in the panel; a path is opened as it stands; a bare name is the
   /dev/serial/by-id name (or node name, ttyUSB0) of a device 'fancfg-cli ports' lists.
+  A controller behind a serial server on another machine is socket://HOST:PORT (the bytes
+  pass as they are; the server sets the line up) or rfc2217://HOST:PORT (RFC 2217: this tool
+  sets the server's line to 9600 baud 8N1; ser2net: accepter: telnet(rfc2217),tcp,PORT).
 
 Exchange:
   Every subcommand first asks for the firmware version, so a unit that does not answer is

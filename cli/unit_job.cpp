@@ -16,6 +16,7 @@
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
 #include "serial/message_sink.h"
+#include "serial/network_address.h"
 #include "serial/port_factory.h"
 
 namespace fancfg::cli {
@@ -63,6 +64,15 @@ std::string OpenProblem(const serial::OpenError& failure) {
         case serial::OpenStep::LineSettings:
             what = ": " + std::string(serial::kMsgSetConfigurationFailed);
             break;
+        case serial::OpenStep::Resolve:
+            what = ": host not found";
+            break;
+        case serial::OpenStep::Connect:
+            what = ": no connection";
+            break;
+        case serial::OpenStep::Negotiate:
+            what = ": the serial server did not take the connection";
+            break;
     }
     const auto explanation = port_diagnosis::ExplainOpenFailure(failure);
     return device + what + ": " + explanation.cause + " " + explanation.fix;
@@ -84,6 +94,9 @@ class UnitRun {
         if (const auto failure = port_->Open(serial::LineSettings{}, report_.device)) {
             Fail(Outcome::PortError, OpenProblem(*failure));
             return;
+        }
+        if (const auto remote = port_->Remote()) {
+            Step(serial::ConnectedText(*remote));
         }
         if (ReadFirmware()) {
             Perform();

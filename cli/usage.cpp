@@ -7,8 +7,8 @@ using A = Arguments;
 
 constexpr std::array kGlobalOptions{
     OptionEntry{"--port", "PORT",
-                "the unit's port: COMn, a device path or a by-id name; repeat it to run on "
-                "several units at once, one thread each",
+                "the unit's port: COMn, a device path, a by-id name, socket://HOST:PORT or "
+                "rfc2217://HOST:PORT; repeat it to run on several units at once, one thread each",
                 &A::ports},
     OptionEntry{"--timeout", "MS", "how long a reply may take, in ms", &A::timeoutMs, Check::Range,
                 1, 600000},

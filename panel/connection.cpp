@@ -9,6 +9,7 @@
 #include "panel/reply_watch.h"
 #include "protocol/commands.h"
 #include "protocol/value_lists.h"
+#include "serial/network_address.h"
 
 namespace fancfg::panel {
 namespace {
@@ -114,7 +115,10 @@ void CDravixDlg::HandlePortOpened(int opened) {
         m_cboPort.Enable(true);
         return;
     }
-    const std::string status = port + std::string(kOpenedStatus);
+    // A port on another machine says where it leads and how far away that is.
+    const auto remote = link_.Remote();
+    const std::string status =
+        remote ? port + ": " + serial::ConnectedText(*remote) : port + std::string(kOpenedStatus);
     m_portOpen = 1;
     m_auxRelayOnSent = 0;  // nothing this connection has sent drives an output yet
     m_sliderDrivesMotor = 0;

@@ -79,4 +79,8 @@ std::string ControllerLink::PortName() const {
     return client_ ? client_->PortName() : std::string();
 }
 
+std::optional<serial::RemoteLink> ControllerLink::Remote() const {
+    return client_ ? client_->Remote() : std::nullopt;
+}
+
 }  // namespace fancfg::panel

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -54,6 +55,8 @@ class ControllerLink {
                                        serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
     // The name used by the last open request (empty before Start).
     std::string PortName() const;
+    // Where the port opened last leads when it is on another machine.
+    std::optional<serial::RemoteLink> Remote() const;
 
     // The message boxes of the transport, shared with the panel's own messages.
     platform::MessageBoxes& Messages() { return messages_; }

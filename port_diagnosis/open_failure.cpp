@@ -13,6 +13,8 @@
 #include <optional>
 #include <system_error>
 
+#include "port_diagnosis/network_failure.h"
+
 namespace fancfg::port_diagnosis {
 
 namespace {
@@ -299,6 +301,9 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
     if (path.empty()) {
         return {"No port was named.", DeviceChoices(discovery.List())};
     }
+    if (IsNetworkFailure(failure)) {
+        return ExplainNetworkFailure(failure);
+    }
     switch (failure.step) {
         case OpenStep::TerminalCheck:
             return NotSerial(path, discovery);
@@ -307,6 +312,10 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
             return InUse(path);
         case OpenStep::LineSettings:
             return LineRefused(path, discovery);
+        case OpenStep::Resolve:
+        case OpenStep::Connect:
+        case OpenStep::Negotiate:
+            return ExplainNetworkFailure(failure);
         case OpenStep::Open:
             break;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "serial/event_fd.h"
@@ -48,6 +49,8 @@ struct CSerialIO::Shared {
 
     mutable std::mutex nameMutex;
     std::string portName{"COM1"};
+    // Where the port the worker opened last leads, when it is on another machine.
+    std::optional<RemoteLink> remote;
 
     // The write requests waiting, oldest first. writeRequest is true while the queue holds any;
     // both change only under this lock, so a frame is never taken half-written.

@@ -40,14 +40,27 @@ enum class OpenStep {
     Lock,           // another opener holds the device's lock
     Exclusive,      // the device could not be claimed for this opener alone
     LineSettings,   // the device refused 9600 baud 8N1
+    // A port on another machine (socket://, rfc2217://); its far side refusing 9600 baud 8N1 is
+    // LineSettings with EINVAL.
+    Resolve,    // its host name was not found; error is the resolver's EAI_ code
+    Connect,    // no connection: ECONNREFUSED, ENETUNREACH, EHOSTUNREACH, ETIMEDOUT...
+    Negotiate,  // connected, then the far side would not serve: EBUSY another client has its
+                // line, ENODEV it could not open its line, ECONNRESET it closed the connection,
+                // EPROTONOSUPPORT it refused the Telnet COM-PORT-OPTION, ETIMEDOUT no answer
 };
 
 // Why Open failed, as data: the path asked for, the step and the system's error number of that
-// step (errno on POSIX systems).
+// step (errno on POSIX systems; for Resolve the resolver's code).
 struct OpenError {
     std::string path;
     OpenStep step = OpenStep::Open;
     int error = 0;
+};
+
+// Where an open port on another machine leads.
+struct RemoteLink {
+    std::string hostAndPort;                // as named: "bench-pi:3001", "[fe80::1]:2217"
+    std::chrono::microseconds roundTrip{};  // the connection's handshake: one round trip
 };
 
 class Port {
@@ -81,6 +94,9 @@ class Port {
     virtual bool Close() = 0;
 
     virtual bool IsOpen() const = 0;
+
+    // While open on another machine: where it leads. Nothing for a local device.
+    virtual std::optional<RemoteLink> Remote() const { return std::nullopt; }
 };
 
 }  // namespace fancfg::serial

@@ -5,15 +5,20 @@
 #ifdef _WIN32
 #include "serial/win32_port.h"
 #else
+#include "serial/network_address.h"
 #include "serial/serial_port.h"
+#include "serial/tcp_port.h"
 #endif
 
 namespace fancfg::serial {
 
-std::unique_ptr<Port> MakePort(std::string_view /*path*/) {
+std::unique_ptr<Port> MakePort([[maybe_unused]] std::string_view path) {
 #ifdef _WIN32
     return std::make_unique<Win32Port>();
 #else
+    if (IsNetworkPortName(path)) {
+        return std::make_unique<TcpPort>();
+    }
     return std::make_unique<SerialPort>();
 #endif
 }
@@ -49,6 +54,10 @@ bool PortPerOpen::Close() {
 
 bool PortPerOpen::IsOpen() const {
     return current_ && current_->IsOpen();
+}
+
+std::optional<RemoteLink> PortPerOpen::Remote() const {
+    return current_ ? current_->Remote() : std::nullopt;
 }
 
 }  // namespace fancfg::serial

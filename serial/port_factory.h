@@ -9,8 +9,10 @@
 
 namespace fancfg::serial {
 
-// A closed port of the kind that opens path: on Linux a local serial device (termios), on Windows
-// a COM port (the system's serial API), for every device path.
+// A closed port of the kind that opens path. On Linux: a port on another machine (TCP) for a
+// name with a scheme (socket://HOST:PORT, rfc2217://HOST:PORT; another scheme fails to open as
+// no such name), else a local serial device (termios). On Windows: a COM port (the system's
+// serial API) for every name.
 std::unique_ptr<Port> MakePort(std::string_view path);
 
 // The worker's port when the client is given none: each Open asks MakePort for the kind of port
@@ -24,6 +26,7 @@ class PortPerOpen final : public Port {
     bool Write(std::span<const std::uint8_t> data) override;
     bool Close() override;
     bool IsOpen() const override;
+    std::optional<RemoteLink> Remote() const override;
 
   private:
     // The port of the last Open that succeeded, kept until the next Open.

@@ -83,6 +83,11 @@ bool CSerialIO::WritesWaiting() const {
     return shared_->writeRequest.load(std::memory_order_acquire);
 }
 
+std::optional<RemoteLink> CSerialIO::Remote() const {
+    std::lock_guard lock(shared_->nameMutex);
+    return shared_->remote;
+}
+
 void CSerialIO::StopWorker() {
     shared_->openRequest.store(0, std::memory_order_release);
     thread_->Stop();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -71,6 +72,9 @@ class CSerialIO {
     // Whether write requests still wait in the queue. Once none does, the last one taken is being
     // written, and StopWorker lets that write finish before it closes the port.
     bool WritesWaiting() const;
+    // Where the port opened last leads when it is on another machine (host, port and round
+    // trip); nothing for a local device or a failed open. Set before OnPortOpened is raised.
+    std::optional<RemoteLink> Remote() const;
 
   protected:
     // 1 = open, 0 = the attempt failed.

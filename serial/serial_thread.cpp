@@ -93,6 +93,10 @@ void SerialThread::Open(std::uint32_t openTicket) {
     const std::string path = shared_.portNames.Resolve(name);
     const std::optional<OpenError> failure = shared_.port.Open(shared_.lineSettings, path);
     const bool opened = !failure;
+    {
+        std::lock_guard lock(shared_.nameMutex);
+        shared_.remote = opened ? shared_.port.Remote() : std::nullopt;
+    }
     // Recorded before its message box opens, which may stay open for long: the record keeps the
     // order in which things happened on the line.
     Tell(opened ? LinkEventKind::Opened : LinkEventKind::OpenFailed, {}, path);

@@ -1,0 +1,70 @@
+// The panel reaching the simulated controller through a real ser2net on loopback: a network
+// port typed into the port box, in both of the server's modes, and the server going away.
+
+#include <gmock/gmock.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/panel/panel_fixture.h"
+#include "tests/serial/ser2net_server.h"
+
+namespace fancfg::panel::testing {
+namespace {
+
+using serial::testing::Ser2netMode;
+using serial::testing::Ser2netServer;
+
+class NetworkPanel : public PanelFixture, public ::testing::WithParamInterface<Ser2netMode> {
+  protected:
+    void OpenThrough(const Ser2netServer& server) {
+        TypePortName(server.Url());
+        Click(id::kOpen);
+        ASSERT_TRUE(PumpUntil([this] { return Dlg().m_portOpen == 1; })) << server.Log();
+    }
+};
+
+TEST_P(NetworkPanel, ATypedNetworkPortConnectsAndReadsTheFirmware) {
+    Ser2netServer server(Sim().DevicePath(), GetParam());
+    OpenThrough(server);
+    const std::regex connected(std::regex_replace(server.Url(), std::regex(R"([.])"), R"(\.)") +
+                               ": connected to 127\\.0\\.0\\.1:" + std::to_string(server.Port()) +
+                               " \\(round trip [0-9]+ ms\\)");
+    EXPECT_TRUE(std::regex_match(Text(id::kStatus), connected)) << Text(id::kStatus);
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+    ASSERT_TRUE(ClosePort());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_P(NetworkPanel, TheServerStoppedMidExchangeIsOneLostLink) {
+    Ser2netServer server(Sim().DevicePath(), GetParam());
+    OpenThrough(server);
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+    Click(id::kGetAll);
+    server.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return Text(id::kStatus) == server.Url() + " connection lost"; }));
+    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_TRUE(Enabled(id::kPort));
+    EXPECT_LE(Messages().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ser2net, NetworkPanel,
+                         ::testing::Values(Ser2netMode::Raw, Ser2netMode::Rfc2217),
+                         [](const auto& instance) {
+                             return serial::testing::ModeName(instance.param);
+                         });
+
+TEST_F(PanelFixture, ANetworkPortThatRefusesExplainsWhy) {
+    Ser2netServer server(Sim().DevicePath(), Ser2netMode::Telnet);
+    TypePortName(server.UrlAs("rfc2217"));
+    Click(id::kOpen);
+    ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
+    EXPECT_THAT(Messages().front(), ::testing::HasSubstr("refuses RFC 2217"));
+    EXPECT_THAT(Messages().front(),
+                ::testing::HasSubstr("telnet(rfc2217),tcp," + std::to_string(server.Port())));
+    EXPECT_TRUE(PumpUntil([this] { return Enabled(id::kPort); }));
+    EXPECT_EQ(Dlg().m_portOpen, 0);
+}
+
+}  // namespace
+}  // namespace fancfg::panel::testing

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "posix/unique_fd.h"
+#include "serial/tcp_port.h"
+
+namespace fancfg::serial::testing {
+
+// The far side of a network port, played by the test on 127.0.0.1: it listens on a free port,
+// takes one connection and sends and receives bytes as the test tells it.
+// Time limits long enough for a busy machine; the waits end as soon as what they wait for
+// happens, so only a failing test waits them out.
+inline NetworkTiming PatientTiming() {
+    using namespace std::chrono_literals;
+    NetworkTiming timing;
+    timing.connect = 5s;
+    timing.negotiation = 5s;
+    timing.refusalMargin = 5s;
+    timing.refusal = 5s;
+    return timing;
+}
+
+class FarSide {
+  public:
+    // backlog 0 with the queue filled makes a server that never completes a connection.
+    explicit FarSide(int backlog = 4);
+    std::uint16_t Port() const { return port_; }
+    std::string Url(const std::string& scheme) const;
+
+    // Takes the waiting connection; false when none came within the time.
+    bool Accept(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    void Send(std::span<const std::uint8_t> bytes);
+    // Collects what arrives until count bytes are in or the time is up.
+    std::vector<std::uint8_t> Receive(std::size_t count,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Closes the connection (a reset when `reset`); the listener stays.
+    void CloseConnection(bool reset = false);
+    // Stops listening: connections are refused from then on.
+    void StopListening() { listener_.Reset(); }
+
+  private:
+    posix::UniqueFd listener_;
+    posix::UniqueFd connection_;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace fancfg::serial::testing

@@ -1,0 +1,256 @@
+#include "serial/tcp_port.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "posix/unique_fd.h"
+#include "serial/rfc2217.h"
+#include "tests/serial/far_side.h"
+
+namespace fancfg::serial {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using testing::FarSide;
+
+constexpr std::uint8_t kIac = 255;
+
+Bytes Received(const Port::ReadBuffer& buffer, const ReadResult& read) {
+    return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.count));
+}
+
+// Plays a server that agrees to everything the client asks, as ser2net with rfc2217 does.
+void AgreeToEverything(FarSide& far) {
+    ASSERT_TRUE(far.Accept());
+    const Bytes opening{kIac, 251, 0, kIac, 253, 0, kIac, 251, 44};
+    ASSERT_EQ(far.Receive(opening.size()), opening);
+    far.Send(Bytes{kIac, 253, 0, kIac, 251, 0, kIac, 253, 44});
+    // Nine settings of 7 bytes each, the baud rate 3 more.
+    const Bytes settings = far.Receive(9 * 7 + 3);
+    ASSERT_EQ(settings.size(), 9u * 7 + 3);
+    Bytes answers;
+    for (const Bytes& answer : {Bytes{101, 0, 0, 0x25, 0x80}, Bytes{102, 8}, Bytes{103, 1},
+                                Bytes{104, 1}, Bytes{112, 1}}) {
+        answers.insert(answers.end(), {kIac, 250, 44});
+        answers.insert(answers.end(), answer.begin(), answer.end());
+        answers.insert(answers.end(), {kIac, 240});
+    }
+    far.Send(answers);
+}
+
+TEST(TcpPort, RawPortCarriesEveryByteUntouchedBothWays) {
+    FarSide far;
+    TcpPort port;
+    ASSERT_EQ(port.Open(LineSettings{}, far.Url("socket")), std::nullopt);
+    ASSERT_TRUE(far.Accept());
+    const Bytes frame{0x3E, 0x05, 0xFF, 0x0D, 0x00, 0x0A};
+    ASSERT_TRUE(port.Write(frame));
+    EXPECT_EQ(far.Receive(frame.size()), frame);
+    far.Send(frame);
+    Port::ReadBuffer buffer{};
+    const auto read = port.Read(buffer, 5s, -1, ReadEnd::FirstData);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(Received(buffer, read), frame);
+    ASSERT_TRUE(port.Remote());
+    EXPECT_EQ(port.Remote()->hostAndPort, "127.0.0.1:" + std::to_string(far.Port()));
+    EXPECT_TRUE(port.Close());
+    EXPECT_FALSE(port.Remote());
+}
+
+TEST(TcpPort, Rfc2217PortEscapesIacBothWaysAndTakesOutTheServersAnswers) {
+    FarSide far;
+    TcpPort port(testing::PatientTiming());
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
+    AgreeToEverything(far);
+    ASSERT_EQ(opened.get(), std::nullopt);
+    ASSERT_TRUE(port.Write(Bytes{0x3E, 0xFF, 0x01}));
+    EXPECT_EQ(far.Receive(4), (Bytes{0x3E, 0xFF, 0xFF, 0x01}));
+    // Data, a line state notice and an option request in between, then more data.
+    far.Send(Bytes{0x3E, kIac, kIac, kIac, 250, 44, 106, 0x60, kIac, 240, kIac, 253, 24, 0x35});
+    Port::ReadBuffer buffer{};
+    const auto read = port.Read(buffer, 200ms);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(Received(buffer, read), (Bytes{0x3E, 0xFF, 0x35}));
+    // The unknown option was declined.
+    EXPECT_EQ(far.Receive(3), (Bytes{kIac, 252, 24}));
+}
+
+TEST(TcpPort, BytesThatWereWaitingBeforeTheSessionAreDropped) {
+    FarSide far;
+    TcpPort port(testing::PatientTiming());
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
+    ASSERT_TRUE(far.Accept());
+    far.Send(Bytes{'s', 't', 'a', 'l', 'e'});
+    far.CloseConnection();
+    // A close after text that names no known refusal is a plain close.
+    const auto error = opened.get();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->step, OpenStep::Negotiate);
+    EXPECT_EQ(error->error, ECONNRESET);
+}
+
+TEST(TcpPort, FarSideClosingIsALostLink) {
+    for (const bool reset : {false, true}) {
+        FarSide far;
+        TcpPort port;
+        ASSERT_EQ(port.Open(LineSettings{}, far.Url("socket")), std::nullopt);
+        ASSERT_TRUE(far.Accept());
+        far.Send(Bytes{0x3E});
+        far.CloseConnection(reset);
+        Port::ReadBuffer buffer{};
+        const auto read = port.Read(buffer, 5s);
+        EXPECT_EQ(read.status, ReadStatus::Failed) << "reset " << reset;
+        EXPECT_EQ(port.Read(buffer, 5s).status, ReadStatus::Failed) << "reset " << reset;
+        EXPECT_TRUE(port.IsOpen());
+        EXPECT_TRUE(port.Close());
+    }
+}
+
+TEST(TcpPort, InterruptEndsAReadAtOnce) {
+    FarSide far;
+    TcpPort port;
+    ASSERT_EQ(port.Open(LineSettings{}, far.Url("socket")), std::nullopt);
+    posix::UniqueFd interrupt(::eventfd(1, EFD_CLOEXEC));
+    Port::ReadBuffer buffer{};
+    EXPECT_EQ(port.Read(buffer, 60s, interrupt.Get()).status, ReadStatus::Interrupted);
+}
+
+TEST(TcpPort, AnOpenPortIsNotOpenedAgain) {
+    FarSide far;
+    TcpPort port;
+    ASSERT_EQ(port.Open(LineSettings{}, far.Url("socket")), std::nullopt);
+    const auto again = port.Open(LineSettings{}, far.Url("socket"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->step, OpenStep::Open);
+    EXPECT_EQ(again->error, EBUSY);
+}
+
+struct Failure {
+    OpenStep step;
+    int error;
+};
+
+void ExpectFailure(const std::optional<OpenError>& error, const std::string& path, Failure want) {
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->path, path);
+    EXPECT_EQ(error->step, want.step) << path;
+    EXPECT_EQ(error->error, want.error) << path;
+}
+
+TEST(TcpPort, MalformedNamesFailBeforeAnythingIsSent) {
+    TcpPort port;
+    for (const std::string path : {"socket://host", "rfc2217://:1", "telnet://host:23"}) {
+        ExpectFailure(port.Open(LineSettings{}, path), path, {OpenStep::Open, EINVAL});
+    }
+}
+
+TEST(TcpPort, NothingListeningIsConnectionRefused) {
+    FarSide far;
+    far.StopListening();
+    TcpPort port;
+    for (const std::string scheme : {"socket", "rfc2217"}) {
+        ExpectFailure(port.Open(LineSettings{}, far.Url(scheme)), far.Url(scheme),
+                      {OpenStep::Connect, ECONNREFUSED});
+    }
+}
+
+TEST(TcpPort, AServerThatNeverCompletesTheConnectionTimesOut) {
+    // A listener whose queue is full drops new connection requests unanswered.
+    FarSide far(0);
+    std::vector<posix::UniqueFd> queued;
+    for (int i = 0; i < 2; ++i) {
+        queued.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(far.Port());
+        ::connect(queued.back().Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    NetworkTiming timing;
+    timing.connect = 300ms;
+    TcpPort port(timing);
+    ExpectFailure(port.Open(LineSettings{}, far.Url("socket")), far.Url("socket"),
+                  {OpenStep::Connect, ETIMEDOUT});
+}
+
+TEST(TcpPort, ARawServerGivesNoAnswerToTheNegotiation) {
+    FarSide far;
+    NetworkTiming timing;
+    timing.negotiation = 300ms;
+    TcpPort port(timing);
+    ExpectFailure(port.Open(LineSettings{}, far.Url("rfc2217")), far.Url("rfc2217"),
+                  {OpenStep::Negotiate, ETIMEDOUT});
+}
+
+struct TurnAwayCase {
+    const char* label;
+    const char* scheme;
+    const char* said;
+    bool reset;
+    Failure expected;
+};
+
+class TcpPortTurnedAway : public ::testing::TestWithParam<TurnAwayCase> {};
+
+TEST_P(TcpPortTurnedAway, SaysWhyAsData) {
+    const auto& c = GetParam();
+    FarSide far;
+    TcpPort port(testing::PatientTiming());
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url(c.scheme)); });
+    ASSERT_TRUE(far.Accept());
+    const std::string said = c.said;
+    far.Send(Bytes(said.begin(), said.end()));
+    far.CloseConnection(c.reset);
+    ExpectFailure(opened.get(), far.Url(c.scheme), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, TcpPortTurnedAway,
+    ::testing::Values(
+        TurnAwayCase{
+            "RawInUse", "socket", "Port already in use\r\n", false, {OpenStep::Negotiate, EBUSY}},
+        TurnAwayCase{"Rfc2217InUse",
+                     "rfc2217",
+                     "\xff\xfd\x2cPort already in use\r\n",
+                     false,
+                     {OpenStep::Negotiate, EBUSY}},
+        TurnAwayCase{"DeviceMissing",
+                     "socket",
+                     "Device open failure: Value or file not found\r\n",
+                     false,
+                     {OpenStep::Negotiate, ENODEV}},
+        TurnAwayCase{"SilentClose", "socket", "", false, {OpenStep::Negotiate, ECONNRESET}},
+        TurnAwayCase{"Reset", "rfc2217", "", true, {OpenStep::Negotiate, ECONNRESET}},
+        TurnAwayCase{"ComPortOptionRefused",
+                     "rfc2217",
+                     "\xff\xfe\x2c",
+                     false,
+                     {OpenStep::Negotiate, EPROTONOSUPPORT}}),
+    [](const auto& instance) { return std::string(instance.param.label); });
+
+TEST(TcpPort, AServerThatSetsAnotherBaudRateRefusedTheLineSettings) {
+    FarSide far;
+    TcpPort port(testing::PatientTiming());
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
+    ASSERT_TRUE(far.Accept());
+    far.Receive(9);
+    far.Send(Bytes{kIac, 253, 0, kIac, 251, 0, kIac, 253, 44});
+    far.Receive(9 * 7 + 3);
+    far.Send(Bytes{kIac, 250, 44, 101, 0, 0, 0x4B, 0x00, kIac, 240});  // 19200
+    ExpectFailure(opened.get(), far.Url("rfc2217"), {OpenStep::LineSettings, EINVAL});
+}
+
+}  // namespace
+}  // namespace fancfg::serial
