@@ -79,6 +79,10 @@ std::string ControllerLink::PortName() const {
     return client_ ? client_->PortName() : std::string();
 }
 
+bool ControllerLink::WritesWaiting() const {
+    return client_ && client_->WritesWaiting();
+}
+
 std::optional<serial::RemoteLink> ControllerLink::Remote() const {
     return client_ ? client_->Remote() : std::nullopt;
 }

@@ -57,6 +57,8 @@ class ControllerLink {
     std::string PortName() const;
     // Where the port opened last leads when it is on another machine.
     std::optional<serial::RemoteLink> Remote() const;
+    // Whether write requests are still waiting for the worker (false before Start).
+    bool WritesWaiting() const;
 
     // The message boxes of the transport, shared with the panel's own messages.
     platform::MessageBoxes& Messages() { return messages_; }

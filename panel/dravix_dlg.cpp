@@ -118,7 +118,7 @@ void CDravixDlg::OnInitDialog() {
     }
     m_cboPort.SelectIndex(0);
     if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
-        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery,
+        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery, ui_.MakePoster(),
                                                options_.serial.portNames);
     }
 

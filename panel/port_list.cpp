@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QObject>
 #include <QSignalBlocker>
 #include <QString>
 #include <QStyle>
@@ -30,11 +29,8 @@ bool StandsFor(const port_discovery::SerialDevice& device, const std::string& pa
 }  // namespace
 
 PortList::PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDiscovery> discovery,
-                   serial::PortNameMap portNames)
-    : box_(box),
-      portNames_(std::move(portNames)),
-      fixedItems_(box.count()),
-      receiver_(std::make_unique<QObject>()) {
+                   platform::UiInvoker::Poster toUi, serial::PortNameMap portNames)
+    : box_(box), portNames_(std::move(portNames)), fixedItems_(box.count()) {
     box_.setMaxVisibleItems(kDroppedRows);
     textWatch_ =
         QObject::connect(&box_, &QComboBox::currentTextChanged, &box_, [this] { UpdateToolTip(); });
@@ -44,20 +40,21 @@ PortList::PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDis
         ready_ = true;
         return;
     }
-    QObject* receiver = receiver_.get();
     reader_ = std::make_unique<PortListReader>(
-        std::move(discovery), [this, receiver](std::vector<port_discovery::SerialDevice> devices) {
-            QMetaObject::invokeMethod(
-                receiver,
-                [this, devices = std::move(devices)]() mutable { Show(std::move(devices)); },
-                Qt::QueuedConnection);
+        std::move(discovery), [this, toUi = std::move(toUi), alive = std::weak_ptr<const bool>(alive_)](
+                                  std::vector<port_discovery::SerialDevice> devices) {
+            toUi.Post([this, alive, devices = std::move(devices)]() mutable {
+                if (alive.lock()) {
+                    Show(std::move(devices));
+                }
+            });
         });
 }
 
 PortList::~PortList() {
-    // The reader ends first, then the receiver takes the readings still on their way with it.
+    // The reader ends first; readings still on their way then find alive_ gone.
     reader_.reset();
-    receiver_.reset();
+    alive_.reset();
     // The box outlives this list (the dialog destroys its widgets last).
     QObject::disconnect(textWatch_);
 }

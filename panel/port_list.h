@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui_invoker.h"
 #include "port_discovery/port_discovery.h"
 #include "serial/port_names.h"
 
 class QComboBox;
-class QObject;
 
 namespace fancfg::panel {
 
@@ -23,9 +23,9 @@ class PortListReader;
 class PortList {
   public:
     // box already holds its fixed items (COM1..COM22); the devices go after them. portNames says
-    // which device each COM name stands for.
+    // which device each COM name stands for; the readings reach the box through toUi.
     PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDiscovery> discovery,
-             serial::PortNameMap portNames = {});
+             platform::UiInvoker::Poster toUi, serial::PortNameMap portNames = {});
     ~PortList();
     PortList(const PortList&) = delete;
     PortList& operator=(const PortList&) = delete;
@@ -55,10 +55,10 @@ class PortList {
     std::vector<port_discovery::SerialDevice> present_;
     std::vector<port_discovery::SerialDevice> listed_;
     QMetaObject::Connection textWatch_;
-    // Receives the readings on the user-interface thread; readings still on their way when the
-    // list goes are dropped with it.
-    std::unique_ptr<QObject> receiver_;
-    std::unique_ptr<PortListReader> reader_;  // after receiver_: ends first
+    // Readings still on their way to the user-interface thread when the list goes find this
+    // gone and are dropped (both live and die on that thread).
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    std::unique_ptr<PortListReader> reader_;
 };
 
 }  // namespace fancfg::panel

@@ -90,7 +90,7 @@ bool CDravixDlg::SwitchOutputsOff() {
         std::chrono::steady_clock::now() +
         options_.serial.timing.readWindow * static_cast<int>(serial::kWriteQueueCapacity + 2);
     const auto waiting = [&] {
-        return WritesWaiting() && m_portOpen != 0 && std::chrono::steady_clock::now() < deadline;
+        return link_.WritesWaiting() && m_portOpen != 0 && std::chrono::steady_clock::now() < deadline;
     };
     if (waiting()) {
         const platform::WaitCursor busy;
@@ -108,7 +108,7 @@ bool CDravixDlg::SwitchOutputsOff() {
         // The link went while they waited; the user has been told, and nothing more can be sent.
         return false;
     }
-    if (WritesWaiting()) {
+    if (link_.WritesWaiting()) {
         messages_.ShowMessage(kMsgSwitchOffNotSent);
         return false;
     }
