@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "cli/exchange.h"
+#include "cli/file_check.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
@@ -147,6 +148,9 @@ std::optional<UsageError> LoadFile(Job& job) {
                           " is not a number; nothing was sent to any unit"};
     }
     job.lines = read.lines;
+    if (const auto refused = CheckFileLines(job.lines, job.partial)) {
+        return UsageError{job.file + ": " + *refused + "; nothing was sent to any unit"};
+    }
     return std::nullopt;
 }
 
@@ -167,6 +171,7 @@ std::variant<Job, UsageError> BuildJob(const std::string& name, const Arguments&
     } else if (name == "write" || name == "verify") {
         job.subcommand = name == "write" ? Subcommand::Write : Subcommand::Verify;
         job.file = a.file;
+        job.partial = a.partial;
         if (auto error = LoadFile(job)) {
             return *error;
         }

@@ -24,6 +24,7 @@ struct Job {
     Subcommand subcommand = Subcommand::Firmware;
     std::string file;                   // write, verify: the file as named; read: --save
     config_file::ConfigFileLines lines;  // write, verify
+    bool partial = false;                // write, verify: the file may lack lines
     const ParameterView* parameter = nullptr;  // get, set
     std::uint8_t value = 0;                    // set, relay, motor, use-sensor
 };
