@@ -85,6 +85,7 @@ TEST(SubcommandsMismatch, ASettingThatDoesNotTakeIsRetriedThenReportedByNameWith
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.out, HasSubstr("mismatch"));
     EXPECT_THAT(run.out, HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+    EXPECT_THAT(run.out, HasSubstr("Set All: 10 of 11 taken; Motor Start Run Time kept 0.5s"));
     // Set All again only after the read-back showed it did not take; once per retry.
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 2u);
 
@@ -139,10 +140,12 @@ class BadFiles : public Subcommands, public ::testing::WithParamInterface<BadFil
 TEST_P(BadFiles, AreRefusedWithStatus2BeforeAnythingIsSent) {
     const auto file = GetParam().text != nullptr ? dir_.Write(GetParam().name, GetParam().text)
                                                  : dir_.Path() / GetParam().name;
-    const CliRun run = RunTool(On({"write", file.string()}));
-    EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr(GetParam().message));
-    EXPECT_TRUE(unit_->ReceivedFrames().empty());
+    for (const char* subcommand : {"write", "verify"}) {
+        const CliRun run = RunTool(On({subcommand, file.string()}));
+        EXPECT_EQ(run.status, 2) << subcommand;
+        EXPECT_THAT(run.err, HasSubstr(GetParam().message)) << subcommand;
+        EXPECT_TRUE(unit_->ReceivedFrames().empty()) << subcommand;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"empty_line.QMT", "1\n\n0\n", "line 2 is not a number"},
                       BadFileCase{"trailing.QMT", "1\n0\n2\n2\n1\n1\n1\n3x\n", "line 8 is not"},
                       BadFileCase{"small.qmt", "1\n", "Error Opening File"},
-                      BadFileCase{"missing.QMT", nullptr, "cause 2"}),
+                      BadFileCase{"missing.QMT", nullptr, "cause 2"},
+                      BadFileCase{"empty.QMT", "", "the file has 0 of 11 lines (--partial"},
+                      BadFileCase{"five_lines.QMT", "1\n0\n2\n2\n1\n", "the file has 5 of 11"},
+                      BadFileCase{"past_the_list.QMT", "1\n0\n2\n2\n1\n1\n1\n9\n7\n10\n4\n",
+                                  "line 8 (StartRunTime) is 9, which names no item of its list; "
+                                  "allowed: 0 0.25s, 1 0.5s, 2 0.75s, 3 1.0s"},
+                      BadFileCase{"all_255.QMT",
+                                  "255\n255\n255\n255\n255\n255\n255\n255\n255\n255\n255\n",
+                                  "line 2 (InputSelection) is 255"},
+                      BadFileCase{"no_threshold.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n16\n-1\n4\n",
+                                  "line 9 (StartThreshold) is 16, which names no item of its list; "
+                                  "allowed: -1 (no selection: the unit's value is kept), 0 75 "
+                                  "degrees"},
+                      BadFileCase{"pwm_mode_item.QMT", "1\n1\n3\n2\n1\n1\n1\n3\n-1\n-1\n4\n",
+                                  "line 3 (AnalogSelection) is 3"}),
     [](const auto& c) {
         std::string name = c.param.name;
         return name.substr(0, name.find('.'));
@@ -176,20 +193,22 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
 }
 
 TEST_F(Subcommands, AThresholdPositionWithoutAnItemKeepsTheUnitsThresholdAndSaysSo) {
-    // Line 9 past the end of the list, line 10 the "no selection" value.
-    const auto file = dir_.Write("fan.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n16\n-1\n4\n");
+    // Both threshold lines hold the "no selection" value.
+    const auto file = dir_.Write("fan.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n-1\n-1\n4\n");
     const CliRun run = RunTool(On({"write", file.string()}));
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("StartThreshold: line 9 (16) names no threshold in the Analog "
+    EXPECT_THAT(run.out, HasSubstr("StartThreshold: line 9 (-1) names no threshold in the Analog "
                                    "Sensor list; the controller's 100 Degrees is kept"));
     EXPECT_THAT(run.out, HasSubstr("FullSpeedThreshold: line 10 (-1)"));
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::StartThreshold], 100);
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::FullSpeedThreshold], 160);
 }
 
-TEST_F(Subcommands, AShortFileChangesOnlyTheParametersOfItsLines) {
+TEST_F(Subcommands, AShortFileWithPartialChangesOnlyTheParametersOfItsLines) {
     const auto file = dir_.Write("fan.QMT", "0\n1\n");
-    ASSERT_EQ(RunTool(On({"write", file.string()})).status, 0);
+    ASSERT_EQ(RunTool(On({"write", file.string()})).status, 2);
+    EXPECT_TRUE(unit_->ReceivedFrames().empty());
+    ASSERT_EQ(RunTool(On({"write", file.string(), "--partial"})).status, 0);
     ConfigRecord expected = sim::DefaultRecord();
     expected[RecordByte::IgnitionInput] = 0;
     EXPECT_EQ(unit_->Snapshot().record, expected);
@@ -257,6 +276,7 @@ TEST_F(Subcommands, BadParametersAndValuesAreUsageErrorsThatSendNothing) {
     EXPECT_EQ(RunTool(On({"set", "StartThreshold", "77 degrees"})).status, 2);
     EXPECT_EQ(RunTool(On({"relay", "maybe"})).status, 2);
     EXPECT_EQ(RunTool(On({"motor", "256"})).status, 2);
+    EXPECT_EQ(RunTool(On({"motor", "250"})).status, 2);  // past the 220 --help states
     EXPECT_EQ(RunTool({"firmware"}).status, 2);
     EXPECT_TRUE(unit_->ReceivedFrames().empty());
 }
