@@ -19,6 +19,7 @@
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
+#include "protocol/set_all_check.h"
 #include "serial/serial_client.h"
 
 namespace fancfg::panel {
@@ -116,6 +117,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // get_set_all.cpp
     void OnGetAll();
     void OnSetAll();
+    // The steps of Set All after each Get All reply: the unit read, the read-back.
+    void WriteSetAll(const protocol::ConfigRecord& held);
+    void ShowSetAllReadBack(const protocol::ConfigRecord& readBack);
 
     // output_testing.cpp
     void OnAuxRelayOn();
@@ -242,6 +246,15 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     protocol::ConfigRecord m_configRecord{};
     int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
+    // Where a Set All stands: which Get All reply it waits for, what the panel showed when it was
+    // clicked, and the record it sent.
+    enum class SetAllStage { Idle, ReadingUnit, ReadingBack };
+    struct SetAllRun {
+        SetAllStage stage = SetAllStage::Idle;
+        protocol::GivenValues given{};
+        protocol::ConfigRecord sent{};
+    };
+    SetAllRun setAll_{};
     // Which shown values are the controller's and which only a layout's defaults.
     ValueMarks m_valueMarks{*this};
     // What this connection has told the outputs to do, asked about before quitting.
