@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <array>
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -120,6 +122,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The steps of Set All after each Get All reply: the unit read, the read-back.
     void WriteSetAll(const protocol::ConfigRecord& held);
     void ShowSetAllReadBack(const protocol::ConfigRecord& readBack);
+    // Marks parameter k's "->" text as not taken when what the controller holds differs from
+    // what was sent (its tool tip says what was sent), and clears the mark otherwise.
+    void MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held, std::uint8_t inputMode);
 
     // output_testing.cpp
     void OnAuxRelayOn();
@@ -255,6 +260,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
         protocol::ConfigRecord sent{};
     };
     SetAllRun setAll_{};
+    // The value each row's last change sent, by record byte, until a Get All; a Verify reply that
+    // differs says the controller kept its own.
+    std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};
     // Which shown values are the controller's and which only a layout's defaults.
     ValueMarks m_valueMarks{*this};
     // What this connection has told the outputs to do, asked about before quitting.

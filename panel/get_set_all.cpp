@@ -108,6 +108,7 @@ std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
 void CDravixDlg::OnGetAll() {
     const platform::WaitCursor waiting;
     setAll_.stage = SetAllStage::Idle;  // a Set All whose replies never came is given up
+    lastSentValues_ = {};
     BlankStatusColumn(*this);
     for (const int list : kListsRefilledByReply) {
         ResetList(list);
@@ -145,17 +146,22 @@ void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
     const std::uint8_t mode = readBack[RecordByte::InputSelection];
     const std::uint8_t sentMode = setAll_.sent[RecordByte::InputSelection];
     for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
-        const auto& row = protocol::kParameters[k];
-        SetText(kShownRows[k].result, protocol::ReplyWords(row, readBack.bytes[k], mode));
-        if (readBack.bytes[k] != setAll_.sent.bytes[k]) {
-            if (QWidget* control = Control(kShownRows[k].result)) {
-                platform::SetMuted(*control, true,
-                                   "not taken: Set All sent " +
-                                       protocol::ValueWords(row, setAll_.sent.bytes[k], sentMode));
-            }
-        }
+        SetText(kShownRows[k].result,
+                protocol::ReplyWords(protocol::kParameters[k], readBack.bytes[k], mode));
+        MarkTaken(k, setAll_.sent.bytes[k], readBack.bytes[k], sentMode);
     }
+    lastSentValues_ = {};
     m_txtStatus.SetText(protocol::SetAllSummary(setAll_.sent, readBack));
+}
+
+void CDravixDlg::MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held,
+                           std::uint8_t inputMode) {
+    if (QWidget* control = Control(kShownRows[k].result)) {
+        platform::SetMuted(
+            *control, sent != held,
+            "not taken: " + protocol::ValueWords(protocol::kParameters[k], sent, inputMode) +
+                " was sent");
+    }
 }
 
 }  // namespace fancfg::panel

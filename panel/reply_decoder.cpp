@@ -190,6 +190,14 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
     const protocol::Reply reply = protocol::ReadReply(std::span<const std::uint8_t>(bytes, count));
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
+        const auto k = static_cast<std::size_t>(reply.row->recordByte);
+        if (const auto sent = lastSentValues_[k]) {
+            MarkTaken(k, *sent, reply.Value(), m_inputSelection);
+            if (*sent != reply.Value()) {
+                m_txtStatus.SetText(
+                    protocol::KeptText(reply.row->recordByte, reply.Value(), m_inputSelection));
+            }
+        }
         return;
     }
     switch (reply.code) {
