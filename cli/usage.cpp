@@ -34,10 +34,6 @@ constexpr std::array kReadOptions{
     OptionEntry{"--json", "", "machine-readable output", &A::json},
 };
 
-constexpr std::array kFileArgument{
-    OptionEntry{"FILE.QMT", "", "the configuration file", &A::file},
-};
-
 constexpr std::array kWriteArguments{
     OptionEntry{"FILE.QMT", "", "the configuration file", &A::file},
     OptionEntry{"--partial", "",
