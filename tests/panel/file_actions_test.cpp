@@ -147,11 +147,17 @@ class FileActions : public ConnectedPanel {
         Click(id::kSaveAsFile);
     }
 
-    // Set All, and the record as the controller then holds it.
-    ConfigRecord SetAllAndReadController() {
+    // Set All (the unit read, the record sent, the read-back), and the record as the controller
+    // then holds it. `sent`: the Set All frame.
+    ConfigRecord SetAllAndReadController(Bytes* sent = nullptr) {
         const auto before = Frames().size();
         Click(id::kSetAll);
-        EXPECT_TRUE(WaitForFrames(before + 1));
+        EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
+        const auto frames = FramesAfter(before);
+        EXPECT_EQ(frames.size(), 3U);
+        if (sent != nullptr && frames.size() >= 2) {
+            *sent = frames[1];
+        }
         return Sim().Snapshot().record;
     }
 
@@ -161,6 +167,7 @@ class FileActions : public ConnectedPanel {
 
 // --- Save As File --------------------------------------------------------------------------
 
+// The analog list is empty in PWM mode: its line takes the record's value, never 255.
 TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheRecord) {
     GetAll();
     // The panel as Get All left it (PWM, analog list empty, thresholds cleared), with two
@@ -181,10 +188,9 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     SaveAsFile(dir_ / "example.QMT");
 
     EXPECT_EQ(ReadFile(dir_ / "example.QMT"),
-              "1\r\n1\r\n255\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n");
+              "1\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n");
     // Bytes 2 to 10 from the lists; thresholds and reserved bytes as Get All delivered them.
-    EXPECT_EQ(Dlg().Record(), With(sim::DefaultRecord(), {{RecordByte::AnalogSelection, 255},
-                                                          {RecordByte::StartRunTime, 3},
+    EXPECT_EQ(Dlg().Record(), With(sim::DefaultRecord(), {{RecordByte::StartRunTime, 3},
                                                           {RecordByte::PwmOutputFrequency, 5}}));
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
     EXPECT_TRUE(NothingSentSince(frames));
@@ -196,7 +202,7 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     EXPECT_EQ(asked.initialName, "untitled");
 }
 
-TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelectionsWithTheThresholdsOfGetAll) {
+TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelections) {
     SwitchSource(0);
     GetAll();
     ASSERT_EQ(SelectedText(id::kStartThreshold), "100 degrees");
@@ -208,14 +214,31 @@ TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelectionsWithTheThresholdsOfGet
 
     SaveAsFile(dir_ / "analog.QMT");
     ASSERT_EQ(ReadFile(dir_ / "analog.QMT"),
-              "1\r\n0\r\n0\r\n255\r\n0\r\n1\r\n0\r\n3\r\n0\r\n12\r\n2\r\n");
+              "1\r\n0\r\n0\r\n1\r\n0\r\n1\r\n0\r\n3\r\n0\r\n12\r\n2\r\n");
 
     auto expected = With(sim::DefaultRecord(), {{RecordByte::InputSelection, 0},
-                                                {RecordByte::PwmInputFrequency, 255},
+                                                {RecordByte::StartThreshold, 75},
                                                 {RecordByte::StartRunTime, 3},
                                                 {RecordByte::OverrideInput, 1}});
-    EXPECT_EQ(SetAllAndReadController(), expected);
-    EXPECT_EQ(LastFrame(), SetAllFrame(expected));
+    Bytes sent;
+    EXPECT_EQ(SetAllAndReadController(&sent), expected);
+    EXPECT_EQ(sent, SetAllFrame(expected));
+}
+
+// A file without lines, or with only some, leaves the unit's own values, and its reserved bytes,
+// in the record Set All sends: never zeros.
+TEST_F(FileActions, SetAllAfterOpeningAnEmptyOrShortFileKeepsTheUnitsOwnValues) {
+    WriteFile(dir_ / "empty.QMT", "");
+    OpenFile(dir_ / "empty.QMT");
+    Bytes sent;
+    EXPECT_EQ(SetAllAndReadController(&sent), sim::DefaultRecord());
+    EXPECT_EQ(sent, SetAllFrame(sim::DefaultRecord()));
+
+    WriteFile(dir_ / "short.QMT", "0\r\n");
+    OpenFile(dir_ / "short.QMT");
+    const auto expected = With(sim::DefaultRecord(), {{RecordByte::IgnitionInput, 0}});
+    EXPECT_EQ(SetAllAndReadController(&sent), expected);
+    EXPECT_EQ(sent, SetAllFrame(expected));
 }
 
 TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
@@ -255,6 +278,35 @@ TEST_F(FileActions, CancelledDialogsChangeNothing) {
     EXPECT_FALSE(Enabled(id::kSetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+// A controller that never answers: Get All empties the lists and nothing fills them again.
+class UnreadableGetAll : public FileActions {
+  protected:
+    UnreadableGetAll() { simOptions.dropReplies = true; }
+    void SetUp() override {
+        ConnectedPanel::SetUp();
+        ASSERT_TRUE(OpenPort());
+        ASSERT_TRUE(WaitForFrames(1));
+        Click(id::kGetAll);
+        ASSERT_TRUE(WaitForFrames(2));
+        PumpFor(3 * panelOptions.serial.timing.readWindow);
+    }
+};
+
+TEST_F(UnreadableGetAll, SaveAsNamesTheRowsNotReportedAndWritesNothingUnlessTold) {
+    SaveAsFile(dir_ / "unread.QMT");
+    ASSERT_EQ(Questions().size(), 1U);
+    EXPECT_THAT(Questions().front(),
+                ::testing::HasSubstr("The controller has not reported Ignition Input, Input "
+                                     "Selection, Analog Selection"));
+    EXPECT_FALSE(fs::exists(dir_ / "unread.QMT"));
+
+    // Told to, it writes the values last read (none yet: the record's), never a 255.
+    AnswerQuestions(true);
+    SaveAsFile(dir_ / "unread.QMT");
+    const std::string text = ReadFile(dir_ / "unread.QMT");
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("255")));
 }
 
 // A failed save reports its cause and leaves both the old file and the record as they were.
