@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli_app.h"
 #include "platform/file_dialogs.h"
+#include "port_discovery/port_discovery.h"
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
@@ -671,6 +674,30 @@ TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
     EXPECT_TRUE(
         std::equal(controller.bytes.begin(), controller.bytes.begin() + 11, saved.bytes.begin()));
     EXPECT_EQ(Selected(id::kInputSelection), 0);
+}
+
+// The panel's Open File + Set All and fancfg-cli's write are one exchange: two identical units
+// written from the same file, one each way, end holding the same record.
+TEST_F(FileActions, SetAllAndTheCliWriteLeaveTheSameRecordOnIdenticalUnits) {
+    const auto file = dir_ / "same.QMT";
+    WriteFile(file, "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n");
+    sim::SimOptions quiet;
+    quiet.log = {};
+    const sim::PtyController other(std::move(quiet));
+    ASSERT_EQ(other.Snapshot().record, Sim().Snapshot().record);
+
+    OpenFile(file);
+    const ConfigRecord byPanel = SetAllAndReadController();
+
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    const int status = cli::RunCli({"write", file.string(), "--port", other.DevicePath()},
+                                   {sink, sink, false},
+                                   port_discovery::PortDiscovery::ForThisSystem());
+    std::fclose(sink);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(other.Snapshot().record, byPanel);
+    EXPECT_NE(byPanel, sim::DefaultRecord());
 }
 
 // --- files that are not what Save As writes ------------------------------------------------
