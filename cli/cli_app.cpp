@@ -256,6 +256,7 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
             });
         }
     }
+    reporter.Summary();
     return static_cast<int>(*std::max_element(statuses.begin(), statuses.end()));
 }
 

@@ -30,7 +30,7 @@ constexpr std::uint8_t kNode = protocol::kNodeAddress;
 
 constexpr std::array<std::string_view, 9> kSubcommandNames{
     "firmware", "read", "write", "verify", "get", "set", "relay", "motor", "use-sensor"};
-constexpr std::array<std::string_view, 5> kOutcomeNames{"ok", "mismatch", "file-error",
+constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"ok", "mismatch", "file-error",
                                                         "port-error", "no-reply"};
 
 std::string ReservedName(std::size_t k) {

@@ -32,6 +32,7 @@ struct Job {
 // How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
 // not be written.
 enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply };
+inline constexpr std::size_t kOutcomeCount = 5;
 
 std::string_view OutcomeName(Outcome outcome);  // ok, mismatch, file-error, port-error, no-reply
 

@@ -17,7 +17,7 @@ constexpr std::array kGlobalOptions{
     OptionEntry{"--results", "FILE.csv",
                 "append one CSV row per unit: time, port, by-id name, adapter serial, firmware, "
                 "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply), "
-                "differences",
+                "differences, reason (the step that failed and why); the time is UTC",
                 &A::resultsPath},
     OptionEntry{"--log", "FILE",
                 "append every frame and reply, in hex and in words, to FILE (one line each)",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cli_fixture.h"
@@ -114,6 +115,20 @@ TEST(SubcommandsNoReply, AControllerThatNeverAnswersGivesStatus4AfterTheRetries)
                   .status,
               4);
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_AUX_RELAY), 0u);
+}
+
+TEST(SubcommandsRun, ARunEndsWithOneLineCountingTheOutcomesAndTheFailuresReasonInTheCsv) {
+    const auto unit = StartController();
+    ScratchDir dir;
+    const std::string missing = (dir.Path() / "ttyNOTHERE").string();
+    const auto results = dir.Path() / "results.csv";
+    const CliRun run = RunTool({"firmware", "--port", unit->DevicePath(), "--port", missing,
+                                "--results", results.string()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_THAT(run.out, ::testing::EndsWith("2 units: 1 ok, 1 port-error\n"));
+    std::ifstream csv(results);
+    std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, HasSubstr(",port-error,," + missing + " does not exist"));
 }
 
 TEST(SubcommandsPorts, AMissingPortGivesStatus3AndNamesTheDevice) {
@@ -308,11 +323,18 @@ TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
         rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences");
+    EXPECT_EQ(rows[0],
+              "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason");
     EXPECT_THAT(rows[1], HasSubstr("," + unit_->DevicePath() + ",,,FW1.3,verify,\"" +
                                    file.string() + "\",mismatch,"));
     EXPECT_THAT(rows[1], HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+    EXPECT_THAT(rows[1], ::testing::EndsWith(",the controller does not hold what the file asks for"));
     EXPECT_THAT(rows[2], HasSubstr(",FW1.3,firmware,,ok,"));
+    // Each row starts with its UTC time; each JSON object carries it too.
+    EXPECT_THAT(rows[1], ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z,.*"));
+    EXPECT_THAT(run.out, ::testing::MatchesRegex("\\{\"time\":\"[0-9-]+T[0-9:]+Z\",\"port\":.*"));
+    // The run ends with its summary, apart from the JSON lines.
+    EXPECT_THAT(run.err, ::testing::EndsWith("1 unit: 1 mismatch\n"));
 
     // A results file that cannot take its first line stops the run before anything is sent.
     const std::size_t framesBefore = unit_->ReceivedFrames().size();
