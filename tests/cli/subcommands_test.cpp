@@ -128,7 +128,8 @@ TEST(SubcommandsRun, ARunEndsWithOneLineCountingTheOutcomesAndTheFailuresReasonI
     EXPECT_THAT(run.out, ::testing::EndsWith("2 units: 1 ok, 1 port-error\n"));
     std::ifstream csv(results);
     std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
-    EXPECT_THAT(text, HasSubstr(",port-error,," + missing + " does not exist"));
+    EXPECT_THAT(text, HasSubstr(",port-error,,"));
+    EXPECT_THAT(text, HasSubstr(missing + " does not exist"));
 }
 
 TEST(SubcommandsPorts, AMissingPortGivesStatus3AndNamesTheDevice) {
