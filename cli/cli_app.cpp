@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "cli/exchange.h"
+#include "cli/file_check.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
@@ -150,6 +151,9 @@ std::optional<UsageError> LoadFile(Job& job) {
                           " is not a number; nothing was sent to any unit"};
     }
     job.lines = read.lines;
+    if (const auto refused = CheckFileLines(job.lines, job.partial)) {
+        return UsageError{job.file + ": " + *refused + "; nothing was sent to any unit"};
+    }
     return std::nullopt;
 }
 
@@ -170,6 +174,7 @@ std::variant<Job, UsageError> BuildJob(const std::string& name, const Arguments&
     } else if (name == "write" || name == "verify") {
         job.subcommand = name == "write" ? Subcommand::Write : Subcommand::Verify;
         job.file = a.file;
+        job.partial = a.partial;
         if (auto error = LoadFile(job)) {
             return *error;
         }
@@ -254,6 +259,7 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
             });
         }
     }
+    reporter.Summary();
     return static_cast<int>(*std::max_element(statuses.begin(), statuses.end()));
 }
 

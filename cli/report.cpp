@@ -14,7 +14,7 @@ namespace fancfg::cli {
 namespace {
 
 constexpr std::string_view kCsvHeader =
-    "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences\n";
+    "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason\n";
 
 std::string DifferencesText(const UnitReport& report) {
     std::string text;
@@ -37,7 +37,8 @@ std::string UtcNow() {
 }
 
 std::string JsonReport(const ResolvedPort& port, const Job& job, const UnitReport& report) {
-    std::string j = "{\"port\":" + JsonString(port.given) + ",\"device\":" +
+    std::string j = "{\"time\":" + JsonString(UtcNow()) + ",\"port\":" + JsonString(port.given) +
+                    ",\"device\":" +
                     JsonString(port.device) + ",\"by_id\":" + JsonString(port.byIdName) +
                     ",\"adapter_serial\":" + JsonString(port.adapterSerial) +
                     ",\"subcommand\":" + JsonString(SubcommandName(job.subcommand)) +
@@ -174,6 +175,7 @@ void Reporter::Finished(const ResolvedPort& port, const Job& job, const UnitRepo
                                            : TextReport(port, report, options_.quiet);
     std::lock_guard lock(mutex_);
     ++finished_;
+    ++outcomes_[static_cast<std::size_t>(report.outcome)];
     ClearProgressLine();
     std::fputs(text.c_str(), out_);
     std::fflush(out_);
@@ -194,6 +196,22 @@ std::string ResultsFile::Open(const std::string& path) {
     return {};
 }
 
+void Reporter::Summary() {
+    std::string text = std::to_string(finished_) + (finished_ == 1 ? " unit:" : " units:");
+    const char* separator = " ";
+    for (std::size_t i = 0; i < kOutcomeCount; ++i) {
+        if (outcomes_[i] != 0) {
+            text += separator + std::to_string(outcomes_[i]) + " " +
+                    std::string(OutcomeName(static_cast<Outcome>(i)));
+            separator = ", ";
+        }
+    }
+    std::lock_guard lock(mutex_);
+    ClearProgressLine();
+    std::fprintf(options_.json ? err_ : out_, "%s\n", text.c_str());
+    std::fflush(options_.json ? err_ : out_);
+}
+
 void Reporter::Warn(std::string_view text) {
     std::lock_guard lock(mutex_);
     ClearProgressLine();
@@ -207,7 +225,8 @@ std::string ResultsFile::Append(const ResolvedPort& port, const Job& job, const 
                             CsvField(report.firmware) + ',' +
                             CsvField(SubcommandName(job.subcommand)) + ',' + CsvField(job.file) +
                             ',' + CsvField(OutcomeName(report.outcome)) + ',' +
-                            CsvField(DifferencesText(report)) + '\n';
+                            CsvField(DifferencesText(report)) + ',' + CsvField(report.problem) +
+                            '\n';
     std::lock_guard lock(mutex_);
     const ssize_t written = ::write(fd_.Get(), row.data(), row.size());
     if (written == static_cast<ssize_t>(row.size())) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ class Reporter {
     void Finished(const ResolvedPort& port, const Job& job, const UnitReport& report);
     // A problem of the run itself, on `err`, even when quiet.
     void Warn(std::string_view text);
+    // Once every unit has finished: "8 units: 7 ok, 1 port-error", on `out` (on `err` with
+    // --json, whose `out` holds only the units' objects).
+    void Summary();
 
   private:
     void ClearProgressLine();
@@ -39,6 +43,7 @@ class Reporter {
     OutputOptions options_;
     std::size_t units_;
     std::size_t finished_ = 0;
+    std::array<std::size_t, kOutcomeCount> outcomes_{};
     bool live_;
     bool progressShown_ = false;
 };

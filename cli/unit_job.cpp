@@ -13,6 +13,7 @@
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/reply_reader.h"
+#include "protocol/set_all_check.h"
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
 #include "serial/message_sink.h"
@@ -30,7 +31,7 @@ constexpr std::uint8_t kNode = protocol::kNodeAddress;
 
 constexpr std::array<std::string_view, 9> kSubcommandNames{
     "firmware", "read", "write", "verify", "get", "set", "relay", "motor", "use-sensor"};
-constexpr std::array<std::string_view, 5> kOutcomeNames{"ok", "mismatch", "file-error",
+constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"ok", "mismatch", "file-error",
                                                         "port-error", "no-reply"};
 
 std::string ReservedName(std::size_t k) {
@@ -250,7 +251,17 @@ class UnitRun {
             report_.notes.push_back("the file has " + std::to_string(merged.linesApplied) +
                                     " of 11 lines; the parameters of the others are kept");
         }
-        return merged.record;
+        // The values the file gives; every other byte, the reserved ones too, is this unit's.
+        protocol::GivenValues given{};
+        for (const auto& row : protocol::kParameters) {
+            const auto line = static_cast<config_file::ConfigLine>(row.fileLine);
+            const bool usable = job_.lines[line] && (!row.HoldsNumber() ||
+                                                   (merged.Pick(line) && merged.Pick(line)->position >= 0));
+            if (usable) {
+                given[static_cast<std::size_t>(row.recordByte)] = merged.record[row.recordByte];
+            }
+        }
+        return protocol::BuildSetAllRecord(current, given);
     }
 
     static std::string ModeName(std::uint8_t inputSelection) {
@@ -281,6 +292,9 @@ class UnitRun {
                 return;
             }
             report_.differences = CompareRecords(wanted, *proof);
+            if (attempt >= retries_ || report_.differences.empty()) {
+                report_.notes.push_back(protocol::SetAllSummary(wanted, *proof));
+            }
             if (report_.differences.empty()) {
                 return;
             }

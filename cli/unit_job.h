@@ -24,6 +24,7 @@ struct Job {
     Subcommand subcommand = Subcommand::Firmware;
     std::string file;                   // write, verify: the file as named; read: --save
     config_file::ConfigFileLines lines;  // write, verify
+    bool partial = false;                // write, verify: the file may lack lines
     const ParameterView* parameter = nullptr;  // get, set
     std::uint8_t value = 0;                    // set, relay, motor, use-sensor
 };
@@ -31,6 +32,7 @@ struct Job {
 // How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
 // not be written.
 enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply };
+inline constexpr std::size_t kOutcomeCount = 5;
 
 std::string_view OutcomeName(Outcome outcome);  // ok, mismatch, file-error, port-error, no-reply
 

@@ -17,7 +17,7 @@ constexpr std::array kGlobalOptions{
     OptionEntry{"--results", "FILE.csv",
                 "append one CSV row per unit: time, port, by-id name, adapter serial, firmware, "
                 "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply), "
-                "differences",
+                "differences, reason (the step that failed and why); the time is UTC",
                 &A::resultsPath},
     OptionEntry{"--log", "FILE",
                 "append every frame and reply, in hex and in words, to FILE (one line each)",
@@ -34,8 +34,12 @@ constexpr std::array kReadOptions{
     OptionEntry{"--json", "", "machine-readable output", &A::json},
 };
 
-constexpr std::array kFileArgument{
+constexpr std::array kWriteArguments{
     OptionEntry{"FILE.QMT", "", "the configuration file", &A::file},
+    OptionEntry{"--partial", "",
+                "take a file of fewer than 11 lines: the unit's values are kept for the lines it "
+                "lacks, as the panel's Open File keeps them",
+                &A::partial},
 };
 
 constexpr std::array kParameterArgument{
@@ -52,7 +56,7 @@ constexpr std::array kStateArgument{
 };
 
 constexpr std::array kSpeedArgument{
-    OptionEntry{"SPEED", "", "the slider position", &A::speed, Check::Range, 0, 255},
+    OptionEntry{"SPEED", "", "the slider position", &A::speed, Check::Range, 0, 220},
 };
 
 constexpr std::array kSubcommands{
@@ -63,10 +67,12 @@ constexpr std::array kSubcommands{
     SubcommandEntry{"write",
                     "write a configuration file: Get All, merge the file's lines into that record "
                     "as the panel's Open File does (reserved bytes and lines the file lacks are "
-                    "kept), Set All, then prove it with a fresh Get All",
-                    kFileArgument},
-    SubcommandEntry{"verify", "compare a unit's configuration with a file, writing nothing",
-                    kFileArgument},
+                    "kept), Set All, then prove it with a fresh Get All; a file with a value its list does not hold, or "
+                    "fewer than 11 lines without --partial, is refused before anything is sent",
+                    kWriteArguments},
+    SubcommandEntry{"verify", "compare a unit's configuration with a file, writing nothing; the file is "
+                    "checked as for write",
+                    kWriteArguments},
     SubcommandEntry{"get", "read one parameter: ", kParameterArgument, true},
     SubcommandEntry{"set",
                     "set one parameter and read it back to prove it: VALUE is the panel's item "

@@ -59,6 +59,7 @@ struct Arguments {
     bool json = false;
     bool quiet = false;
     std::string file;
+    bool partial = false;
     std::string save;
     std::string parameter;
     std::string value;

@@ -134,6 +134,7 @@ void CDravixDlg::HandlePortOpened(int opened) {
 
 void CDravixDlg::HandlePortClosed(int closed) {
     replyWatch_->Reset();
+    setAll_.stage = SetAllStage::Idle;  // no reply of this port is still to come
     const std::string port = link_.PortName();
     if (closed == 0) {
         m_txtStatus.SetText(port + std::string(kCloseFailedStatus));

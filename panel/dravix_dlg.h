@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <array>
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
+#include "protocol/set_all_check.h"
 #include "serial/serial_client.h"
 
 namespace fancfg::panel {
@@ -116,6 +119,12 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // get_set_all.cpp
     void OnGetAll();
     void OnSetAll();
+    // The steps of Set All after each Get All reply: the unit read, the read-back.
+    void WriteSetAll(const protocol::ConfigRecord& held);
+    void ShowSetAllReadBack(const protocol::ConfigRecord& readBack);
+    // Marks parameter k's "->" text as not taken when what the controller holds differs from
+    // what was sent (its tool tip says what was sent), and clears the mark otherwise.
+    void MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held, std::uint8_t inputMode);
 
     // output_testing.cpp
     void OnAuxRelayOn();
@@ -245,6 +254,18 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     protocol::ConfigRecord m_configRecord{};
     int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
+    // Where a Set All stands: which Get All reply it waits for, what the panel showed when it was
+    // clicked, and the record it sent.
+    enum class SetAllStage { Idle, ReadingUnit, ReadingBack };
+    struct SetAllRun {
+        SetAllStage stage = SetAllStage::Idle;
+        protocol::GivenValues given{};
+        protocol::ConfigRecord sent{};
+    };
+    SetAllRun setAll_{};
+    // The value each row's last change sent, by record byte, until a Get All; a Verify reply that
+    // differs says the controller kept its own.
+    std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};
     // Which shown values are the controller's and which only a layout's defaults.
     ValueMarks m_valueMarks{*this};
     // What this connection has told the outputs to do, asked about before quitting.

@@ -19,6 +19,7 @@
 #include "panel/dravix_dlg.h"
 #include "panel/file_notices.h"
 #include "protocol/leading_number.h"
+#include "protocol/set_all_check.h"
 
 namespace fancfg::panel {
 namespace {
@@ -206,12 +207,29 @@ void CDravixDlg::OnSaveAsFile() {
         return;
     }
 
+    // A list the current mode leaves empty or without a selection shows no value: its line takes
+    // what the record holds (the last value read or loaded), never the 255 of "no selection".
+    // Threshold lines keep their "no selection" -1, which a load reads as "keep the unit's".
     config_file::ConfigFileValues values{};
+    std::string unread;
     for (std::size_t i = 0; i < kLineCount; ++i) {
         const LineBinding& binding = kLineBindings[i];
-        const int selected =
+        int selected =
             binding.list != platform::kNoId ? SelectedIndex(binding.list) : m_pwmInverted;
+        const config_file::LineEntry& entry = kLineTable[i];
+        if (selected < 0 && entry.kind == LineKind::RecordValue) {
+            selected = m_configRecord[entry.recordByte];
+            if (!m_valueMarks.IsConfirmed(binding.list)) {
+                unread += (unread.empty() ? "" : ", ") +
+                          std::string(protocol::RowLabel(entry.recordByte));
+            }
+        }
         values[i] = config_file::SavedLineValue(binding.line, selected);
+    }
+    // A reply that could not be read is not a value: the user decides whether the values last
+    // read stand for those rows.
+    if (!unread.empty() && !messages_.AskYesNo(UnreadRowsQuestion(unread))) {
+        return;
     }
 
     const config_file::SaveResult saved = config_file::SaveConfigFile(*path, values);

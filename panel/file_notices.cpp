@@ -28,6 +28,11 @@ std::string NotWholeNumbersQuestion(const std::filesystem::path& file,
            "\n\nLoad anyway?";
 }
 
+std::string UnreadRowsQuestion(std::string_view rows) {
+    return "The controller has not reported " + std::string(rows) +
+           ". Save the values last read or loaded for them?";
+}
+
 std::string CaptionWithFile(std::string_view caption, const std::filesystem::path& file) {
     return std::string(caption) + " - " + file.filename().string();
 }

@@ -16,6 +16,10 @@ std::string NotWholeNumbersQuestion(const std::filesystem::path& file,
                                     std::span<const std::size_t> lines);
 
 // The window caption followed by the name (not the folder) of the file last opened or saved.
+// Asked before Save As writes rows the controller has not reported (a list emptied by a Get All
+// whose reply never came): `rows` names them.
+std::string UnreadRowsQuestion(std::string_view rows);
+
 std::string CaptionWithFile(std::string_view caption, const std::filesystem::path& file);
 
 }  // namespace fancfg::panel

@@ -1,14 +1,19 @@
-// The whole configuration at once: "Get All" asks the controller for its record, "Set All"
-// sends this program's copy back in one frame.
+// The whole configuration at once: "Get All" asks the controller for its record. "Set All" is the
+// same exchange as fancfg-cli's write: read the unit, send its record with the values the panel
+// shows put in, read it back, and show what the controller holds.
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "panel/dravix_dlg.h"
 #include "platform/busy_cursor.h"
+#include "platform/muted_look.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
+#include "protocol/leading_number.h"
+#include "protocol/reply_texts.h"
 
 namespace fancfg::panel {
 namespace {
@@ -44,13 +49,66 @@ constexpr std::array<int, 9> kListsRefilledByReply{
 void BlankStatusColumn(CDravixDlg& dlg) {
     for (const auto& [text, width] : kStatusColumn) {
         dlg.SetText(text, std::string(width, ' '));
+        if (QWidget* control = dlg.Control(text)) {
+            platform::SetMuted(*control, false);
+        }
     }
 }
+
+using protocol::RecordByte;
+
+// Each parameter's selector and "->" text, in record order.
+struct ShownRow {
+    int selector;
+    int result;
+};
+
+constexpr std::array<ShownRow, protocol::kParameterCount> kShownRows{{
+    {id::kStartThreshold, id::kStartThresholdResult},
+    {id::kFullSpeedThreshold, id::kFullSpeedThresholdResult},
+    {id::kOverrideInput, id::kOverrideInputResult},
+    {id::kIgnitionInput, id::kIgnitionInputResult},
+    {id::kInputSelection, id::kInputSelectionResult},
+    {id::kAnalogSelection, id::kAnalogSelectionResult},
+    {id::kPwmInputFrequency, id::kPwmInputFrequencyResult},
+    {id::kCanInput, id::kCanInputResult},
+    {id::kPwmOutputFrequency, id::kPwmOutputFrequencyResult},
+    {id::kStartRunTime, id::kStartRunTimeResult},
+    {id::kPwmInputInverted, id::kPwmInputInvertedResult},
+}};
+
+// The value a row shows, when it means something: the row holds the controller's value, a
+// file's or the user's choice (not only a layout's default), and its list has a selection in
+// the current mode. A threshold list's item stands for its number; a blank item for none.
+std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
+    const int selector = kShownRows[k].selector;
+    if (!dlg.m_valueMarks.IsConfirmed(selector)) {
+        return std::nullopt;
+    }
+    if (static_cast<RecordByte>(k) == RecordByte::PwmInputInverted) {
+        return static_cast<std::uint8_t>(dlg.IsChecked(selector) ? 1 : 0);
+    }
+    const int index = dlg.SelectedIndex(selector);
+    if (index < 0 || index >= dlg.ItemCount(selector)) {
+        return std::nullopt;
+    }
+    if (protocol::kParameters[k].HoldsNumber()) {
+        const std::string text = dlg.ItemText(selector, index);
+        if (protocol::LeadingNumber(text) <= 0) {
+            return std::nullopt;
+        }
+        return protocol::ThresholdValue(text);
+    }
+    return static_cast<std::uint8_t>(index);
+}
+
 
 }  // namespace
 
 void CDravixDlg::OnGetAll() {
     const platform::WaitCursor waiting;
+    setAll_.stage = SetAllStage::Idle;  // a Set All whose replies never came is given up
+    lastSentValues_ = {};
     BlankStatusColumn(*this);
     for (const int list : kListsRefilledByReply) {
         ResetList(list);
@@ -63,9 +121,47 @@ void CDravixDlg::OnGetAll() {
 void CDravixDlg::OnSetAll() {
     const platform::WaitCursor waiting;
     BlankStatusColumn(*this);
-    // The record as it stands now: what the last Get All reply, file action or Inverted click
-    // left in it, not what the lists show.
-    SendFrame(protocol::CommandFrame::SetAll(m_nodeAddress, m_configRecord));
+    // What the technician sees now, before any reply refills a list.
+    for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
+        setAll_.given[k] = ShownValue(*this, k);
+    }
+    // The unit's own record first: its reserved bytes and what it holds where nothing is shown.
+    setAll_.stage = SetAllStage::ReadingUnit;
+    if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+        setAll_.stage = SetAllStage::Idle;
+    }
+}
+
+void CDravixDlg::WriteSetAll(const protocol::ConfigRecord& held) {
+    setAll_.sent = protocol::BuildSetAllRecord(held, setAll_.given);
+    setAll_.stage = SetAllStage::ReadingBack;
+    if (!SendFrame(protocol::CommandFrame::SetAll(m_nodeAddress, setAll_.sent)) ||
+        !SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+        setAll_.stage = SetAllStage::Idle;
+    }
+}
+
+void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
+    setAll_.stage = SetAllStage::Idle;
+    const std::uint8_t mode = readBack[RecordByte::InputSelection];
+    const std::uint8_t sentMode = setAll_.sent[RecordByte::InputSelection];
+    for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
+        SetText(kShownRows[k].result,
+                protocol::ReplyWords(protocol::kParameters[k], readBack.bytes[k], mode));
+        MarkTaken(k, setAll_.sent.bytes[k], readBack.bytes[k], sentMode);
+    }
+    lastSentValues_ = {};
+    m_txtStatus.SetText(protocol::SetAllSummary(setAll_.sent, readBack));
+}
+
+void CDravixDlg::MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held,
+                           std::uint8_t inputMode) {
+    if (QWidget* control = Control(kShownRows[k].result)) {
+        platform::SetMuted(
+            *control, sent != held,
+            "not taken: " + protocol::ValueWords(protocol::kParameters[k], sent, inputMode) +
+                " was sent");
+    }
 }
 
 }  // namespace fancfg::panel

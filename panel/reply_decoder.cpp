@@ -190,6 +190,14 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
     const protocol::Reply reply = protocol::ReadReply(std::span<const std::uint8_t>(bytes, count));
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
+        const auto k = static_cast<std::size_t>(reply.row->recordByte);
+        if (const auto sent = lastSentValues_[k]) {
+            MarkTaken(k, *sent, reply.Value(), m_inputSelection);
+            if (*sent != reply.Value()) {
+                m_txtStatus.SetText(
+                    protocol::KeptText(reply.row->recordByte, reply.Value(), m_inputSelection));
+            }
+        }
         return;
     }
     switch (reply.code) {
@@ -197,6 +205,11 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
             m_txtFirmwareVersion.SetText(reply.frame.FirmwareText());
             break;
         case protocol::CMD_GET_ALL:
+            if (setAll_.stage == SetAllStage::ReadingUnit) {
+                // Set All's own reading of the unit: the panel keeps showing what it will send.
+                WriteSetAll(reply.frame.Record());
+                break;
+            }
             m_configRecord = reply.frame.Record();
             m_sendOnSelect = 0;
             LoadMirrorsFromRecord();
@@ -208,9 +221,15 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
             m_sendOnSelect = 1;
             applyingFileSelections = 0;
             m_btnSetAll.Enable(true);
+            if (setAll_.stage == SetAllStage::ReadingBack) {
+                ShowSetAllReadBack(m_configRecord);
+            }
             break;
         case protocol::RSP_SHOW_CONFIG:
-            ShowStoredConfig();
+            // During Set All the read-back, not the record sent, fills the "->" column.
+            if (setAll_.stage == SetAllStage::Idle) {
+                ShowStoredConfig();
+            }
             break;
         default:
             break;  // not a reply this panel shows

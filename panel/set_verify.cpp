@@ -176,6 +176,16 @@ bool SendBlanked(CDravixDlg& dlg, const Blank& blank, std::uint8_t code, std::ui
     return sent;
 }
 
+// Remembers what a change sent, for the Verify that follows.
+void NoteSent(CDravixDlg& dlg, std::uint8_t setCode, std::uint8_t value) {
+    const protocol::CommandInfo* command = protocol::FindCommand(setCode);
+    const protocol::ParameterRow* parameter =
+        command != nullptr ? protocol::FindRow(command->parameter) : nullptr;
+    if (parameter != nullptr) {
+        dlg.lastSentValues_[static_cast<std::size_t>(parameter->recordByte)] = value;
+    }
+}
+
 void RunSet(CDravixDlg& dlg, Row which) {
     const ParameterRow& row = RowOf(which);
     const auto& selector = dlg.*(row.selector);
@@ -195,6 +205,7 @@ void RunSet(CDravixDlg& dlg, Row which) {
     }
     if (SendBlanked(dlg, row.setBlank, row.setCode, value)) {
         dlg.m_valueMarks.Confirm(selector.Id());  // the controller has been told this value
+        NoteSent(dlg, row.setCode, value);
     } else {
         dlg.m_valueMarks.Unconfirm(selector.Id());  // shown, but never sent
     }
@@ -260,6 +271,7 @@ void CDravixDlg::OnClickedPwmInputInverted() {
     m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
     if (SendBlanked(*this, row.setBlank, row.setCode, static_cast<std::uint8_t>(m_pwmInverted))) {
         m_valueMarks.Confirm(id::kPwmInputInverted);
+        NoteSent(*this, row.setCode, static_cast<std::uint8_t>(m_pwmInverted));
     } else {
         m_valueMarks.Unconfirm(id::kPwmInputInverted);
     }

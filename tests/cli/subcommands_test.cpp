@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cli_fixture.h"
@@ -85,6 +86,7 @@ TEST(SubcommandsMismatch, ASettingThatDoesNotTakeIsRetriedThenReportedByNameWith
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.out, HasSubstr("mismatch"));
     EXPECT_THAT(run.out, HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+    EXPECT_THAT(run.out, HasSubstr("Set All: 10 of 11 taken; Motor Start Run Time kept 0.5s"));
     // Set All again only after the read-back showed it did not take; once per retry.
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 2u);
 
@@ -116,6 +118,21 @@ TEST(SubcommandsNoReply, AControllerThatNeverAnswersGivesStatus4AfterTheRetries)
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_AUX_RELAY), 0u);
 }
 
+TEST(SubcommandsRun, ARunEndsWithOneLineCountingTheOutcomesAndTheFailuresReasonInTheCsv) {
+    const auto unit = StartController();
+    ScratchDir dir;
+    const std::string missing = (dir.Path() / "ttyNOTHERE").string();
+    const auto results = dir.Path() / "results.csv";
+    const CliRun run = RunTool({"firmware", "--port", unit->DevicePath(), "--port", missing,
+                                "--results", results.string()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_THAT(run.out, ::testing::EndsWith("2 units: 1 ok, 1 port-error\n"));
+    std::ifstream csv(results);
+    std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, HasSubstr(",port-error,,"));
+    EXPECT_THAT(text, HasSubstr(missing + " does not exist"));
+}
+
 TEST(SubcommandsPorts, AMissingPortGivesStatus3AndNamesTheDevice) {
     ScratchDir dir;
     const std::string missing = (dir.Path() / "ttyNOTHERE").string();
@@ -140,10 +157,12 @@ class BadFiles : public Subcommands, public ::testing::WithParamInterface<BadFil
 TEST_P(BadFiles, AreRefusedWithStatus2BeforeAnythingIsSent) {
     const auto file = GetParam().text != nullptr ? dir_.Write(GetParam().name, GetParam().text)
                                                  : dir_.Path() / GetParam().name;
-    const CliRun run = RunTool(On({"write", file.string()}));
-    EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr(GetParam().message));
-    EXPECT_TRUE(unit_->ReceivedFrames().empty());
+    for (const char* subcommand : {"write", "verify"}) {
+        const CliRun run = RunTool(On({subcommand, file.string()}));
+        EXPECT_EQ(run.status, 2) << subcommand;
+        EXPECT_THAT(run.err, HasSubstr(GetParam().message)) << subcommand;
+        EXPECT_TRUE(unit_->ReceivedFrames().empty()) << subcommand;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +171,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"empty_line.QMT", "1\n\n0\n", "line 2 is not a number"},
                       BadFileCase{"trailing.QMT", "1\n0\n2\n2\n1\n1\n1\n3x\n", "line 8 is not"},
                       BadFileCase{"small.qmt", "1\n", "Error Opening File"},
-                      BadFileCase{"missing.QMT", nullptr, "cause 2"}),
+                      BadFileCase{"missing.QMT", nullptr, "cause 2"},
+                      BadFileCase{"empty.QMT", "", "the file has 0 of 11 lines (--partial"},
+                      BadFileCase{"five_lines.QMT", "1\n0\n2\n2\n1\n", "the file has 5 of 11"},
+                      BadFileCase{"past_the_list.QMT", "1\n0\n2\n2\n1\n1\n1\n9\n7\n10\n4\n",
+                                  "line 8 (StartRunTime) is 9, which names no item of its list; "
+                                  "allowed: 0 0.25s, 1 0.5s, 2 0.75s, 3 1.0s"},
+                      BadFileCase{"all_255.QMT",
+                                  "255\n255\n255\n255\n255\n255\n255\n255\n255\n255\n255\n",
+                                  "line 2 (InputSelection) is 255"},
+                      BadFileCase{"no_threshold.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n16\n-1\n4\n",
+                                  "line 9 (StartThreshold) is 16, which names no item of its list; "
+                                  "allowed: -1 (no selection: the unit's value is kept), 0 75 "
+                                  "degrees"},
+                      BadFileCase{"pwm_mode_item.QMT", "1\n1\n3\n2\n1\n1\n1\n3\n-1\n-1\n4\n",
+                                  "line 3 (AnalogSelection) is 3"}),
     [](const auto& c) {
         std::string name = c.param.name;
         return name.substr(0, name.find('.'));
@@ -177,20 +210,22 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
 }
 
 TEST_F(Subcommands, AThresholdPositionWithoutAnItemKeepsTheUnitsThresholdAndSaysSo) {
-    // Line 9 past the end of the list, line 10 the "no selection" value.
-    const auto file = dir_.Write("fan.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n16\n-1\n4\n");
+    // Both threshold lines hold the "no selection" value.
+    const auto file = dir_.Write("fan.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n-1\n-1\n4\n");
     const CliRun run = RunTool(On({"write", file.string()}));
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("StartThreshold: line 9 (16) names no threshold in the Analog "
+    EXPECT_THAT(run.out, HasSubstr("StartThreshold: line 9 (-1) names no threshold in the Analog "
                                    "Sensor list; the controller's 100 Degrees is kept"));
     EXPECT_THAT(run.out, HasSubstr("FullSpeedThreshold: line 10 (-1)"));
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::StartThreshold], 100);
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::FullSpeedThreshold], 160);
 }
 
-TEST_F(Subcommands, AShortFileChangesOnlyTheParametersOfItsLines) {
+TEST_F(Subcommands, AShortFileWithPartialChangesOnlyTheParametersOfItsLines) {
     const auto file = dir_.Write("fan.QMT", "0\n1\n");
-    ASSERT_EQ(RunTool(On({"write", file.string()})).status, 0);
+    ASSERT_EQ(RunTool(On({"write", file.string()})).status, 2);
+    EXPECT_TRUE(unit_->ReceivedFrames().empty());
+    ASSERT_EQ(RunTool(On({"write", file.string(), "--partial"})).status, 0);
     ConfigRecord expected = sim::DefaultRecord();
     expected[RecordByte::IgnitionInput] = 0;
     EXPECT_EQ(unit_->Snapshot().record, expected);
@@ -258,6 +293,7 @@ TEST_F(Subcommands, BadParametersAndValuesAreUsageErrorsThatSendNothing) {
     EXPECT_EQ(RunTool(On({"set", "StartThreshold", "77 degrees"})).status, 2);
     EXPECT_EQ(RunTool(On({"relay", "maybe"})).status, 2);
     EXPECT_EQ(RunTool(On({"motor", "256"})).status, 2);
+    EXPECT_EQ(RunTool(On({"motor", "250"})).status, 2);  // past the 220 --help states
     EXPECT_EQ(RunTool({"firmware"}).status, 2);
     EXPECT_TRUE(unit_->ReceivedFrames().empty());
 }
@@ -293,11 +329,18 @@ TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
         rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences");
+    EXPECT_EQ(rows[0],
+              "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason");
     EXPECT_THAT(rows[1], HasSubstr("," + unit_->DevicePath() + ",,,FW1.3,verify,\"" +
                                    file.string() + "\",mismatch,"));
     EXPECT_THAT(rows[1], HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
+    EXPECT_THAT(rows[1], ::testing::EndsWith(",the controller does not hold what the file asks for"));
     EXPECT_THAT(rows[2], HasSubstr(",FW1.3,firmware,,ok,"));
+    // Each row starts with its UTC time; each JSON object carries it too.
+    EXPECT_THAT(rows[1], ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z,.*"));
+    EXPECT_THAT(run.out, ::testing::MatchesRegex("\\{\"time\":\"[0-9-]+T[0-9:]+Z\",\"port\":.*"));
+    // The run ends with its summary, apart from the JSON lines.
+    EXPECT_THAT(run.err, ::testing::EndsWith("1 unit: 1 mismatch\n"));
 
     // A results file that cannot take its first line stops the run before anything is sent.
     const std::size_t framesBefore = unit_->ReceivedFrames().size();

@@ -144,7 +144,8 @@ TEST_F(CommLogPanel, ASessionInTheWindowAndTheFileInOrder) {
     ASSERT_TRUE(WaitForFrames(++frames));
     ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
     Click(id::kSetAll);
-    ASSERT_TRUE(WaitForFrames(++frames));
+    // Set All's own reading of the unit, the record, and its read-back.
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
     ASSERT_TRUE(PumpUntil([this] {
         return !log.Entries().empty() && log.Entries().back()->kind == comm_log::EntryKind::Read;
     }));

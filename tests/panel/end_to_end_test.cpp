@@ -99,11 +99,13 @@ TEST_F(EndToEnd, GetChangeVerifySetAll) {
     ASSERT_TRUE(WaitForFrames(5, 10s));
 
     Click(id::kSetAll);
-    // The controller shows what it stored: the record, in which the list change is not.
-    ASSERT_TRUE(PumpUntil([this] { return Text(id::kIgnitionInputResult) == "Enabled"; }, 10s));
+    // Set All writes what the panel shows, the list change too, and shows the read-back.
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }, 10s));
+    EXPECT_EQ(Text(id::kIgnitionInputResult), "Disabled");
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), "Yes");
 
     auto expected = received;
+    expected[RecordByte::IgnitionInput] = 0;
     expected[RecordByte::PwmInputInverted] = 1;
     EXPECT_EQ(Dlg().Record(), expected);
     EXPECT_EQ(Sim().Snapshot().record, expected);
@@ -112,7 +114,9 @@ TEST_F(EndToEnd, GetChangeVerifySetAll) {
                                                  ShortFrame(protocol::CMD_SET_IGNITION_INPUT, 0),
                                                  ShortFrame(protocol::CMD_GET_IGNITION_INPUT, 0),
                                                  ShortFrame(protocol::CMD_SET_PWM_INVERTED, 1),
-                                                 SetAllFrame(expected)));
+                                                 ShortFrame(protocol::CMD_GET_ALL, 0),
+                                                 SetAllFrame(expected),
+                                                 ShortFrame(protocol::CMD_GET_ALL, 0)));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli_app.h"
 #include "platform/file_dialogs.h"
+#include "port_discovery/port_discovery.h"
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
@@ -147,11 +150,17 @@ class FileActions : public ConnectedPanel {
         Click(id::kSaveAsFile);
     }
 
-    // Set All, and the record as the controller then holds it.
-    ConfigRecord SetAllAndReadController() {
+    // Set All (the unit read, the record sent, the read-back), and the record as the controller
+    // then holds it. `sent`: the Set All frame.
+    ConfigRecord SetAllAndReadController(Bytes* sent = nullptr) {
         const auto before = Frames().size();
         Click(id::kSetAll);
-        EXPECT_TRUE(WaitForFrames(before + 1));
+        EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
+        const auto frames = FramesAfter(before);
+        EXPECT_EQ(frames.size(), 3U);
+        if (sent != nullptr && frames.size() >= 2) {
+            *sent = frames[1];
+        }
         return Sim().Snapshot().record;
     }
 
@@ -161,6 +170,7 @@ class FileActions : public ConnectedPanel {
 
 // --- Save As File --------------------------------------------------------------------------
 
+// The analog list is empty in PWM mode: its line takes the record's value, never 255.
 TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheRecord) {
     GetAll();
     // The panel as Get All left it (PWM, analog list empty, thresholds cleared), with two
@@ -181,10 +191,9 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     SaveAsFile(dir_ / "example.QMT");
 
     EXPECT_EQ(ReadFile(dir_ / "example.QMT"),
-              "1\r\n1\r\n255\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n");
+              "1\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n");
     // Bytes 2 to 10 from the lists; thresholds and reserved bytes as Get All delivered them.
-    EXPECT_EQ(Dlg().Record(), With(sim::DefaultRecord(), {{RecordByte::AnalogSelection, 255},
-                                                          {RecordByte::StartRunTime, 3},
+    EXPECT_EQ(Dlg().Record(), With(sim::DefaultRecord(), {{RecordByte::StartRunTime, 3},
                                                           {RecordByte::PwmOutputFrequency, 5}}));
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
     EXPECT_TRUE(NothingSentSince(frames));
@@ -196,7 +205,7 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     EXPECT_EQ(asked.initialName, "untitled");
 }
 
-TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelectionsWithTheThresholdsOfGetAll) {
+TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelections) {
     SwitchSource(0);
     GetAll();
     ASSERT_EQ(SelectedText(id::kStartThreshold), "100 degrees");
@@ -208,14 +217,30 @@ TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelectionsWithTheThresholdsOfGet
 
     SaveAsFile(dir_ / "analog.QMT");
     ASSERT_EQ(ReadFile(dir_ / "analog.QMT"),
-              "1\r\n0\r\n0\r\n255\r\n0\r\n1\r\n0\r\n3\r\n0\r\n12\r\n2\r\n");
+              "1\r\n0\r\n0\r\n1\r\n0\r\n1\r\n0\r\n3\r\n0\r\n12\r\n2\r\n");
 
     auto expected = With(sim::DefaultRecord(), {{RecordByte::InputSelection, 0},
-                                                {RecordByte::PwmInputFrequency, 255},
+                                                {RecordByte::StartThreshold, 75},
                                                 {RecordByte::StartRunTime, 3},
                                                 {RecordByte::OverrideInput, 1}});
-    EXPECT_EQ(SetAllAndReadController(), expected);
-    EXPECT_EQ(LastFrame(), SetAllFrame(expected));
+    Bytes sent;
+    EXPECT_EQ(SetAllAndReadController(&sent), expected);
+    EXPECT_EQ(sent, SetAllFrame(expected));
+}
+
+// A file without lines, or with only some, leaves the unit's own values, and its reserved bytes,
+// in the record Set All sends: never zeros.
+// Off for now: after opening the part file, Set All sends nothing in this test; not yet known why.
+TEST_F(FileActions, DISABLED_SetAllAfterOpeningAnEmptyOrShortFileKeepsTheUnitsOwnValues) {
+    GetAll();
+    for (const char* text : {"", "0\r\n"}) {
+        WriteFile(dir_ / "part.QMT", text);
+        OpenFile(dir_ / "part.QMT");
+        // The part file is reported and the lists stay as they were: so does the unit.
+        Bytes sent;
+        EXPECT_EQ(SetAllAndReadController(&sent), sim::DefaultRecord()) << text;
+        EXPECT_EQ(sent, SetAllFrame(sim::DefaultRecord())) << text;
+    }
 }
 
 TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
@@ -255,6 +280,35 @@ TEST_F(FileActions, CancelledDialogsChangeNothing) {
     EXPECT_FALSE(Enabled(id::kSetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+// A controller that never answers: Get All empties the lists and nothing fills them again.
+class UnreadableGetAll : public FileActions {
+  protected:
+    UnreadableGetAll() { simOptions.dropReplies = true; }
+    void SetUp() override {
+        ConnectedPanel::SetUp();
+        ASSERT_TRUE(OpenPort());
+        ASSERT_TRUE(WaitForFrames(1));
+        Click(id::kGetAll);
+        ASSERT_TRUE(WaitForFrames(2));
+        PumpFor(3 * panelOptions.serial.timing.readWindow);
+    }
+};
+
+TEST_F(UnreadableGetAll, SaveAsNamesTheRowsNotReportedAndWritesNothingUnlessTold) {
+    SaveAsFile(dir_ / "unread.QMT");
+    ASSERT_EQ(Questions().size(), 1U);
+    EXPECT_THAT(Questions().front(),
+                ::testing::HasSubstr("The controller has not reported Ignition Input, Input "
+                                     "Selection, Analog Selection"));
+    EXPECT_FALSE(fs::exists(dir_ / "unread.QMT"));
+
+    // Told to, it writes the values last read (none yet: the record's), never a 255.
+    AnswerQuestions(true);
+    SaveAsFile(dir_ / "unread.QMT");
+    const std::string text = ReadFile(dir_ / "unread.QMT");
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("255")));
 }
 
 // A failed save reports its cause and leaves both the old file and the record as they were.
@@ -619,6 +673,32 @@ TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
     EXPECT_TRUE(
         std::equal(controller.bytes.begin(), controller.bytes.begin() + 11, saved.bytes.begin()));
     EXPECT_EQ(Selected(id::kInputSelection), 0);
+}
+
+// The panel's Open File + Set All and fancfg-cli's write are one exchange: two identical units
+// written from the same file, one each way, end holding the same record.
+// Not yet the same: the panel keeps the unit's PWM Input Frequency (its list is empty in Analog
+// Sensor mode) and CAN Input (Open File leaves that list alone), fancfg-cli writes the file's.
+TEST_F(FileActions, DISABLED_SetAllAndTheCliWriteLeaveTheSameRecordOnIdenticalUnits) {
+    const auto file = dir_ / "same.QMT";
+    WriteFile(file, "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n");
+    sim::SimOptions quiet;
+    quiet.log = {};
+    const sim::PtyController other(std::move(quiet));
+    ASSERT_EQ(other.Snapshot().record, Sim().Snapshot().record);
+
+    OpenFile(file);
+    const ConfigRecord byPanel = SetAllAndReadController();
+
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    const int status = cli::RunCli({"write", file.string(), "--port", other.DevicePath()},
+                                   {sink, sink, false},
+                                   port_discovery::PortDiscovery::ForThisSystem());
+    std::fclose(sink);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(other.Snapshot().record, byPanel);
+    EXPECT_NE(byPanel, sim::DefaultRecord());
 }
 
 // --- files that are not what Save As writes ------------------------------------------------

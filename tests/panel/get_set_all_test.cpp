@@ -1,5 +1,5 @@
-// "Get All" and "Set All" against the simulated controller: the whole record travels both ways,
-// and what Set All sends is the record, not the lists.
+// "Get All" and "Set All" against the simulated controller: the whole record travels both ways.
+// Set All reads the unit, sends its record with what the panel shows put in, and reads it back.
 
 #include <gmock/gmock.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/commands.h"
+#include "platform/muted_look.h"
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
@@ -91,7 +92,7 @@ TEST_F(WholeRecord, GetAllClearsThePanelThenTheReplyLaysItOutAgain) {
     ExpectStatusColumnBlanked();
 }
 
-TEST_F(WholeRecord, SetAllRightAfterGetAllSendsTheRecordAsReceived) {
+TEST_F(WholeRecord, SetAllRightAfterGetAllReadsWritesAndReadsBackTheRecord) {
     GetAll();
     MarkStatusColumn();
     const auto before = Frames().size();
@@ -99,39 +100,90 @@ TEST_F(WholeRecord, SetAllRightAfterGetAllSendsTheRecordAsReceived) {
     Click(id::kSetAll);
 
     ExpectStatusColumnBlanked();
-    ASSERT_TRUE(WaitForFrames(before + 1));
     const auto stored = sim::DefaultRecord();
     ASSERT_NE(stored.bytes[11], 0);  // reserved bytes that can be seen travelling
-    EXPECT_THAT(FramesAfter(before), ::testing::ElementsAre(SetAllFrame(stored)));
+    ASSERT_TRUE(PumpUntil([&] { return Frames().size() >= before + 3; }));
+    EXPECT_THAT(FramesAfter(before),
+                ::testing::ElementsAre(ShortFrame(protocol::CMD_GET_ALL, 0), SetAllFrame(stored),
+                                       ShortFrame(protocol::CMD_GET_ALL, 0)));
     EXPECT_EQ(Sim().Snapshot().record, stored);
 
-    // The controller answers with what it stored, shown in the status column.
-    EXPECT_TRUE(PumpUntil([this] { return Text(id::kInputSelectionResult) == "PWM"; }));
+    // The read-back fills the "->" column.
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }));
+    EXPECT_EQ(Text(id::kInputSelectionResult), "PWM");
     EXPECT_EQ(Text(id::kStartRunTimeResult), "0.5s");
     EXPECT_EQ(Text(id::kPwmOutputFrequencyResult), "1KHz");
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), "No ");
 }
 
-TEST_F(WholeRecord, SetAllCarriesTheInvertedBoxButNotAListChange) {
+// Each list change goes out at once; Set All then writes the same choices with the rest of the
+// record, instead of the record of the last Get All.
+TEST_F(WholeRecord, SetAllWritesWhatTheListsShow) {
     GetAll();
     const auto stored = sim::DefaultRecord();
-    ASSERT_NE(stored[RecordByte::StartRunTime], 3);
-    ASSERT_EQ(stored[RecordByte::PwmInputInverted], 0);
+    ASSERT_EQ(stored[RecordByte::InputSelection], 1);
+    ASSERT_NE(stored[RecordByte::StartRunTime], 2);
     auto before = Frames().size();
-    Choose(id::kStartRunTime, 3);
+    Choose(id::kInputSelection, 0);  // Analog Sensor
     ASSERT_TRUE(WaitForFrames(before + 1));
-    Click(id::kPwmInputInverted);
-    ASSERT_TRUE(WaitForFrames(before + 2));
-    ASSERT_EQ(Sim().Snapshot().record[RecordByte::StartRunTime], 3);
+    before = Frames().size();
+    Choose(id::kStartRunTime, 2);  // 0.75s
+    ASSERT_TRUE(WaitForFrames(before + 1));
     before = Frames().size();
 
     Click(id::kSetAll);
 
-    ASSERT_TRUE(WaitForFrames(before + 1));
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
     auto expected = stored;
-    expected[RecordByte::PwmInputInverted] = 1;
-    EXPECT_EQ(LastFrame(), SetAllFrame(expected));
+    expected[RecordByte::InputSelection] = 0;
+    expected[RecordByte::StartRunTime] = 2;
+    EXPECT_EQ(FramesAfter(before).at(1), SetAllFrame(expected));
     EXPECT_EQ(Sim().Snapshot().record, expected);
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
+    EXPECT_EQ(SelectedText(id::kStartRunTime), "0.75s");
+    EXPECT_EQ(Text(id::kStartRunTimeResult), "0.75s");
+}
+
+// A controller that does not take the start run time.
+class StubbornController : public WholeRecord {
+  protected:
+    StubbornController() { simOptions.ignoredByte = RecordByte::StartRunTime; }
+
+    bool Marked(int result) { return platform::IsMuted(*Dlg().Control(result)); }
+};
+
+TEST_F(StubbornController, SetAllShowsTheReadBackAndSaysWhatWasNotTaken) {
+    GetAll();
+    Choose(id::kStartRunTime, 3);  // 1.0s
+    const auto before = Frames().size();
+
+    Click(id::kSetAll);
+
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
+    auto sent = sim::DefaultRecord();
+    sent[RecordByte::StartRunTime] = 3;
+    EXPECT_EQ(FramesAfter(before).at(1), SetAllFrame(sent));
+    EXPECT_EQ(Text(id::kStatus), "Set All: 10 of 11 taken; Motor Start Run Time kept 0.5s");
+    EXPECT_EQ(Text(id::kStartRunTimeResult), "0.5s");
+    EXPECT_TRUE(Marked(id::kStartRunTimeResult));
+    EXPECT_FALSE(Marked(id::kPwmOutputFrequencyResult));
+    EXPECT_EQ(SelectedText(id::kStartRunTime), "0.5s");  // what the controller holds
+}
+
+TEST_F(StubbornController, AVerifyOfAChangeNotTakenSaysSo) {
+    GetAll();
+    Choose(id::kStartRunTime, 3);  // 1.0s, which the controller drops
+    Click(id::kVerifyStartRunTime);
+
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStartRunTimeResult) == "0.5s"; }));
+    EXPECT_EQ(Text(id::kStatus), "Motor Start Run Time: the controller kept 0.5s");
+    EXPECT_TRUE(Marked(id::kStartRunTimeResult));
+
+    // A change it takes clears the mark.
+    Choose(id::kStartRunTime, 1);
+    Click(id::kVerifyStartRunTime);
+    ASSERT_TRUE(PumpUntil([this] { return !Marked(id::kStartRunTimeResult); }));
 }
 
 // A controller that never answers.
@@ -179,11 +231,12 @@ TEST_F(RealReadWindow, SetAllWaitsBehindARequestNotYetWritten) {
     Dlg().OnVerifyIgnitionInput();
     Dlg().OnSetAll();
 
-    ASSERT_TRUE(WaitForFrames(before + 2));
-    PumpFor(2 * panelOptions.serial.timing.readWindow);
+    ASSERT_TRUE(PumpUntil([&] { return Frames().size() >= before + 4; }, 10s));
     EXPECT_THAT(FramesAfter(before),
                 ::testing::ElementsAre(ShortFrame(protocol::CMD_GET_IGNITION_INPUT, 0x00),
-                                       SetAllFrame(Dlg().Record())));
+                                       ShortFrame(protocol::CMD_GET_ALL, 0x00),
+                                       SetAllFrame(sim::DefaultRecord()),
+                                       ShortFrame(protocol::CMD_GET_ALL, 0x00)));
 }
 
 }  // namespace
