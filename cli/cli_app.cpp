@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "cli/exchange.h"
+#include "cli/journal_recorder.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
@@ -20,6 +21,9 @@
 #include "config_file/config_extension.h"
 #include "config_file/config_reader.h"
 #include "config_file/file_error.h"
+#include "journal/journal.h"
+#include "journal/journal_location.h"
+#include "journal/sqlite_store.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::cli {
@@ -48,8 +52,15 @@ Exchange:
 
 Exit status:
   0 every unit ok, 1 a unit does not hold what was asked (mismatch), 2 bad usage or a bad file
-  (nothing was sent), 3 a port could not be opened or failed, 4 a controller did not answer.
-  With several units the highest status wins.)";
+  (nothing was sent), 3 a port could not be opened or failed (or, with --require-journal, the
+  journal could not record the unit before a write), 4 a controller did not answer.
+  With several units the highest status wins.
+
+Journal:
+  Every configuration read from or written to a unit is recorded, with the time (UTC), station,
+  user, port, adapter and firmware; before a write the unit's record is read and stored first,
+  so 'restore ID' can bring it back. A journal that cannot be written does not stop the work:
+  this is said once, and the entries wait and are written when it can be written again.)";
 
 struct Arguments {
     std::vector<std::string> ports;
@@ -65,6 +76,10 @@ struct Arguments {
     std::string value;
     std::string state;
     int speed = 0;
+    std::string journal;
+    bool requireJournal = false;
+    std::string since;
+    std::int64_t entryId = 0;
 };
 
 struct UsageError {
@@ -201,6 +216,89 @@ int ListPorts(const CliStreams& streams, const port_discovery::PortDiscovery& di
     return 0;
 }
 
+// The journal --journal names, or null for none. Its notices go to standard error as they come.
+std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Arguments& a,
+                                                                       const CliStreams& streams) {
+    const journal::JournalLocation location =
+        journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
+    switch (location.kind) {
+        case journal::StoreKind::None:
+            return std::unique_ptr<journal::Journal>();
+        case journal::StoreKind::Postgresql:
+            return UsageError{"--journal " + a.journal +
+                              ": this build of fancfg-cli keeps the journal in SQLite files only"};
+        case journal::StoreKind::SqliteFile:
+            break;
+    }
+    if (location.target.empty()) {
+        return UsageError{"no place for the journal: set HOME or XDG_DATA_HOME, or give --journal"};
+    }
+    std::FILE* err = streams.err;
+    return std::make_unique<journal::Journal>(
+        std::make_unique<journal::SqliteStore>(location.target), [err](std::string_view notice) {
+            Print(err, std::string(kProgram) + ": " + std::string(notice) + "\n");
+        });
+}
+
+std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
+    return record ? JsonString(journal::RecordHex(*record)) : "null";
+}
+
+int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams& streams) {
+    journal::Query query;
+    if (!a.ports.empty()) {
+        query.port = a.ports.front();
+    }
+    query.since = a.since;
+    std::string error;
+    const auto entries = journal.List(query, error);
+    if (!error.empty()) {
+        Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
+                               ": " + error + "\n");
+        return static_cast<int>(ExitStatus::PortError);
+    }
+    std::string text;
+    for (const auto& [id, e] : entries) {
+        if (a.json) {
+            text += "{\"id\":" + std::to_string(id) + ",\"kind\":" +
+                    JsonString(journal::KindName(e.kind)) + ",\"time\":" + JsonString(e.when) +
+                    ",\"station\":" + JsonString(e.station) + ",\"user\":" + JsonString(e.user) +
+                    ",\"program\":" + JsonString(e.program + " " + e.version) +
+                    ",\"port\":" + JsonString(e.port) + ",\"by_id\":" + JsonString(e.adapter) +
+                    ",\"adapter_serial\":" + JsonString(e.usbSerial) +
+                    ",\"firmware\":" + JsonString(e.firmware) + ",\"record\":" +
+                    RecordJson(e.record) + ",\"sent\":" + RecordJson(e.sent) +
+                    ",\"read_back\":" + RecordJson(e.readBack) +
+                    ",\"result\":" + JsonString(e.result) + "}\n";
+        } else {
+            text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
+                    e.when + "\t" + e.station + "\t" + e.port + "\t" + e.firmware + "\t" +
+                    (e.record ? journal::RecordHex(*e.record) : "-") + "\t" + e.result + "\n";
+        }
+    }
+    Print(streams.out, text);
+    return 0;
+}
+
+// The stored record `restore` writes back.
+std::variant<Job, UsageError> RestoreJob(journal::Journal& journal, const Arguments& a) {
+    std::string error;
+    journal::Query query;
+    query.id = a.entryId;
+    const auto found = journal.List(query, error);
+    if (!error.empty()) {
+        return UsageError{"cannot read the journal " + journal.Name() + ": " + error};
+    }
+    if (found.empty() || !found.front().entry.record) {
+        return UsageError{"the journal " + journal.Name() + " has no record with id " +
+                          std::to_string(a.entryId)};
+    }
+    Job job;
+    job.subcommand = Subcommand::Restore;
+    job.record = found.front().entry.record;
+    return job;
+}
+
 int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Arguments& a,
              const CliStreams& streams, ResultsFile& results, comm_log::CommLog* record) {
     const ExchangeSettings settings{std::chrono::milliseconds(a.timeoutMs), a.retries};
@@ -269,6 +367,13 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         ->type_name("FILE");
     app.add_flag("--json", a.json, "machine-readable output: one JSON object per unit and line");
     app.add_flag("--quiet", a.quiet, "no progress lines and no notes");
+    app.add_option("--journal", a.journal,
+                   "where every read and write is recorded: a SQLite file (by default "
+                   "$XDG_DATA_HOME/fancfg/journal.sqlite3) or none")
+        ->type_name("PATH|none");
+    app.add_flag("--require-journal", a.requireJournal,
+                 "refuse to write a unit whose configuration the journal cannot record first "
+                 "(exit status 3)");
 
     app.add_subcommand("ports", "list the serial devices present");
     app.add_subcommand("firmware", "show the firmware version");
@@ -309,6 +414,17 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         ->required()
         ->check(CLI::IsMember({"on", "off"}));
 
+    auto* history = app.add_subcommand(
+        "history", "the journal's entries, newest first: id, kind, time, station, port, "
+                   "firmware, record and result (--port: that port's only)");
+    history->add_option("--since", a.since, "only entries from this UTC date or time on")
+        ->type_name("DATE");
+    history->add_flag("--json", a.json, "machine-readable output");
+    auto* restore = app.add_subcommand(
+        "restore", "write the record of journal entry ID back to the unit, as write does: Set "
+                   "All, then prove it with a fresh Get All");
+    restore->add_option("ID", a.entryId, "the entry's id, as history shows it")->required();
+
     // Set last, so that the subcommands' help stays short.
     app.footer(std::string(kFooter));
 
@@ -328,14 +444,31 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     if (name == "ports") {
         return ListPorts(streams, discovery, a.json);
     }
+    auto opened = OpenJournal(a, streams);
+    if (const auto* error = std::get_if<UsageError>(&opened)) {
+        return Usage(streams, error->message);
+    }
+    const auto journal = std::move(std::get<std::unique_ptr<journal::Journal>>(opened));
+    if (name == "history") {
+        if (!journal) {
+            return Usage(streams, "history reads the journal: --journal none has none");
+        }
+        return ShowHistory(*journal, a, streams);
+    }
     if (a.ports.empty()) {
         return Usage(streams, "--port is required: the unit's port (COMn, a path or a by-id name)");
     }
-    auto built = BuildJob(name, a);
+    if (a.requireJournal && !journal) {
+        return Usage(streams, "--require-journal needs a journal, not --journal none");
+    }
+    auto built = name == "restore"
+                     ? (journal ? RestoreJob(*journal, a)
+                                : UsageError{"restore reads the journal: --journal none has none"})
+                     : BuildJob(name, a);
     if (const auto* error = std::get_if<UsageError>(&built)) {
         return Usage(streams, error->message);
     }
-    const Job& job = std::get<Job>(built);
+    Job& job = std::get<Job>(built);
 
     std::vector<ResolvedPort> ports;
     const auto devices = discovery.List();
@@ -367,7 +500,17 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         }
         following = logFile->Follow(record);
     }
-    return RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
+    std::optional<JournalRecorder> recorder;
+    if (journal) {
+        job.watcher = &recorder.emplace(*journal, ports, a.requireJournal);
+    }
+    const int status = RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
+    if (journal && !journal->Flush()) {
+        Print(streams.err, std::string(kProgram) + ": " + std::to_string(journal->Waiting()) +
+                               " journal entries could not be written to " + journal->Name() +
+                               " before the end and are lost\n");
+    }
+    return status;
 }
 
 }  // namespace fancfg::cli
