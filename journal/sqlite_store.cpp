@@ -111,7 +111,11 @@ Field ColumnField(sqlite3_stmt* statement, int column) {
 void SqliteStore::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds busyTimeout)
-    : path_(std::move(path)), busyTimeout_(busyTimeout) {}
+    : path_(std::move(path)), busyTimeout_(busyTimeout) {
+    // Opened now, so that the first entry does not pay for it in the middle of the work; a
+    // failure here is tried again, and reported, by the first Append.
+    Open();
+}
 
 SqliteStore::~SqliteStore() = default;
 

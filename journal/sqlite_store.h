@@ -12,8 +12,8 @@ namespace fancfg::journal {
 
 // The journal in one SQLite file, shared by every fancfg and fancfg-cli process on the machine:
 // write-ahead log so that readers never block the writer, and a busy timeout so that writers
-// take turns instead of failing. The file (and its folder) is made on first use; a file that
-// cannot be opened now is tried again on the next Append.
+// take turns instead of failing. The file (and its folder) is made when the store is made; a
+// file that cannot be opened then is tried again on each Append.
 class SqliteStore final : public Store {
   public:
     explicit SqliteStore(std::string path,
