@@ -23,6 +23,7 @@
 #include "config_file/file_error.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
+#include "journal/postgresql_store.h"
 #include "journal/sqlite_store.h"
 #include "protocol/value_lists.h"
 
@@ -221,21 +222,23 @@ std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Ar
                                                                        const CliStreams& streams) {
     const journal::JournalLocation location =
         journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
+    std::unique_ptr<journal::Store> store;
     switch (location.kind) {
         case journal::StoreKind::None:
             return std::unique_ptr<journal::Journal>();
         case journal::StoreKind::Postgresql:
-            return UsageError{"--journal " + a.journal +
-                              ": this build of fancfg-cli keeps the journal in SQLite files only"};
+            store = std::make_unique<journal::PostgresqlStore>(location.target);
+            break;
         case journal::StoreKind::SqliteFile:
+            if (location.target.empty()) {
+                return UsageError{
+                    "no place for the journal: set HOME or XDG_DATA_HOME, or give --journal"};
+            }
+            store = std::make_unique<journal::SqliteStore>(location.target);
             break;
     }
-    if (location.target.empty()) {
-        return UsageError{"no place for the journal: set HOME or XDG_DATA_HOME, or give --journal"};
-    }
     std::FILE* err = streams.err;
-    return std::make_unique<journal::Journal>(
-        std::make_unique<journal::SqliteStore>(location.target), [err](std::string_view notice) {
+    return std::make_unique<journal::Journal>(std::move(store), [err](std::string_view notice) {
             Print(err, std::string(kProgram) + ": " + std::string(notice) + "\n");
         });
 }
@@ -369,8 +372,9 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     app.add_flag("--quiet", a.quiet, "no progress lines and no notes");
     app.add_option("--journal", a.journal,
                    "where every read and write is recorded: a SQLite file (by default "
-                   "$XDG_DATA_HOME/fancfg/journal.sqlite3) or none")
-        ->type_name("PATH|none");
+                   "$XDG_DATA_HOME/fancfg/journal.sqlite3), a PostgreSQL server shared by a "
+                   "line's stations, or none")
+        ->type_name("PATH|postgresql://...|none");
     app.add_flag("--require-journal", a.requireJournal,
                  "refuse to write a unit whose configuration the journal cannot record first "
                  "(exit status 3)");

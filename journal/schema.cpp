@@ -86,9 +86,13 @@ std::string InsertStatement(std::string_view placeholderPrefix) {
 
 std::string SelectStatement(std::string_view placeholderPrefix) {
     const std::string p(placeholderPrefix);
-    return "SELECT id, " + ColumnList() + " FROM entries WHERE (" + p + "1 IS NULL OR port = " +
-           p + "1) AND (" + p + "2 IS NULL OR at_utc >= " + p + "2) AND (" + p +
-           "3 IS NULL OR id = CAST(" + p + "3 AS BIGINT)) ORDER BY id DESC";
+    // The casts give PostgreSQL the parameters' types, which a bare "IS NULL" does not.
+    const std::string port = "CAST(" + p + "1 AS TEXT)";
+    const std::string since = "CAST(" + p + "2 AS TEXT)";
+    const std::string id = "CAST(" + p + "3 AS BIGINT)";
+    return "SELECT id, " + ColumnList() + " FROM entries WHERE (" + port + " IS NULL OR port = " +
+           port + ") AND (" + since + " IS NULL OR at_utc >= " + since + ") AND (" + id +
+           " IS NULL OR id = " + id + ") ORDER BY id DESC";
 }
 
 }  // namespace fancfg::journal

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db bsdextrautils
   libcli11-dev
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev postgresql-15
 )
 
 missing=()
