@@ -55,8 +55,9 @@ std::optional<std::size_t> ToolkitOption::Length(std::span<const std::string_vie
         return std::nullopt;
     }
     const auto [name, hasValue] = NameOf(args[0]);
+    // Compared through a copy: clang before 16 cannot capture a structured binding.
     const auto known = std::find_if(kToolkitOptions.begin(), kToolkitOptions.end(),
-                                    [&](const Known& k) { return k.name == name; });
+                                    [wanted = name](const Known& k) { return k.name == wanted; });
     if (name.empty() || known == kToolkitOptions.end()) {
         return std::nullopt;
     }

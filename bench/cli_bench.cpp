@@ -147,7 +147,10 @@ int main() {
             std::vector<cli::ResolvedPort> ports;
             for (std::size_t i = 0; i < kManyUnits; ++i) {
                 many.push_back(PacedUnit());
-                ports.push_back({many.back()->DevicePath(), many.back()->DevicePath(), {}, {}});
+                cli::ResolvedPort port;
+                port.given = many.back()->DevicePath();
+                port.device = port.given;
+                ports.push_back(port);
             }
             journal::Journal journal(std::make_unique<journal::SqliteStore>(journalPath.string()),
                                      nullptr);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "cli/exchange.h"
@@ -23,8 +24,7 @@
 #include "config_file/file_error.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
-#include "journal/postgresql_store.h"
-#include "journal/sqlite_store.h"
+#include "journal/store_factory.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::cli {
@@ -51,37 +51,12 @@ Exchange:
   --retries times. A setting is never sent again blindly: only after its read-back shows it did
   not take. Set All may be acknowledged with 0x68 within 100 ms; that is noted, not required.
 
-Exit status:
-  0 every unit ok, 1 a unit does not hold what was asked (mismatch), 2 bad usage or a bad file
-  (nothing was sent), 3 a port could not be opened or failed (or, with --require-journal, the
-  journal could not record the unit before a write), 4 a controller did not answer.
-  With several units the highest status wins.
-
 Journal:
   Every configuration read from or written to a unit is recorded, with the time (UTC), station,
   user, port, adapter and firmware; before a write the unit's record is read and stored first,
   so 'restore ID' can bring it back. A journal that cannot be written does not stop the work:
-  this is said once, and the entries wait and are written when it can be written again.)";
-
-struct Arguments {
-    std::vector<std::string> ports;
-    int timeoutMs = 1000;
-    int retries = 2;
-    std::string resultsPath;
-    std::string logPath;
-    bool json = false;
-    bool quiet = false;
-    std::string file;
-    std::string save;
-    std::string parameter;
-    std::string value;
-    std::string state;
-    int speed = 0;
-    std::string journal;
-    bool requireJournal = false;
-    std::string since;
-    std::int64_t entryId = 0;
-};
+  this is said once, and the entries wait and are written when it can be written again.
+)";
 
 struct UsageError {
     std::string message;
@@ -97,6 +72,41 @@ std::string ParameterNames(bool withCodesOnly) {
         names += Name(view);
     }
     return names;
+}
+
+// Puts one entry of the usage tables on the command line.
+void Add(CLI::App& app, const OptionEntry& entry, Arguments& a) {
+    const std::string name(entry.name);
+    const std::string help(entry.help);
+    const bool positional = !entry.name.starts_with('-');
+    CLI::Option* option = std::visit(
+        [&](auto member) -> CLI::Option* {
+            auto& target = a.*member;
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(target)>, bool>) {
+                return app.add_flag(name, target, help);
+            } else {
+                return app.add_option(name, target, help);
+            }
+        },
+        entry.binding);
+    if (positional) {
+        option->required();
+    } else if (!entry.valueName.empty()) {
+        option->type_name(std::string(entry.valueName));
+    }
+    switch (entry.check) {
+        case Check::None:
+            break;
+        case Check::Range:
+            option->check(CLI::Range(entry.low, entry.high));
+            if (!positional) {
+                option->capture_default_str();
+            }
+            break;
+        case Check::OnOff:
+            option->check(CLI::IsMember({"on", "off"}));
+            break;
+    }
 }
 
 void Print(std::FILE* stream, std::string_view text) {
@@ -115,7 +125,7 @@ ExitStatus StatusOf(Outcome outcome) {
         case Outcome::Mismatch:
             return ExitStatus::Mismatch;
         case Outcome::FileError:
-            return ExitStatus::BadUsage;
+            return ExitStatus::NotWritten;
         case Outcome::PortError:
             return ExitStatus::PortError;
         case Outcome::NoReply:
@@ -222,20 +232,13 @@ std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Ar
                                                                        const CliStreams& streams) {
     const journal::JournalLocation location =
         journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
-    std::unique_ptr<journal::Store> store;
-    switch (location.kind) {
-        case journal::StoreKind::None:
-            return std::unique_ptr<journal::Journal>();
-        case journal::StoreKind::Postgresql:
-            store = std::make_unique<journal::PostgresqlStore>(location.target);
-            break;
-        case journal::StoreKind::SqliteFile:
-            if (location.target.empty()) {
-                return UsageError{
-                    "no place for the journal: set HOME or XDG_DATA_HOME, or give --journal"};
-            }
-            store = std::make_unique<journal::SqliteStore>(location.target);
-            break;
+    if (location.kind == journal::StoreKind::None) {
+        return std::unique_ptr<journal::Journal>();
+    }
+    std::string error;
+    auto store = journal::MakeStore(location, error);
+    if (!store) {
+        return UsageError{"--journal: " + error};
     }
     std::FILE* err = streams.err;
     return std::make_unique<journal::Journal>(std::move(store), [err](std::string_view notice) {
@@ -287,14 +290,22 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams&
 std::variant<Job, UsageError> RestoreJob(journal::Journal& journal, const Arguments& a) {
     std::string error;
     journal::Query query;
-    query.id = a.entryId;
+    try {
+        std::size_t used = 0;
+        query.id = std::stoll(a.entryId, &used);
+        if (used != a.entryId.size()) {
+            throw std::invalid_argument(a.entryId);
+        }
+    } catch (const std::logic_error&) {
+        return UsageError{"restore ID: '" + a.entryId + "' is not an entry id"};
+    }
     const auto found = journal.List(query, error);
     if (!error.empty()) {
         return UsageError{"cannot read the journal " + journal.Name() + ": " + error};
     }
     if (found.empty() || !found.front().entry.record) {
         return UsageError{"the journal " + journal.Name() + " has no record with id " +
-                          std::to_string(a.entryId)};
+                          a.entryId};
     }
     Job job;
     job.subcommand = Subcommand::Restore;
@@ -307,7 +318,7 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
     const ExchangeSettings settings{std::chrono::milliseconds(a.timeoutMs), a.retries};
     Reporter reporter(streams.out, streams.err, {a.json, a.quiet}, ports.size(),
                       streams.errIsTerminal);
-    std::vector<Outcome> outcomes(ports.size(), Outcome::Ok);
+    std::vector<ExitStatus> statuses(ports.size(), ExitStatus::Ok);
     {
         std::vector<std::jthread> units;
         units.reserve(ports.size());
@@ -324,19 +335,19 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
                 const UnitReport report = RunUnit(job, port.given, port.device, settings,
                                                   progress, link ? &*link : nullptr);
                 reporter.Finished(port, job, report);
-                if (results.IsOpen() && !results.Append(port, job, report)) {
-                    reporter.Warn("the results file lacks the row of " + port.given +
-                                  ": it could not be written");
+                statuses[i] = StatusOf(report.outcome);
+                if (results.IsOpen()) {
+                    if (const std::string error = results.Append(port, job, report);
+                        !error.empty()) {
+                        reporter.Warn("the results file lacks the row of " + port.given + ": " +
+                                      error);
+                        statuses[i] = std::max(statuses[i], ExitStatus::NotWritten);
+                    }
                 }
-                outcomes[i] = report.outcome;
             });
         }
     }
-    ExitStatus worst = ExitStatus::Ok;
-    for (const Outcome outcome : outcomes) {
-        worst = std::max(worst, StatusOf(outcome));
-    }
-    return static_cast<int>(worst);
+    return static_cast<int>(*std::max_element(statuses.begin(), statuses.end()));
 }
 
 }  // namespace
@@ -348,89 +359,22 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     app.fallthrough();
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string(kProgram) + " " + protocol::VersionText());
-    app.add_option("--port", a.ports,
-                   "the unit's port: COMn, a device path or a by-id name; repeat it to run on "
-                   "several units at once, one thread each")
-        ->type_name("PORT");
-    app.add_option("--timeout", a.timeoutMs, "how long a reply may take, in ms")
-        ->type_name("MS")
-        ->check(CLI::Range(1, 600000))
-        ->capture_default_str();
-    app.add_option("--retries", a.retries, "how often an unanswered request is sent again")
-        ->type_name("N")
-        ->check(CLI::Range(0, 100))
-        ->capture_default_str();
-    app.add_option("--results", a.resultsPath,
-                   "append one CSV row per unit: time, port, by-id name, adapter serial, "
-                   "firmware, subcommand, file, result (ok, mismatch, no-reply, port-error), "
-                   "differences")
-        ->type_name("FILE.csv");
-    app.add_option("--log", a.logPath,
-                   "append every frame and reply, in hex and in words, to FILE (one line each)")
-        ->type_name("FILE");
-    app.add_flag("--json", a.json, "machine-readable output: one JSON object per unit and line");
-    app.add_flag("--quiet", a.quiet, "no progress lines and no notes");
-    app.add_option("--journal", a.journal,
-                   "where every read and write is recorded: a SQLite file (by default "
-                   "$XDG_DATA_HOME/fancfg/journal.sqlite3), a PostgreSQL server shared by a "
-                   "line's stations, or none")
-        ->type_name("PATH|postgresql://...|none");
-    app.add_flag("--require-journal", a.requireJournal,
-                 "refuse to write a unit whose configuration the journal cannot record first "
-                 "(exit status 3)");
+    for (const auto& option : GlobalOptions()) {
+        Add(app, option, a);
+    }
+    for (const auto& subcommand : Subcommands()) {
+        auto* command = app.add_subcommand(
+            std::string(subcommand.name),
+            std::string(subcommand.help) +
+                (subcommand.namesParameters ? ParameterNames(true) : std::string()));
+        for (const auto& option : subcommand.options) {
+            Add(*command, option, a);
+        }
+    }
 
-    app.add_subcommand("ports", "list the serial devices present");
-    app.add_subcommand("firmware", "show the firmware version");
-    auto* read = app.add_subcommand(
-        "read", "Get All: every parameter in the panel's words and the reserved bytes");
-    read->add_option("--save", a.save, "also save the configuration as the panel would")
-        ->type_name("FILE.QMT");
-    read->add_flag("--json", a.json, "machine-readable output");
-    auto* write = app.add_subcommand(
-        "write",
-        "write a configuration file: Get All, merge the file's lines into that record as the "
-        "panel's Open File does (reserved bytes and lines the file lacks are kept), Set All, "
-        "then prove it with a fresh Get All");
-    write->add_option("FILE.QMT", a.file, "the configuration file")->required();
-    auto* verify = app.add_subcommand(
-        "verify", "compare a unit's configuration with a file, writing nothing");
-    verify->add_option("FILE.QMT", a.file, "the configuration file")->required();
-    auto* get = app.add_subcommand("get", "read one parameter: " + ParameterNames(true));
-    get->add_option("PARAM", a.parameter, "the parameter")->required();
-    auto* set = app.add_subcommand(
-        "set", "set one parameter and read it back to prove it: VALUE is the panel's item text "
-               "(\"1.0s\", \"110 degrees\", \"Yes\") or its position in the list");
-    set->add_option("PARAM", a.parameter, "the parameter")->required();
-    set->add_option("VALUE", a.value, "item text or position")->required();
-    auto* relay = app.add_subcommand("relay", "switch the auxiliary relay");
-    relay->add_option("STATE", a.state, "on or off")
-        ->required()
-        ->check(CLI::IsMember({"on", "off"}));
-    auto* motor = app.add_subcommand(
-        "motor", "drive the motor at SPEED: 70 to 220 (degrees F) for the Analog Sensor input, "
-                 "0 to 100 (percent) for PWM, as the panel's slider");
-    motor->add_option("SPEED", a.speed, "the slider position")
-        ->required()
-        ->check(CLI::Range(0, 255));
-    auto* useSensor = app.add_subcommand(
-        "use-sensor", "on: the controller follows its sensor; off: the motor speed drives it");
-    useSensor->add_option("STATE", a.state, "on or off")
-        ->required()
-        ->check(CLI::IsMember({"on", "off"}));
-
-    auto* history = app.add_subcommand(
-        "history", "the journal's entries, newest first: id, kind, time, station, port, "
-                   "firmware, record and result (--port: that port's only)");
-    history->add_option("--since", a.since, "only entries from this UTC date or time on")
-        ->type_name("DATE");
-    history->add_flag("--json", a.json, "machine-readable output");
-    auto* restore = app.add_subcommand(
-        "restore", "write the record of journal entry ID back to the unit, as write does: Set "
-                   "All, then prove it with a fresh Get All");
-    restore->add_option("ID", a.entryId, "the entry's id, as history shows it")->required();
 
     // Set last, so that the subcommands' help stays short.
-    app.footer(std::string(kFooter));
+    app.footer(std::string(kFooter) + "\n" + ExitStatusHelp());
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -478,10 +422,14 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     const auto devices = discovery.List();
     for (const auto& given : a.ports) {
         ResolvedPort port = ResolvePort(given, devices);
+        // Two names of one device (a by-id link and its node, say) would run the job twice on
+        // one unit, at once.
         for (const auto& other : ports) {
-            if (other.device == port.device) {
-                return Usage(streams, "--port " + given + " names " + port.device +
-                                          " a second time");
+            if (other.canonicalDevice == port.canonicalDevice) {
+                const std::string also =
+                    other.given == given ? "" : " (as --port " + other.given + " does)";
+                return Usage(streams, "--port " + given + " names " + port.canonicalDevice +
+                                          " a second time" + also);
             }
         }
         ports.push_back(std::move(port));

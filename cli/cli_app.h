@@ -4,18 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/usage.h"
 #include "port_discovery/port_discovery.h"
 
 namespace fancfg::cli {
-
-// The exit statuses, a contract with the scripts that call the tool.
-enum class ExitStatus : int {
-    Ok = 0,
-    Mismatch = 1,
-    BadUsage = 2,  // also a bad file: nothing was sent to any unit
-    PortError = 3,
-    NoReply = 4,
-};
 
 struct CliStreams {
     std::FILE* out = stdout;

@@ -138,18 +138,23 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
 }
 
 bool Exchange::Write(const protocol::CommandFrame& frame, std::string& problem) {
-    if (observer_ != nullptr) {
-        observer_->Sent(frame.bytes());
-    }
-    if (!port_.IsOpen()) {
+    bool written = port_.IsOpen();
+    if (!written) {
         problem = "the port is not open";
-        return false;
-    }
-    if (!port_.Write(frame.bytes())) {
+    } else if (!port_.Write(frame.bytes())) {
+        written = false;
         problem = std::string(serial::kMsgWriteFailed);
-        return false;
     }
-    return true;
+    // Recorded once the port has had its say, so that the log never shows a frame as sent that
+    // did not go out.
+    if (observer_ != nullptr) {
+        if (written) {
+            observer_->Sent(frame.bytes());
+        } else {
+            observer_->NotSent(frame.bytes(), problem);
+        }
+    }
+    return written;
 }
 
 Exchange::Chunk Exchange::ReadChunk(std::vector<std::uint8_t>& into, Clock::time_point deadline) {

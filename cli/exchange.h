@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/command_frame.h"
@@ -16,7 +17,10 @@ namespace fancfg::cli {
 class LineObserver {
   public:
     virtual ~LineObserver() = default;
+    // A frame the port took whole.
     virtual void Sent(std::span<const std::uint8_t> frame) = 0;
+    // A frame the port did not take (or not whole), and why. Only a record of the line needs it.
+    virtual void NotSent(std::span<const std::uint8_t> /*frame*/, std::string_view /*why*/) {}
     virtual void Received(std::span<const std::uint8_t> reply) = 0;
     // Bytes that arrived outside an exchange, or that answer nothing asked: dropped.
     virtual void Dropped(std::span<const std::uint8_t> bytes) = 0;

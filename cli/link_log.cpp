@@ -4,16 +4,18 @@
 
 namespace fancfg::cli {
 
+using serial::LinkEventKind;
+
 void LinkLog::Sent(std::span<const std::uint8_t> frame) {
-    auto described = protocol::FormatWrittenFrame(frame);
-    log_.Add(comm_log::EntryKind::Written, port_, std::move(described.hex),
-             std::move(described.meaning));
+    recorder_.OnLinkEvent({LinkEventKind::Written, port_, frame});
+}
+
+void LinkLog::NotSent(std::span<const std::uint8_t> frame, std::string_view why) {
+    recorder_.OnLinkEvent({LinkEventKind::WriteFailed, port_, frame, why});
 }
 
 void LinkLog::Received(std::span<const std::uint8_t> reply) {
-    auto described = protocol::FormatRead(reply);
-    log_.Add(comm_log::EntryKind::Read, port_, std::move(described.hex),
-             std::move(described.meaning));
+    recorder_.OnLinkEvent({LinkEventKind::Read, port_, reply});
 }
 
 void LinkLog::Dropped(std::span<const std::uint8_t> bytes) {

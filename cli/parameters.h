@@ -3,27 +3,20 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
 
 namespace fancfg::cli {
 
-// How the tool names and shows one configuration parameter: the panel's parameter name, its
-// record byte and the words the panel shows its values in. The codes come from the command
-// table; the item texts from the value lists.
-struct ParameterView {
-    protocol::Parameter parameter;
-    protocol::RecordByte recordByte;
-    // The panel's item texts by value; empty for the thresholds, which are shown in degrees.
-    std::span<const std::string_view> items;
-};
+// How the tool names and shows one configuration parameter: its row of the parameter table.
+using ParameterView = protocol::ParameterRow;
 
 // Every parameter of the record, in record order.
-extern const std::array<ParameterView, 11> kParameterViews;
+inline constexpr const auto& kParameterViews = protocol::kParameters;
 
 // The parameter's name, as everything else names it ("StartRunTime").
 std::string_view Name(const ParameterView& view);
@@ -39,9 +32,13 @@ std::optional<std::uint8_t> SetCode(protocol::Parameter parameter);
 
 bool IsThreshold(protocol::Parameter parameter);
 
-// A value as the panel words it: "Enabled", "1.0s", "100 degrees", "Yes"; a value that names no
-// item as the panel's result column shows it ("? 255").
-std::string ValueText(const ParameterView& view, std::uint8_t value);
+// Whether a value's words depend on the unit's input mode (the thresholds': "100 Degrees" in
+// Analog Sensor mode, "100 Percent" in PWM mode).
+bool ShownInModeUnit(const ParameterView& view);
+
+// A value as the panel words it on a unit in this input mode: "Enabled", "1.0s", "100 Percent",
+// "Yes"; a value that names no item as the panel's result column shows it ("? 255").
+std::string ValueText(const ParameterView& view, std::uint8_t value, std::uint8_t inputSelection);
 
 // The value byte for a text given on the command line: an item text (letter case ignored) or
 // its position in the list. Threshold items and positions are those of the lists the panel

@@ -22,7 +22,7 @@ std::string Target(const std::string& path) {
 
 ResolvedPort ResolvePort(std::string_view given,
                          const std::vector<port_discovery::SerialDevice>& devices) {
-    ResolvedPort port{std::string(given), {}, {}, {}};
+    ResolvedPort port{std::string(given), {}, {}, {}, {}};
     if (serial::PortNameMap::ComNumber(given) || given.find('/') != std::string_view::npos) {
         port.device = serial::PortNameMap().Resolve(given);
     } else {
@@ -35,9 +35,9 @@ ResolvedPort ResolvePort(std::string_view given,
             }
         }
     }
-    const std::string target = Target(port.device);
+    port.canonicalDevice = Target(port.device);
     for (const auto& device : devices) {
-        if (Target(device.devNode) == target) {
+        if (Target(device.devNode) == port.canonicalDevice) {
             port.byIdName = device.byIdName;
             port.adapterSerial = device.serialNumber;
             break;

@@ -12,6 +12,9 @@ namespace fancfg::cli {
 struct ResolvedPort {
     std::string given;   // as typed
     std::string device;  // the path to open
+    // Where the path leads once every link is followed (the path itself when it leads nowhere):
+    // two names of one device have the same.
+    std::string canonicalDevice;
     std::string byIdName;       // "/dev/serial/by-id/..." when known
     std::string adapterSerial;  // the USB adapter's serial number when known
 };

@@ -201,7 +201,7 @@ void Reporter::Warn(std::string_view text) {
     std::fflush(err_);
 }
 
-bool ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitReport& report) {
+std::string ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitReport& report) {
     const std::string row = CsvField(UtcNow()) + ',' + CsvField(port.given) + ',' +
                             CsvField(port.byIdName) + ',' + CsvField(port.adapterSerial) + ',' +
                             CsvField(report.firmware) + ',' +
@@ -209,7 +209,11 @@ bool ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitRep
                             ',' + CsvField(OutcomeName(report.outcome)) + ',' +
                             CsvField(DifferencesText(report)) + '\n';
     std::lock_guard lock(mutex_);
-    return ::write(fd_.Get(), row.data(), row.size()) == static_cast<ssize_t>(row.size());
+    const ssize_t written = ::write(fd_.Get(), row.data(), row.size());
+    if (written == static_cast<ssize_t>(row.size())) {
+        return {};
+    }
+    return written < 0 ? std::strerror(errno) : "only part of it went in";
 }
 
 }  // namespace fancfg::cli

@@ -50,8 +50,8 @@ class ResultsFile {
     // Opens (creating) the file for appending; an error text when that fails.
     std::string Open(const std::string& path);
     bool IsOpen() const { return fd_.Valid(); }
-    // False when the row could not be written whole (a full disk, say).
-    bool Append(const ResolvedPort& port, const Job& job, const UnitReport& report);
+    // Why the row could not be written whole (a full disk, say); empty when it was.
+    std::string Append(const ResolvedPort& port, const Job& job, const UnitReport& report);
 
   private:
     std::mutex mutex_;

@@ -1,25 +1,21 @@
 #include "cli/threshold_lists.h"
 
 #include "protocol/leading_number.h"
-#include "protocol/value_lists.h"
+#include "protocol/parameter_table.h"
 
 namespace fancfg::cli {
 namespace {
 
-constexpr std::uint8_t kAnalogSensorMode = 0;
+std::vector<std::string> ThresholdItems(protocol::Parameter parameter, protocol::InputMode mode) {
+    return protocol::ListItems(*protocol::FindRow(parameter), mode);
+}
 
 }  // namespace
 
-std::vector<std::string> OfferedThresholdItems(protocol::Parameter parameter) {
-    return parameter == protocol::Parameter::StartThreshold ? protocol::StartThresholdItems()
-                                                            : protocol::FullSpeedThresholdItems();
-}
-
 ModeThresholdLists ThresholdListsForMode(std::uint8_t inputSelection) {
-    if (inputSelection != kAnalogSensorMode) {
-        return {};
-    }
-    return {protocol::StartThresholdItems(), protocol::FullSpeedThresholdItems()};
+    const protocol::InputMode mode = protocol::ModeOf(inputSelection);
+    return {ThresholdItems(protocol::Parameter::StartThreshold, mode),
+            ThresholdItems(protocol::Parameter::FullSpeedThreshold, mode)};
 }
 
 int ThresholdPositionOf(const std::vector<std::string>& items, std::uint8_t threshold) {

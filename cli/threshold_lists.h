@@ -9,10 +9,6 @@
 
 namespace fancfg::cli {
 
-// The threshold list the panel offers for a threshold parameter ("75 degrees" .. "150 degrees"
-// or "100 degrees" .. "220 degrees"), as it fills it for the Analog Sensor input.
-std::vector<std::string> OfferedThresholdItems(protocol::Parameter parameter);
-
 // The threshold lists whose positions a file saved in this input mode names: the panel offers
 // thresholds only for the Analog Sensor input; in PWM mode it shows them without a selection and
 // in CAN mode empty, so a file of those modes names no threshold.

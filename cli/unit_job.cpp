@@ -12,7 +12,7 @@
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
-#include "protocol/response_frame.h"
+#include "protocol/reply_reader.h"
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
 #include "serial/message_sink.h"
@@ -135,7 +135,7 @@ class UnitRun {
         if (!Check(result, "firmware version")) {
             return false;
         }
-        report_.firmware = protocol::ResponseFrame(result.reply).FirmwareText();
+        report_.firmware = protocol::ReadReply(result.reply).frame.FirmwareText();
         return true;
     }
 
@@ -146,7 +146,7 @@ class UnitRun {
         if (!Check(result, why)) {
             return std::nullopt;
         }
-        return protocol::ResponseFrame(result.reply).Record();
+        return protocol::ReadReply(result.reply).frame.Record();
     }
 
     std::optional<std::uint8_t> GetValue(const ParameterView& view) {
@@ -156,7 +156,16 @@ class UnitRun {
         if (!Check(result, "reading " + std::string(Name(view)))) {
             return std::nullopt;
         }
-        return protocol::ResponseFrame(result.reply).Value();
+        return protocol::ReadReply(result.reply).Value();
+    }
+
+    // The input mode the words of this parameter's values follow: asked of the unit only for the
+    // parameters whose unit depends on it (the thresholds); the others read alike in every mode.
+    std::optional<std::uint8_t> InputSelectionFor(const ParameterView& view) {
+        if (!ShownInModeUnit(view)) {
+            return std::uint8_t{0};
+        }
+        return GetValue(ViewOf(RecordByte::InputSelection));
     }
 
     void Perform() {
@@ -226,11 +235,11 @@ class UnitRun {
             }
             const RecordByte byte = config_file::EntryOf(line).recordByte;
             const ParameterView& view = ViewOf(byte);
-            report_.notes.push_back(std::string(Name(view)) + ": line " +
-                                    std::to_string(static_cast<int>(line) + 1) + " (" +
-                                    std::to_string(pick->stored) + ") names no threshold in the " +
-                                    ModeName(inputSelection) + " list; the controller's " +
-                                    ValueText(view, current[byte]) + " is kept");
+            report_.notes.push_back(
+                std::string(Name(view)) + ": line " + std::to_string(static_cast<int>(line) + 1) +
+                " (" + std::to_string(pick->stored) + ") names no threshold in the " +
+                ModeName(inputSelection) + " list; the controller's " +
+                ValueText(view, current[byte], inputSelection) + " is kept");
         }
         if (merged.linesApplied < config_file::kLineCount) {
             report_.notes.push_back("the file has " + std::to_string(merged.linesApplied) +
@@ -305,19 +314,27 @@ class UnitRun {
         }
     }
 
-    void Report(const ParameterView& view, std::uint8_t value) {
-        report_.values = {{std::string(Name(view)), ValueText(view, value), value}};
+    void Report(const ParameterView& view, std::uint8_t value, std::uint8_t inputSelection) {
+        report_.values = {{std::string(Name(view)), ValueText(view, value, inputSelection), value}};
     }
 
     void Get() {
+        const auto mode = InputSelectionFor(*job_.parameter);
+        if (!mode) {
+            return;
+        }
         if (const auto value = GetValue(*job_.parameter)) {
-            Report(*job_.parameter, *value);
+            Report(*job_.parameter, *value, *mode);
         }
     }
 
     void Set() {
         const ParameterView& view = *job_.parameter;
         const std::uint8_t code = *SetCode(view.parameter);
+        const auto mode = InputSelectionFor(view);
+        if (!mode) {
+            return;
+        }
         for (int attempt = 0;; ++attempt) {
             Step("setting " + std::string(Name(view)));
             if (!SendChecked(CommandFrame::Short(kNode, code, job_.value), "setting")) {
@@ -327,13 +344,13 @@ class UnitRun {
             if (!value) {
                 return;
             }
-            Report(view, *value);
+            Report(view, *value, *mode);
             if (*value == job_.value) {
                 report_.differences.clear();
                 return;
             }
-            report_.differences = {
-                {std::string(Name(view)), ValueText(view, job_.value), ValueText(view, *value)}};
+            report_.differences = {{std::string(Name(view)), ValueText(view, job_.value, *mode),
+                                    ValueText(view, *value, *mode)}};
             if (attempt >= retries_) {
                 Fail(Outcome::Mismatch, "the setting did not take");
                 return;
@@ -373,8 +390,11 @@ std::vector<Difference> CompareRecords(const ConfigRecord& expected, const Confi
         }
         if (k < protocol::kReservedFirst) {
             const ParameterView& view = kParameterViews[k];
-            differences.push_back({std::string(Name(view)), ValueText(view, expected.bytes[k]),
-                                   ValueText(view, actual.bytes[k])});
+            // Each record's values in the words of the mode it selects.
+            differences.push_back(
+                {std::string(Name(view)),
+                 ValueText(view, expected.bytes[k], expected[RecordByte::InputSelection]),
+                 ValueText(view, actual.bytes[k], actual[RecordByte::InputSelection])});
         } else {
             differences.push_back(
                 {ReservedName(k), HexByte(expected.bytes[k]), HexByte(actual.bytes[k])});
@@ -387,7 +407,8 @@ std::vector<NamedValue> DescribeRecord(const ConfigRecord& record) {
     std::vector<NamedValue> values;
     for (const auto& view : kParameterViews) {
         const std::uint8_t value = record[view.recordByte];
-        values.push_back({std::string(Name(view)), ValueText(view, value), value});
+        values.push_back({std::string(Name(view)),
+                          ValueText(view, value, record[RecordByte::InputSelection]), value});
     }
     for (std::size_t k = protocol::kReservedFirst; k < protocol::kRecordSize; ++k) {
         values.push_back({ReservedName(k), HexByte(record.bytes[k]), record.bytes[k]});

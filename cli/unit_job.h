@@ -46,7 +46,8 @@ struct Job {
     RecordWatcher* watcher = nullptr;              // the journal, when there is one
 };
 
-// How a unit came out; the order is the exit status's order of precedence.
+// How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
+// not be written.
 enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply };
 
 std::string_view OutcomeName(Outcome outcome);  // ok, mismatch, file-error, port-error, no-reply

@@ -9,6 +9,7 @@ namespace {
 struct LocalTime {
     std::tm fields{};
     int milliseconds = 0;
+    std::time_t seconds = 0;
 };
 
 LocalTime ToLocal(Clock::time_point time) {
@@ -17,9 +18,26 @@ LocalTime ToLocal(Clock::time_point time) {
     LocalTime local;
     local.milliseconds = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count());
-    const std::time_t t = static_cast<std::time_t>(seconds.count());
-    localtime_r(&t, &local.fields);
+    local.seconds = static_cast<std::time_t>(seconds.count());
+    localtime_r(&local.seconds, &local.fields);
     return local;
+}
+
+// "+hhmm" or "-hhmm": how far local time is ahead of UTC. Worked out from the two calendars
+// rather than by strftime's %z, which Windows' C runtime fills with the zone's name.
+std::string UtcOffsetText(const LocalTime& local) {
+    std::tm utc{};
+    gmtime_r(&local.seconds, &utc);
+    int days = local.fields.tm_yday - utc.tm_yday;
+    if (local.fields.tm_year != utc.tm_year) {
+        days = local.fields.tm_year > utc.tm_year ? 1 : -1;
+    }
+    const int minutes = (days * 24 + local.fields.tm_hour - utc.tm_hour) * 60 +
+                        local.fields.tm_min - utc.tm_min;
+    const int size = (minutes < 0 ? -minutes : minutes) % (100 * 60);
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02d%02d", minutes < 0 ? '-' : '+', size / 60, size % 60);
+    return text;
 }
 
 void AppendField(std::string& line, std::string_view field) {
@@ -53,11 +71,10 @@ std::string_view DirectionText(EntryKind kind) {
 std::string TimestampText(Clock::time_point time) {
     const LocalTime local = ToLocal(time);
     char text[48];
-    char offset[8];
-    std::strftime(offset, sizeof offset, "%z", &local.fields);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local.fields);
-    std::snprintf(text, sizeof text, "%s.%03d %s", date, local.milliseconds, offset);
+    std::snprintf(text, sizeof text, "%s.%03d %s", date, local.milliseconds,
+                  UtcOffsetText(local).c_str());
     return text;
 }
 

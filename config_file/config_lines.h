@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
 
 namespace fancfg::config_file {
 
@@ -42,21 +44,49 @@ struct LineEntry {
     protocol::RecordByte recordByte;
 };
 
-inline constexpr std::array<LineEntry, kLineCount> kLineTable{{
-    {ConfigLine::IgnitionInput, LineKind::RecordValue, protocol::RecordByte::IgnitionInput},
-    {ConfigLine::InputSelection, LineKind::RecordValue, protocol::RecordByte::InputSelection},
-    {ConfigLine::AnalogSelection, LineKind::RecordValue, protocol::RecordByte::AnalogSelection},
-    {ConfigLine::PwmInputFrequency, LineKind::RecordValue, protocol::RecordByte::PwmInputFrequency},
-    {ConfigLine::CanInput, LineKind::RecordValue, protocol::RecordByte::CanInput},
-    {ConfigLine::OverrideInput, LineKind::RecordValue, protocol::RecordByte::OverrideInput},
-    {ConfigLine::PwmInputInverted, LineKind::RecordValue, protocol::RecordByte::PwmInputInverted},
-    {ConfigLine::StartRunTime, LineKind::RecordValue, protocol::RecordByte::StartRunTime},
-    {ConfigLine::StartThreshold, LineKind::ThresholdPosition, protocol::RecordByte::StartThreshold},
-    {ConfigLine::FullSpeedThreshold, LineKind::ThresholdPosition,
-     protocol::RecordByte::FullSpeedThreshold},
-    {ConfigLine::PwmOutputFrequency, LineKind::RecordValue,
-     protocol::RecordByte::PwmOutputFrequency},
-}};
+namespace detail {
+
+// Line i holds the parameter whose row names file line i.
+constexpr std::array<LineEntry, kLineCount> LinesFromParameters() {
+    std::array<LineEntry, kLineCount> lines{};
+    for (const auto& row : protocol::kParameters) {
+        lines[row.fileLine] = {
+            static_cast<ConfigLine>(row.fileLine),
+            row.HoldsNumber() ? LineKind::ThresholdPosition : LineKind::RecordValue,
+            row.recordByte};
+    }
+    return lines;
+}
+
+}  // namespace detail
+
+inline constexpr std::array<LineEntry, kLineCount> kLineTable = detail::LinesFromParameters();
+
+static_assert(kLineCount == protocol::kParameterCount);
+
+// The line names above are the parameters' own.
+constexpr bool LineNamesMatchTheParameters() {
+    constexpr std::array<std::pair<ConfigLine, protocol::Parameter>, kLineCount> kNames{{
+        {ConfigLine::IgnitionInput, protocol::Parameter::IgnitionInput},
+        {ConfigLine::InputSelection, protocol::Parameter::InputSelection},
+        {ConfigLine::AnalogSelection, protocol::Parameter::AnalogSelection},
+        {ConfigLine::PwmInputFrequency, protocol::Parameter::PwmInputFrequency},
+        {ConfigLine::CanInput, protocol::Parameter::CanInput},
+        {ConfigLine::OverrideInput, protocol::Parameter::OverrideInput},
+        {ConfigLine::PwmInputInverted, protocol::Parameter::PwmInputInverted},
+        {ConfigLine::StartRunTime, protocol::Parameter::StartRunTime},
+        {ConfigLine::StartThreshold, protocol::Parameter::StartThreshold},
+        {ConfigLine::FullSpeedThreshold, protocol::Parameter::FullSpeedThreshold},
+        {ConfigLine::PwmOutputFrequency, protocol::Parameter::PwmOutputFrequency},
+    }};
+    for (const auto& [line, parameter] : kNames) {
+        if (protocol::FindRow(parameter)->fileLine != static_cast<std::size_t>(line)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(LineNamesMatchTheParameters());
 
 constexpr const LineEntry& EntryOf(ConfigLine line) {
     return kLineTable[static_cast<std::size_t>(line)];

@@ -47,7 +47,7 @@ ReadResult ReadConfigLines(int fd) {
 ReadResult ReadConfigFile(const std::filesystem::path& path) {
     // Non-blocking so that opening a pipe without a writer returns at once; the type check
     // below refuses it.
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const UniqueFd file(OpenPath(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.Valid()) {
         return {ReadOutcome::OpenFailed, {}, OpenFailure(path, errno), {}};
     }
@@ -61,7 +61,7 @@ ReadResult ReadConfigFile(const std::filesystem::path& path) {
     if (!S_ISREG(info.st_mode)) {
         return {ReadOutcome::OpenFailed, {}, {FileErrorCause::InvalidFile, 0}, {}};
     }
-    if (!HasConfigExtension(path.native())) {
+    if (!HasConfigExtension(path.string())) {
         return {ReadOutcome::WrongExtension, {}, {}, {}};
     }
     return ReadConfigLines(file.Get());

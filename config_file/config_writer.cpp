@@ -7,7 +7,7 @@ namespace fancfg::config_file {
 
 SaveResult SaveConfigFile(const std::filesystem::path& path, const ConfigFileValues& values,
                           FileOps& ops) {
-    if (!HasConfigExtension(path.native())) {
+    if (!HasConfigExtension(path.string())) {
         return {SaveOutcome::WrongExtension, {}};
     }
     const FileStatus status = WriteConfigFileAtomically(path, FormatConfigFile(values), ops);

@@ -1,7 +1,5 @@
 #include "config_file/posix_io.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 namespace fancfg::config_file {
@@ -13,8 +11,8 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
 
 FileStatus OpenFailure(const std::filesystem::path& path, int osError) {
     if (osError == ENOENT) {
-        struct stat directory {};
-        if (::stat(DirectoryOf(path).c_str(), &directory) != 0 || !S_ISDIR(directory.st_mode)) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(DirectoryOf(path), error)) {
             return {FileErrorCause::BadPath, osError};
         }
     }

@@ -15,7 +15,9 @@ struct Holder {
     std::string program;  // its command name, as /proc tells it
     bool operator==(const Holder&) const = default;
 };
-// The processes that hold path, as far as this user may see them.
+// The processes that hold path, as far as this user may see them, most likely culprit first:
+// lock holders (flock, fcntl, a UUCP lock file), then programs that have it open. The process
+// on the other side of a pseudo-terminal (its master's owner) is no user of it and is left out.
 std::vector<Holder> FindHolders(const std::string& path);
 
 }  // namespace fancfg::device_holders

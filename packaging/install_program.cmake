@@ -11,10 +11,16 @@ include(GNUInstallDirs)
 set(FANCFG_APP_ID "com.morvane.fancfg")
 
 set(FANCFG_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
-find_program(FANCFG_HELP2MAN help2man REQUIRED)
-find_program(FANCFG_GZIP gzip REQUIRED)
+if(NOT WIN32)
+  find_program(FANCFG_HELP2MAN help2man REQUIRED)
+  find_program(FANCFG_GZIP gzip REQUIRED)
+endif()
 
 function(fancfg_install_program target)
+  if(WIN32)  # the Windows build's programs are copied as they are; no manual pages there
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    return()
+  endif()
   set(include ${FANCFG_PACKAGING_DIR}/man/${target}.h2m)
   if(NOT EXISTS ${include})
     message(FATAL_ERROR "fancfg_install_program(${target}): write ${include} with the "

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/accessible_names.h"
 #include "panel/comm_log_window.h"
 #include "panel/dialog_template.h"
 #include "panel/keyboard_shortcuts.h"
@@ -18,7 +19,7 @@
 #include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
-#include "protocol/response_frame.h"
+#include "protocol/reply_reader.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::panel {
@@ -116,7 +117,8 @@ void CDravixDlg::OnInitDialog() {
     }
     m_cboPort.SelectIndex(0);
     if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
-        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery);
+        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery,
+                                               options_.serial.portNames);
     }
 
     m_cboBaudRate.AddItem(protocol::kBaudRateItem);
@@ -135,6 +137,7 @@ void CDravixDlg::OnInitDialog() {
 
     m_nodeAddress = protocol::kNodeAddress;
     AddKeyboardShortcuts(*this);
+    NameControlsForScreenReaders(*this);
     platform::FocusFrame::Attach(*this);
     // No focus is chosen here: the platform gives it to the first tab stop, the port list.
 }
@@ -160,8 +163,7 @@ void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     const std::vector<std::uint8_t> bytes(first, first + count);
     ui_.RunAndWait([this, &bytes] {
         DecodeReply(bytes.data(), bytes.size());
-        m_valueMarks.ConfirmByReply(
-            protocol::ResponseFrame(std::span<const std::uint8_t>(bytes)).Code());
+        m_valueMarks.ConfirmByReply(protocol::ReadReply(bytes).code);
         replyWatch_->Received(bytes);
     });
 }

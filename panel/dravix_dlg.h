@@ -122,6 +122,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void OnAuxRelayOff();
     void OnMotorSpeedScroll();
     void OnUseSensor();
+    // quit_guard.cpp: sends "Off" and "Use Sensor" as needed and waits until they are on their
+    // way; false (the panel stays) when they could not be.
+    bool SwitchOutputsOff();
 
     // file_actions.cpp
     void OnOpenFile();

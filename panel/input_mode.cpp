@@ -11,7 +11,7 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel/motor_speed_text.h"
-#include "protocol/commands.h"
+#include "protocol/parameter_table.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::panel {
@@ -20,9 +20,13 @@ namespace {
 using Items = std::vector<std::string>;
 using Mirror = std::uint8_t CDravixDlg::*;
 
-template <const auto& kList>
-Items ListItems() {
-    return Items(kList.begin(), kList.end());
+using protocol::Parameter;
+
+// The items a layout fills a row's list with: what the panel offers for Analog Sensor, the one
+// mode in which every filled list is offered.
+template <Parameter kParameter>
+Items ItemsOf() {
+    return protocol::ListItems(*protocol::FindRow(kParameter), protocol::InputMode::AnalogSensor);
 }
 
 // A parameter row: the controls that are switched on and off together, and the list the layout
@@ -37,26 +41,26 @@ struct Row {
 
 constexpr Row kAnalogSelectionRow{id::kAnalogSelection, id::kSetAnalogSelection,
                                   id::kVerifyAnalogSelection, id::kAnalogSelectionResult,
-                                  &ListItems<protocol::kAnalogSelectionItems>};
+                                  &ItemsOf<Parameter::AnalogSelection>};
 constexpr Row kPwmInputFrequencyRow{id::kPwmInputFrequency, id::kSetPwmInputFrequency,
                                     id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult,
-                                    &ListItems<protocol::kPwmInputFrequencyItems>};
+                                    &ItemsOf<Parameter::PwmInputFrequency>};
 constexpr Row kCanInputRow{id::kCanInput, id::kSetCanInput, id::kVerifyCanInput,
                            id::kCanInputResult, nullptr};
 constexpr Row kPwmInputInvertedRow{id::kPwmInputInverted, platform::kNoId,
                                    id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult,
                                    nullptr};
 constexpr Row kStartRunTimeRow{id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime,
-                               id::kStartRunTimeResult, &ListItems<protocol::kStartRunTimeItems>};
+                               id::kStartRunTimeResult, &ItemsOf<Parameter::StartRunTime>};
 constexpr Row kStartThresholdRow{id::kStartThreshold, id::kSetStartThreshold,
                                  id::kVerifyStartThreshold, id::kStartThresholdResult,
-                                 &protocol::StartThresholdItems};
+                                 &ItemsOf<Parameter::StartThreshold>};
 constexpr Row kFullSpeedThresholdRow{id::kFullSpeedThreshold, id::kSetFullSpeedThreshold,
                                      id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult,
-                                     &protocol::FullSpeedThresholdItems};
+                                     &ItemsOf<Parameter::FullSpeedThreshold>};
 constexpr Row kPwmOutputFrequencyRow{id::kPwmOutputFrequency, id::kSetPwmOutputFrequency,
                                      id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult,
-                                     &ListItems<protocol::kPwmOutputFrequencyItems>};
+                                     &ItemsOf<Parameter::PwmOutputFrequency>};
 
 enum class Enabled : std::uint8_t { Keep, On, Off };
 enum class List : std::uint8_t {
@@ -257,7 +261,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
 
     if (m_sendOnSelect != 0) {
         m_txtInputSelectionResult.SetText(kResultBlank);
-        if (SendCommand(protocol::CMD_SET_INPUT_SELECTION, m_inputSelection)) {
+        if (SendCommand(*protocol::FindRow(Parameter::InputSelection)->setCode, m_inputSelection)) {
             m_valueMarks.Confirm(id::kInputSelection);
         }
         BusyPause();

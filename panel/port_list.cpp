@@ -3,58 +3,97 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QObject>
 #include <QSignalBlocker>
-#include <QSocketNotifier>
 #include <QString>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
+
+#include "panel/port_list_reader.h"
 
 namespace fancfg::panel {
 namespace {
+
+// Rows the dropped-down list shows before it scrolls: the COM names and a few devices.
+constexpr int kDroppedRows = 16;
 
 QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+bool StandsFor(const port_discovery::SerialDevice& device, const std::string& path) {
+    return !path.empty() &&
+           (device.name == path || device.devNode == path || device.byIdName == path);
+}
+
 }  // namespace
 
-PortList::PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDiscovery> discovery)
-    : box_(box), discovery_(std::move(discovery)), fixedItems_(box.count()) {
-    if (discovery_) {
-        changes_ = discovery_->WatchChanges();
-    }
-    if (changes_) {
-        // The descriptor stays quiet until a tty comes or goes, so following hot-plug costs
-        // nothing while the machine is idle.
-        notifier_ = std::make_unique<QSocketNotifier>(changes_->Fd(), QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, &box_, [this] { OnNews(); });
-    }
+PortList::PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDiscovery> discovery,
+                   serial::PortNameMap portNames)
+    : box_(box),
+      portNames_(std::move(portNames)),
+      fixedItems_(box.count()),
+      receiver_(std::make_unique<QObject>()) {
+    box_.setMaxVisibleItems(kDroppedRows);
     textWatch_ =
         QObject::connect(&box_, &QComboBox::currentTextChanged, &box_, [this] { UpdateToolTip(); });
-    Refresh();
+    UpdateComToolTips();
+    UpdateToolTip();
+    if (!discovery) {
+        ready_ = true;
+        return;
+    }
+    QObject* receiver = receiver_.get();
+    reader_ = std::make_unique<PortListReader>(
+        std::move(discovery), [this, receiver](std::vector<port_discovery::SerialDevice> devices) {
+            QMetaObject::invokeMethod(
+                receiver,
+                [this, devices = std::move(devices)]() mutable { Show(std::move(devices)); },
+                Qt::QueuedConnection);
+        });
 }
 
 PortList::~PortList() {
+    // The reader ends first, then the receiver takes the readings still on their way with it.
+    reader_.reset();
+    receiver_.reset();
     // The box outlives this list (the dialog destroys its widgets last).
     QObject::disconnect(textWatch_);
 }
 
-void PortList::OnNews() {
-    if (changes_->Take()) {
-        Refresh();
+void PortList::Refresh() {
+    if (reader_) {
+        reader_->ReadAgain();
     }
 }
 
-void PortList::Refresh() {
-    if (!discovery_) {
-        UpdateToolTip();
+void PortList::Show(std::vector<port_discovery::SerialDevice> present) {
+    ready_ = true;
+    if (present == present_) {
         return;
     }
-    auto devices = discovery_->List();
+    present_ = std::move(present);
+    // A device that a COM name already stands for is reached by that name.
+    std::vector<port_discovery::SerialDevice> devices;
+    for (const auto& device : present_) {
+        const bool named = [&] {
+            for (int i = 0; i < fixedItems_; ++i) {
+                if (StandsFor(device, portNames_.Resolve(box_.itemText(i).toStdString()))) {
+                    return true;
+                }
+            }
+            return false;
+        }();
+        if (!named) {
+            devices.push_back(device);
+        }
+    }
     if (devices != listed_) {
         ShowDevices(devices);
         listed_ = std::move(devices);
     }
+    UpdateComToolTips();
     UpdateToolTip();
 }
 
@@ -88,17 +127,38 @@ void PortList::ShowDevices(const std::vector<port_discovery::SerialDevice>& devi
     box_.view()->setMinimumWidth(std::max(widest, box_.width()));
 }
 
+const port_discovery::SerialDevice* PortList::DeviceAt(const std::string& path) const {
+    const auto found = std::find_if(present_.begin(), present_.end(),
+                                    [&](const auto& device) { return StandsFor(device, path); });
+    return found != present_.end() ? &*found : nullptr;
+}
+
 std::string PortList::DescriptionOf(const std::string& name) const {
-    const auto found = std::find_if(listed_.begin(), listed_.end(), [&](const auto& device) {
-        return device.name == name || device.devNode == name || device.byIdName == name;
-    });
-    return found != listed_.end() ? found->description : std::string();
+    const auto* device = DeviceAt(portNames_.Resolve(name));
+    return device != nullptr ? device->description : std::string();
+}
+
+void PortList::UpdateComToolTips() {
+    // A COM name stands for a device path; the tooltip says which, and what is there.
+    for (int i = 0; i < fixedItems_; ++i) {
+        const std::string path = portNames_.Resolve(box_.itemText(i).toStdString());
+        const auto* device = DeviceAt(path);
+        const std::string tip = device != nullptr ? path + "\n" + device->description : path;
+        box_.setItemData(i, ToQString(tip), Qt::ToolTipRole);
+    }
 }
 
 void PortList::UpdateToolTip() {
     const std::string name = box_.currentText().trimmed().toStdString();
-    const std::string description = DescriptionOf(name);
-    box_.setToolTip(ToQString(description.empty() ? name : name + "\n" + description));
+    const std::string path = portNames_.Resolve(name);
+    std::string tip = name;
+    if (path != name) {
+        tip += "\n" + path;
+    }
+    if (const std::string description = DescriptionOf(name); !description.empty()) {
+        tip += "\n" + description;
+    }
+    box_.setToolTip(ToQString(tip));
 }
 
 }  // namespace fancfg::panel

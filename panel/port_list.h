@@ -6,41 +6,59 @@
 #include <vector>
 
 #include "port_discovery/port_discovery.h"
+#include "serial/port_names.h"
 
 class QComboBox;
-class QSocketNotifier;
+class QObject;
 
 namespace fancfg::panel {
 
+class PortListReader;
+
 // The port box's list beyond its COM names: the serial devices on the machine, kept current as
-// they are plugged in and pulled out. A change never touches the COM names, the text in the box
-// (picked or typed) or a port in use; each device item carries its description as a tooltip.
+// they are plugged in and pulled out. The devices are read off the user-interface thread, so
+// the window shows at once and the list follows when it is ready. A change never touches the
+// COM names, the text in the box (picked or typed) or a port in use. A device that a COM name
+// already stands for is not listed twice; every item carries a tooltip saying what it is.
 class PortList {
   public:
-    // box already holds its fixed items (COM1..COM22); the devices go after them.
-    PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDiscovery> discovery);
+    // box already holds its fixed items (COM1..COM22); the devices go after them. portNames says
+    // which device each COM name stands for.
+    PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDiscovery> discovery,
+             serial::PortNameMap portNames = {});
     ~PortList();
     PortList(const PortList&) = delete;
     PortList& operator=(const PortList&) = delete;
 
-    // Reads the device list again and brings the box up to date; hot-plug news call it.
+    // Reads the device list again; the box follows once it has been read.
     void Refresh();
+    // True once the devices have been read and shown (at once without a discovery).
+    bool Ready() const { return ready_; }
+    // The devices the box lists after the COM names.
     const std::vector<port_discovery::SerialDevice>& Devices() const { return listed_; }
-    // The description of the device a port name stands for; empty when it is none of them.
+    // The description of the device a port name (a COM name or a device's) stands for; empty
+    // when it is none of them.
     std::string DescriptionOf(const std::string& name) const;
 
   private:
-    void OnNews();
+    void Show(std::vector<port_discovery::SerialDevice> present);
     void ShowDevices(const std::vector<port_discovery::SerialDevice>& devices);
+    void UpdateComToolTips();
     void UpdateToolTip();
+    const port_discovery::SerialDevice* DeviceAt(const std::string& path) const;
 
     QComboBox& box_;
-    std::shared_ptr<const port_discovery::PortDiscovery> discovery_;
+    serial::PortNameMap portNames_;
     int fixedItems_;
+    bool ready_ = false;
+    // Every device present, and those of them listed after the COM names.
+    std::vector<port_discovery::SerialDevice> present_;
     std::vector<port_discovery::SerialDevice> listed_;
-    std::unique_ptr<port_discovery::DeviceChanges> changes_;
-    std::unique_ptr<QSocketNotifier> notifier_;
     QMetaObject::Connection textWatch_;
+    // Receives the readings on the user-interface thread; readings still on their way when the
+    // list goes are dropped with it.
+    std::unique_ptr<QObject> receiver_;
+    std::unique_ptr<PortListReader> reader_;  // after receiver_: ends first
 };
 
 }  // namespace fancfg::panel

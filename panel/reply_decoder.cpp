@@ -11,6 +11,7 @@
 #include "panel/dravix_dlg.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
@@ -21,6 +22,7 @@ namespace {
 using protocol::RecordByte;
 
 using protocol::AnalogSensorText;
+using protocol::ShownWords;
 using protocol::ThresholdText;
 using protocol::UnknownItemText;
 using protocol::YesNoText;
@@ -50,43 +52,45 @@ constexpr std::uint8_t CDravixDlg::*ByteMirror(RecordByte byte) {
 
 static_assert(ByteMirror(RecordByte::PwmInputInverted) == nullptr);
 
+using protocol::Parameter;
+
 // Replies that answer with the position of an item in one list.
 struct IndexReply {
-    std::uint8_t code;
+    Parameter parameter;
     platform::ComboBox CDravixDlg::*list;
     std::string CDravixDlg::*itemText;
     platform::StaticText CDravixDlg::*result;
 };
 
 constexpr std::array<IndexReply, 4> kIndexReplies{{
-    {protocol::CMD_GET_START_RUN_TIME, &CDravixDlg::m_cboStartRunTime,
-     &CDravixDlg::m_startRunTimeText, &CDravixDlg::m_txtStartRunTimeResult},
-    {protocol::CMD_GET_PWM_INPUT_FREQ, &CDravixDlg::m_cboPwmInputFrequency,
+    {Parameter::StartRunTime, &CDravixDlg::m_cboStartRunTime, &CDravixDlg::m_startRunTimeText,
+     &CDravixDlg::m_txtStartRunTimeResult},
+    {Parameter::PwmInputFrequency, &CDravixDlg::m_cboPwmInputFrequency,
      &CDravixDlg::m_pwmInputFreqText, &CDravixDlg::m_txtPwmInputFrequencyResult},
-    {protocol::CMD_GET_PWM_OUTPUT_FREQ, &CDravixDlg::m_cboPwmOutputFrequency,
+    {Parameter::PwmOutputFrequency, &CDravixDlg::m_cboPwmOutputFrequency,
      &CDravixDlg::m_pwmOutputFreqText, &CDravixDlg::m_txtPwmOutputFrequencyResult},
-    {protocol::CMD_GET_ANALOG_SELECTION, &CDravixDlg::m_cboAnalogSelection,
+    {Parameter::AnalogSelection, &CDravixDlg::m_cboAnalogSelection,
      &CDravixDlg::m_analogSelectionText, &CDravixDlg::m_txtAnalogSelectionResult},
 }};
 
 // Replies that carry a threshold value rather than a position.
 struct ThresholdReply {
-    std::uint8_t code;
+    Parameter parameter;
     platform::ComboBox CDravixDlg::*list;
     platform::StaticText CDravixDlg::*result;
 };
 
 constexpr std::array<ThresholdReply, 2> kThresholdReplies{{
-    {protocol::CMD_GET_START_THRESHOLD, &CDravixDlg::m_cboStartThreshold,
+    {Parameter::StartThreshold, &CDravixDlg::m_cboStartThreshold,
      &CDravixDlg::m_txtStartThresholdResult},
-    {protocol::CMD_GET_FULL_SPEED_THRESHOLD, &CDravixDlg::m_cboFullSpeedThreshold,
+    {Parameter::FullSpeedThreshold, &CDravixDlg::m_cboFullSpeedThreshold,
      &CDravixDlg::m_txtFullSpeedThresholdResult},
 }};
 
 template <typename Entry, std::size_t N>
-const Entry* FindReply(const std::array<Entry, N>& table, std::uint8_t code) {
+const Entry* FindReply(const std::array<Entry, N>& table, Parameter parameter) {
     for (const auto& entry : table) {
-        if (entry.code == code) {
+        if (entry.parameter == parameter) {
             return &entry;
         }
     }
@@ -121,67 +125,79 @@ int FindThresholdItem(const platform::ComboBox& list, std::uint8_t value, int st
     return list.FindItemPrefix(std::to_string(value), startAfter);
 }
 
-}  // namespace
+// A reply that reports one parameter: its result text, and its list or check box.
+void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
+    const Parameter parameter = reply.row->parameter;
+    const std::uint8_t value = reply.Value();
 
-void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
-    const protocol::ResponseFrame frame(std::span<const std::uint8_t>(bytes, count));
-    const std::uint8_t code = frame.Code();
-    const std::uint8_t value = frame.Value();
-
-    if (const auto* reply = FindReply(kIndexReplies, code)) {
-        const auto& list = this->*(reply->list);
-        const bool known = ShowItem(list, this->*(reply->itemText), this->*(reply->result), value);
+    if (const auto* index = FindReply(kIndexReplies, parameter)) {
+        const auto& list = dlg.*(index->list);
+        const bool known = ShowItem(list, dlg.*(index->itemText), dlg.*(index->result), value);
         list.SelectIndex(known ? value : -1);
         return;
     }
-    if (const auto* reply = FindReply(kThresholdReplies, code)) {
-        (this->*(reply->result)).SetText(ThresholdText(m_inputSelection, value));
-        const auto& list = this->*(reply->list);
+    if (const auto* threshold = FindReply(kThresholdReplies, parameter)) {
+        (dlg.*(threshold->result)).SetText(ShownWords(reply, dlg.m_inputSelection));
+        const auto& list = dlg.*(threshold->list);
         list.SelectIndex(FindThresholdItem(list, value, -1));
         return;
     }
 
-    switch (code) {
-        case protocol::CMD_GET_FIRMWARE_VERSION:
-            m_txtFirmwareVersion.SetText(frame.FirmwareText());
-            break;
-        case protocol::CMD_GET_IGNITION_INPUT:
+    switch (parameter) {
+        case Parameter::IgnitionInput:
             // An unknown index must not fall into the text search: an empty text would match
             // the first item and show a setting the controller never reported.
-            if (ShowItem(m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,
-                         value)) {
-                m_cboIgnitionInput.SelectIndex(
-                    m_cboIgnitionInput.FindItemPrefix(m_ignitionInputText, -1));
+            if (ShowItem(dlg.m_cboIgnitionInput, dlg.m_ignitionInputText,
+                         dlg.m_txtIgnitionInputResult, value)) {
+                dlg.m_cboIgnitionInput.SelectIndex(
+                    dlg.m_cboIgnitionInput.FindItemPrefix(dlg.m_ignitionInputText, -1));
             } else {
-                m_cboIgnitionInput.SelectIndex(-1);
+                dlg.m_cboIgnitionInput.SelectIndex(-1);
             }
             break;
-        case protocol::CMD_GET_INPUT_SELECTION:
-            if (value >= m_cboInputSelection.ItemCount()) {
-                m_inputSelectionText.clear();
-                m_cboInputSelection.SelectIndex(-1);
-                m_txtInputSelectionResult.SetText(UnknownItemText(value));
+        case Parameter::InputSelection:
+            if (value >= dlg.m_cboInputSelection.ItemCount()) {
+                dlg.m_inputSelectionText.clear();
+                dlg.m_cboInputSelection.SelectIndex(-1);
+                dlg.m_txtInputSelectionResult.SetText(UnknownItemText(value));
                 break;
             }
-            if (value != m_cboInputSelection.SelectedIndex()) {
-                m_inputSelectionText = m_cboInputSelection.ItemText(value);
-                m_cboInputSelection.SelectIndex(value);
+            if (value != dlg.m_cboInputSelection.SelectedIndex()) {
+                dlg.m_inputSelectionText = dlg.m_cboInputSelection.ItemText(value);
+                dlg.m_cboInputSelection.SelectIndex(value);
             }
-            m_txtInputSelectionResult.SetText(m_inputSelectionText);
+            dlg.m_txtInputSelectionResult.SetText(dlg.m_inputSelectionText);
             break;
-        case protocol::CMD_GET_OVERRIDE_INPUT:
-            m_txtOverrideInputResult.SetText(protocol::OverrideInputText(value));
-            m_cboOverrideInput.SelectIndex(value);
+        case Parameter::OverrideInput:
+            dlg.m_txtOverrideInputResult.SetText(ShownWords(reply, dlg.m_inputSelection));
+            dlg.m_cboOverrideInput.SelectIndex(value);
             break;
-        case protocol::CMD_GET_PWM_INVERTED: {
+        case Parameter::PwmInputInverted: {
             const bool inverted = value == 1;
-            m_txtPwmInputInvertedResult.SetText(YesNoText(inverted));
-            m_pwmInverted = inverted ? 1 : 0;
-            m_chkPwmInputInverted.SetCheck(inverted);
+            dlg.m_txtPwmInputInvertedResult.SetText(ShownWords(reply, dlg.m_inputSelection));
+            dlg.m_pwmInverted = inverted ? 1 : 0;
+            dlg.m_chkPwmInputInverted.SetCheck(inverted);
             break;
         }
+        default:
+            break;  // every other parameter is in one of the tables above
+    }
+}
+
+}  // namespace
+
+void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
+    const protocol::Reply reply = protocol::ReadReply(std::span<const std::uint8_t>(bytes, count));
+    if (reply.row != nullptr) {
+        ShowParameterReply(*this, reply);
+        return;
+    }
+    switch (reply.code) {
+        case protocol::CMD_GET_FIRMWARE_VERSION:
+            m_txtFirmwareVersion.SetText(reply.frame.FirmwareText());
+            break;
         case protocol::CMD_GET_ALL:
-            m_configRecord = frame.Record();
+            m_configRecord = reply.frame.Record();
             m_sendOnSelect = 0;
             LoadMirrorsFromRecord();
             ApplyInputModeLayout();

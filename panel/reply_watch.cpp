@@ -1,10 +1,8 @@
 #include "panel/reply_watch.h"
 
-#include <algorithm>
-
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
-#include "protocol/response_frame.h"
+#include "protocol/reply_reader.h"
 
 namespace fancfg::panel {
 namespace {
@@ -20,18 +18,6 @@ bool ExpectsReply(std::span<const std::uint8_t> frame) {
     }
     const auto* command = protocol::FindCommand(frame[kCommandCodeAt]);
     return command != nullptr && command->replyCode.has_value();
-}
-
-// A reply code the panel acts on: the answer to one of its requests, or the record display.
-bool IsReadable(std::span<const std::uint8_t> bytes) {
-    const protocol::ResponseFrame reply(bytes);
-    if (reply.ReceivedSize() <= protocol::ResponseFrame::kCodeAt) {
-        return false;
-    }
-    const std::uint8_t code = reply.Code();
-    return code == protocol::RSP_SHOW_CONFIG ||
-           std::any_of(protocol::kCommandTable.begin(), protocol::kCommandTable.end(),
-                       [code](const auto& command) { return command.replyCode == code; });
 }
 
 std::string UnreadableText(int count) {
@@ -66,7 +52,7 @@ void ReplyWatch::Received(std::span<const std::uint8_t> bytes) {
         return;
     }
     bytesSinceRequest_ = true;
-    if (IsReadable(bytes)) {
+    if (protocol::ReadReply(bytes).Known()) {
         unreadable_ = 0;
         if (showing_) {
             showing_ = false;

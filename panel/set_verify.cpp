@@ -10,6 +10,7 @@
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/leading_number.h"
+#include "protocol/parameter_table.h"
 
 namespace fancfg::panel {
 namespace {
@@ -55,80 +56,88 @@ enum class Row : std::size_t {
 };
 
 using D = CDravixDlg;
+using protocol::Parameter;
+
+constexpr std::uint8_t SetCode(Parameter parameter) {
+    return *protocol::FindRow(parameter)->setCode;
+}
+constexpr std::uint8_t GetCode(Parameter parameter) {
+    return *protocol::FindRow(parameter)->getCode;
+}
 using enum When;
 
 constexpr std::array<ParameterRow, static_cast<std::size_t>(Row::Count)> kRows{{
     // IgnitionInput
-    {.setCode = protocol::CMD_SET_IGNITION_INPUT,
+    {.setCode = SetCode(Parameter::IgnitionInput),
      .selector = &D::m_cboIgnitionInput,
      .itemText = &D::m_ignitionInputText,
      .mirror = &D::m_ignitionInputSel,
      .enables = {id::kSetIgnitionInput, id::kVerifyIgnitionInput},
      .setBlank = {id::kIgnitionInputResult, 9, Before},
-     .getCode = protocol::CMD_GET_IGNITION_INPUT,
+     .getCode = GetCode(Parameter::IgnitionInput),
      .verifyBlank = {id::kIgnitionInputResult, 9, Before}},
     // AnalogSelection
-    {.setCode = protocol::CMD_SET_ANALOG_SELECTION,
+    {.setCode = SetCode(Parameter::AnalogSelection),
      .selector = &D::m_cboAnalogSelection,
      .itemText = &D::m_analogSelectionText,
      .mirror = &D::m_analogSelection,
      .setBlank = {id::kAnalogSelectionResult, 7, Before},
-     .getCode = protocol::CMD_GET_ANALOG_SELECTION,
+     .getCode = GetCode(Parameter::AnalogSelection),
      .verifyBlank = {id::kAnalogSelectionResult, 5, Before}},
     // PwmInputFrequency
-    {.setCode = protocol::CMD_SET_PWM_INPUT_FREQ,
+    {.setCode = SetCode(Parameter::PwmInputFrequency),
      .selector = &D::m_cboPwmInputFrequency,
      .mirror = &D::m_pwmInputFreqSel,
      .enables = {id::kSetPwmInputFrequency, id::kVerifyPwmInputFrequency},
      .setBlank = {id::kPwmInputFrequencyResult, 7, Before},
-     .getCode = protocol::CMD_GET_PWM_INPUT_FREQ,
+     .getCode = GetCode(Parameter::PwmInputFrequency),
      .verifyBlank = {id::kPwmInputFrequencyResult, 7, Before}},
     // OverrideInput
-    {.setCode = protocol::CMD_SET_OVERRIDE_INPUT,
+    {.setCode = SetCode(Parameter::OverrideInput),
      .selector = &D::m_cboOverrideInput,
      .mirror = &D::m_overrideInputSel,
      .enables = {id::kVerifyOverrideInput, 0},
      .setBlank = {id::kOverrideInputResult, 8, After},
-     .getCode = protocol::CMD_GET_OVERRIDE_INPUT,
+     .getCode = GetCode(Parameter::OverrideInput),
      .verifyBlank = {id::kOverrideInputResult, 9, After}},
     // PwmInputInverted: a check box that toggles; its set handler is written out below.
-    {.setCode = protocol::CMD_SET_PWM_INVERTED,
+    {.setCode = SetCode(Parameter::PwmInputInverted),
      .setBlank = {id::kPwmInputInvertedResult, 4, BeforeAndAfter},
-     .getCode = protocol::CMD_GET_PWM_INVERTED,
+     .getCode = GetCode(Parameter::PwmInputInverted),
      .verifyBlank = {id::kPwmInputInvertedResult, 4, After}},
     // StartRunTime
-    {.setCode = protocol::CMD_SET_START_RUN_TIME,
+    {.setCode = SetCode(Parameter::StartRunTime),
      .selector = &D::m_cboStartRunTime,
      .itemText = &D::m_startRunTimeText,
      .mirror = &D::m_startRunTimeSel,
      .setBlank = {id::kStartRunTimeResult, 4, Before},
-     .getCode = protocol::CMD_GET_START_RUN_TIME,
+     .getCode = GetCode(Parameter::StartRunTime),
      .verifyBlank = {id::kStartRunTimeResult, 5, Before}},
     // StartThreshold: sends the threshold itself and leaves its result text alone.
-    {.setCode = protocol::CMD_SET_START_THRESHOLD,
+    {.setCode = SetCode(Parameter::StartThreshold),
      .selector = &D::m_cboStartThreshold,
      .valueFrom = ValueFrom::LeadingNumber,
      .itemText = &D::m_startThresholdText,
      .mirror = &D::m_startThreshold,
-     .getCode = protocol::CMD_GET_START_THRESHOLD,
+     .getCode = GetCode(Parameter::StartThreshold),
      .verifyBlank = {id::kStartThresholdResult, 4, After}},
     // FullSpeedThreshold
-    {.setCode = protocol::CMD_SET_FULL_SPEED_THRESHOLD,
+    {.setCode = SetCode(Parameter::FullSpeedThreshold),
      .selector = &D::m_cboFullSpeedThreshold,
      .valueFrom = ValueFrom::LeadingNumber,
      .itemText = &D::m_fullSpeedThresholdText,
      .mirror = &D::m_fullSpeedThreshold,
      .enables = {id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold},
-     .getCode = protocol::CMD_GET_FULL_SPEED_THRESHOLD,
+     .getCode = GetCode(Parameter::FullSpeedThreshold),
      .verifyBlank = {id::kFullSpeedThresholdResult, 4, After}},
     // PwmOutputFrequency
-    {.setCode = protocol::CMD_SET_PWM_OUTPUT_FREQ,
+    {.setCode = SetCode(Parameter::PwmOutputFrequency),
      .selector = &D::m_cboPwmOutputFrequency,
      .itemText = &D::m_pwmOutputFreqText,
      .mirror = &D::m_pwmOutputFreqSel,
      .enables = {id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency},
      .setBlank = {id::kPwmOutputFrequencyResult, 4, After},
-     .getCode = protocol::CMD_GET_PWM_OUTPUT_FREQ,
+     .getCode = GetCode(Parameter::PwmOutputFrequency),
      .verifyBlank = {id::kPwmOutputFrequencyResult, 4, After}},
     // FirmwareVersion: only asked for, by its "Get" button.
     {.getCode = protocol::CMD_GET_FIRMWARE_VERSION,
@@ -210,7 +219,7 @@ void CDravixDlg::OnVerifyInputSelection() {
     for (const int text : kInputSelectionVerifyBlanked) {
         BlankText(*this, text, kInputSelectionVerifyBlankWidth);
     }
-    SendCommand(protocol::CMD_GET_INPUT_SELECTION, 0x00);
+    SendCommand(GetCode(Parameter::InputSelection), 0x00);
 }
 
 void CDravixDlg::OnSelChangeAnalogSelection() {

@@ -4,7 +4,7 @@
 
 #include "panel/control_ids.h"
 #include "platform/muted_look.h"
-#include "protocol/commands.h"
+#include "protocol/parameter_table.h"
 
 namespace fancfg::panel {
 namespace {
@@ -12,25 +12,42 @@ namespace {
 constexpr std::string_view kTentativeTip =
     "not read from the controller yet: use Get All or Verify";
 
+using protocol::Parameter;
+
 struct MarkedRow {
     int selector;
-    std::uint8_t replyCode;  // 0: no reply answers this row alone
+    Parameter parameter;
 };
 
-// The CAN input has no Verify of its own: only Get All reads it.
+// A reply that reports a parameter confirms its row. The CAN input has no get command: only Get
+// All reads it.
 constexpr std::array<MarkedRow, ValueMarks::kRowCount> kRows{{
-    {id::kIgnitionInput, protocol::CMD_GET_IGNITION_INPUT},
-    {id::kInputSelection, protocol::CMD_GET_INPUT_SELECTION},
-    {id::kAnalogSelection, protocol::CMD_GET_ANALOG_SELECTION},
-    {id::kPwmInputFrequency, protocol::CMD_GET_PWM_INPUT_FREQ},
-    {id::kCanInput, 0},
-    {id::kOverrideInput, protocol::CMD_GET_OVERRIDE_INPUT},
-    {id::kPwmInputInverted, protocol::CMD_GET_PWM_INVERTED},
-    {id::kStartRunTime, protocol::CMD_GET_START_RUN_TIME},
-    {id::kStartThreshold, protocol::CMD_GET_START_THRESHOLD},
-    {id::kFullSpeedThreshold, protocol::CMD_GET_FULL_SPEED_THRESHOLD},
-    {id::kPwmOutputFrequency, protocol::CMD_GET_PWM_OUTPUT_FREQ},
+    {id::kIgnitionInput, Parameter::IgnitionInput},
+    {id::kInputSelection, Parameter::InputSelection},
+    {id::kAnalogSelection, Parameter::AnalogSelection},
+    {id::kPwmInputFrequency, Parameter::PwmInputFrequency},
+    {id::kCanInput, Parameter::CanInput},
+    {id::kOverrideInput, Parameter::OverrideInput},
+    {id::kPwmInputInverted, Parameter::PwmInputInverted},
+    {id::kStartRunTime, Parameter::StartRunTime},
+    {id::kStartThreshold, Parameter::StartThreshold},
+    {id::kFullSpeedThreshold, Parameter::FullSpeedThreshold},
+    {id::kPwmOutputFrequency, Parameter::PwmOutputFrequency},
 }};
+
+constexpr bool EveryParameterHasOneRow() {
+    for (const auto& parameter : protocol::kParameters) {
+        int rows = 0;
+        for (const MarkedRow& row : kRows) {
+            rows += row.parameter == parameter.parameter && row.selector != 0 ? 1 : 0;
+        }
+        if (rows != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryParameterHasOneRow(), "each parameter needs the selector that shows it");
 
 constexpr std::size_t kNoRow = kRows.size();
 
@@ -73,8 +90,9 @@ void ValueMarks::ConfirmByReply(std::uint8_t replyCode) {
         ConfirmAll();
         return;
     }
+    const protocol::ParameterRow* answered = protocol::RowAnsweredBy(replyCode);
     for (const MarkedRow& row : kRows) {
-        if (row.replyCode != 0 && row.replyCode == replyCode) {
+        if (answered != nullptr && row.parameter == answered->parameter) {
             Confirm(row.selector);
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/dialog.h"
+#include "protocol/parameter_table.h"
 
 namespace fancfg::panel {
 
@@ -17,7 +18,7 @@ namespace fancfg::panel {
 // tool tip. Nothing here sends anything.
 class ValueMarks {
   public:
-    static constexpr std::size_t kRowCount = 11;
+    static constexpr std::size_t kRowCount = protocol::kParameterCount;
 
     explicit ValueMarks(platform::Dialog& dialog) : dialog_(dialog) {}
 

@@ -1,3 +1,4 @@
+#include "platform/accessible_text.h"
 #include "platform/dialog.h"
 
 #include <QAbstractButton>
@@ -359,6 +360,7 @@ void Dialog::SetText(int id, std::string_view text) {
     QWidget* widget = entry->widget;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(value);
+        RefreshAccessibleLabel(*label);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(value);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {

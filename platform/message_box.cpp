@@ -1,8 +1,15 @@
 #include "platform/message_box.h"
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -11,6 +18,27 @@ namespace {
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Explanations carry commands to type ("sudo usermod -aG dialout ..."); a line this many average
+// characters long holds one whole, where Qt's narrow default breaks it at a hyphen.
+constexpr int kLineCharacters = 72;
+
+// Widens the box's texts so that a command fits on one line, within the screen.
+void GiveRoomForCommands(QMessageBox& box) {
+    const QFontMetrics metrics(box.font());
+    int width = metrics.averageCharWidth() * kLineCharacters;
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        // Room for the icon, the margins and the window frame.
+        width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+    }
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto* label = box.findChild<QLabel*>(name)) {
+            label->setMinimumWidth(width);
+        }
+    }
 }
 
 }  // namespace
@@ -41,7 +69,43 @@ bool MessageBoxes::AskYesNo(std::string_view question) {
                     QMessageBox::Yes | QMessageBox::No, owner_);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    GiveRoomForCommands(box);
     return box.exec() == QMessageBox::Yes;
+}
+
+void MessageBoxes::SetChooser(Chooser chooser) {
+    chooser_ = std::move(chooser);
+}
+
+std::size_t MessageBoxes::AskChoice(std::string_view question,
+                                    std::span<const std::string_view> choices) {
+    const std::string text(question);
+    if (choices.empty()) {
+        return 0;
+    }
+    if (observer_) {
+        observer_(text);
+    }
+    if (chooser_) {
+        return chooser_(text, std::vector<std::string>(choices.begin(), choices.end()));
+    }
+    QMessageBox box(QMessageBox::Question, ToQString(kApplicationTitle), ToQString(text),
+                    QMessageBox::NoButton, owner_);
+    std::vector<QAbstractButton*> buttons;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        // The roles keep the buttons in the order given on every desktop's button layout.
+        const auto role = i == 0                    ? QMessageBox::AcceptRole
+                          : i + 1 == choices.size() ? QMessageBox::RejectRole
+                                                    : QMessageBox::DestructiveRole;
+        buttons.push_back(box.addButton(ToQString(choices[i]), role));
+    }
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+    box.setEscapeButton(buttons.back());
+    GiveRoomForCommands(box);
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen != buttons.end() ? static_cast<std::size_t>(chosen - buttons.begin())
+                                   : choices.size() - 1;
 }
 
 void MessageBoxes::ShowMessage(std::string_view text) {
@@ -67,6 +131,7 @@ void MessageBoxes::Show(const std::string& text, const std::string& explanation)
         if (!explanation.empty()) {
             box.setInformativeText(ToQString(explanation));
         }
+        GiveRoomForCommands(box);
         box.exec();
     };
     // The user-interface thread shows its own messages even while the panel shuts down (a port

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui_invoker.h"
 #include "serial/message_sink.h"
@@ -37,6 +40,14 @@ class MessageBoxes : public serial::MessageSink {
     bool AskYesNo(std::string_view question);
     void SetAsker(Asker asker);  // empty: the real QMessageBox
 
+    // Asks a question with one button per choice, in the order given, on the user-interface
+    // thread: the first choice is the default (Enter), the last answers Escape and the close
+    // box. Returns the index of the choice taken.
+    using Chooser = std::function<std::size_t(const std::string& question,
+                                              const std::vector<std::string>& choices)>;
+    std::size_t AskChoice(std::string_view question, std::span<const std::string_view> choices);
+    void SetChooser(Chooser chooser);  // empty: the real QMessageBox
+
   private:
     void Show(const std::string& text, const std::string& explanation);
 
@@ -44,6 +55,7 @@ class MessageBoxes : public serial::MessageSink {
     QWidget* owner_;
     Presenter presenter_;
     Asker asker_;
+    Chooser chooser_;
     Observer observer_;
 };
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "device_holders/device_holders.h"
+#endif
 #include "port_discovery/port_discovery.h"
 #include "serial/port.h"
 
@@ -35,6 +37,7 @@ Explanation ExplainOpenFailure(const OpenFailure& failure);
 // fancfg-cli give the serial client as its explainer.
 std::string ExplainOpenFailureText(const OpenFailure& failure);
 
+#ifndef _WIN32  // groups, /proc and lock files are Linux's
 // Whether the user may use a group's devices: in this session, only after a new login (added to
 // the group database since the session began), or not at all.
 enum class GroupMembership { Active, AfterNextLogin, None };
@@ -44,5 +47,7 @@ GroupMembership Membership(gid_t group, std::span<const gid_t> sessionGroups,
 // Who holds a device, as the explanations name it.
 using device_holders::FindHolders;
 using device_holders::Holder;
+
+#endif
 
 }  // namespace fancfg::port_diagnosis

@@ -44,5 +44,7 @@ class DeviceDatabase {
 
 // The system's device database, read through libudev. Nothing when libudev cannot start.
 std::unique_ptr<DeviceDatabase> MakeUdevDatabase();
+// Windows' list of COM ports, read through SetupAPI and the registry (the Windows build only).
+std::unique_ptr<DeviceDatabase> MakeSetupApiDatabase();
 
 }  // namespace fancfg::port_discovery

@@ -1,7 +1,7 @@
 #include "port_discovery/port_discovery.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -107,14 +107,9 @@ bool ListsBefore(const SerialDevice& a, const SerialDevice& b) {
 }
 
 std::string ResolvedPath(std::string_view path) {
-    const std::string text(path);
-    char* resolved = ::realpath(text.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return {};
-    }
-    std::string out(resolved);
-    std::free(resolved);
-    return out;
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical(std::filesystem::path(path), error);
+    return error ? std::string() : resolved.string();
 }
 
 // Tells no devices when the system's database cannot be had, so that a machine without it
@@ -131,7 +126,11 @@ PortDiscovery::PortDiscovery(std::unique_ptr<DeviceDatabase> database)
     : database_(database ? std::move(database) : std::make_unique<NoDevices>()) {}
 
 PortDiscovery PortDiscovery::ForThisSystem() {
+#ifdef _WIN32
+    return PortDiscovery(MakeSetupApiDatabase());
+#else
     return PortDiscovery(MakeUdevDatabase());
+#endif
 }
 
 std::vector<SerialDevice> PortDiscovery::List() const {

@@ -7,6 +7,8 @@
 
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
+#include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
@@ -14,56 +16,13 @@
 namespace fancfg::protocol {
 namespace {
 
-using Items = std::span<const std::string_view>;
-
-struct ParameterWords {
-    Parameter parameter;
-    std::string_view name;
-    // The list whose positions the value byte holds; empty for numbers and on/off values.
-    Items items;
-};
-
-constexpr std::array<ParameterWords, 16> kParameterWords{{
-    {Parameter::FirmwareVersion, "FirmwareVersion", {}},
-    {Parameter::IgnitionInput, "IgnitionInput", kIgnitionInputItems},
-    {Parameter::InputSelection, "InputSelection", kInputSelectionItems},
-    {Parameter::AnalogSelection, "AnalogSelection", kAnalogSelectionItems},
-    {Parameter::PwmInputFrequency, "PwmInputFrequency", kPwmInputFrequencyItems},
-    {Parameter::PwmInputInverted, "PwmInputInverted", {}},
-    {Parameter::CanInput, "CanInput", kCanInputItems},
-    {Parameter::OverrideInput, "OverrideInput", kOverrideInputItems},
-    {Parameter::StartRunTime, "StartRunTime", kStartRunTimeItems},
-    {Parameter::StartThreshold, "StartThreshold", {}},
-    {Parameter::FullSpeedThreshold, "FullSpeedThreshold", {}},
-    {Parameter::PwmOutputFrequency, "PwmOutputFrequency", kPwmOutputFrequencyItems},
-    {Parameter::AuxRelay, "AuxRelay", {}},
-    {Parameter::MotorSpeed, "MotorSpeed", {}},
-    {Parameter::UseSensor, "UseSensor", {}},
-    {Parameter::WholeRecord, "ConfigRecord", {}},
-}};
-
-const ParameterWords& WordsFor(Parameter parameter) {
-    for (const auto& words : kParameterWords) {
-        if (words.parameter == parameter) {
-            return words;
-        }
-    }
-    return kParameterWords.back();
-}
-
-// Record bytes in record order, with the parameter each one holds.
-constexpr std::array<std::pair<RecordByte, Parameter>, 11> kRecordParameters{{
-    {RecordByte::StartThreshold, Parameter::StartThreshold},
-    {RecordByte::FullSpeedThreshold, Parameter::FullSpeedThreshold},
-    {RecordByte::OverrideInput, Parameter::OverrideInput},
-    {RecordByte::IgnitionInput, Parameter::IgnitionInput},
-    {RecordByte::InputSelection, Parameter::InputSelection},
-    {RecordByte::AnalogSelection, Parameter::AnalogSelection},
-    {RecordByte::PwmInputFrequency, Parameter::PwmInputFrequency},
-    {RecordByte::CanInput, Parameter::CanInput},
-    {RecordByte::PwmOutputFrequency, Parameter::PwmOutputFrequency},
-    {RecordByte::StartRunTime, Parameter::StartRunTime},
-    {RecordByte::PwmInputInverted, Parameter::PwmInputInverted},
+// Names of what the parameter table does not hold: the firmware, the outputs and the record.
+constexpr std::array<std::pair<Parameter, std::string_view>, 5> kOtherNames{{
+    {Parameter::FirmwareVersion, "FirmwareVersion"},
+    {Parameter::AuxRelay, "AuxRelay"},
+    {Parameter::MotorSpeed, "MotorSpeed"},
+    {Parameter::UseSensor, "UseSensor"},
+    {Parameter::WholeRecord, "ConfigRecord"},
 }};
 
 constexpr std::string_view kNotSentByThePanel = "not a value the panel sends";
@@ -86,17 +45,7 @@ std::string OnOffWords(std::uint8_t value, std::string_view on, std::string_view
 // What a value means when it is sent or stored: the list item, the number with its unit, or the
 // panel's words for an on/off control. Empty when the bare number says it all.
 std::string ValueWords(Parameter parameter, std::uint8_t value, const DisplayContext& context) {
-    const auto& words = WordsFor(parameter);
-    if (!words.items.empty()) {
-        return value < words.items.size() ? std::string(words.items[value])
-                                          : std::string(kNotInTheList);
-    }
     switch (parameter) {
-        case Parameter::StartThreshold:
-        case Parameter::FullSpeedThreshold: {
-            auto text = ThresholdText(context.inputSelection, value);
-            return text == std::to_string(value) ? std::string() : text;
-        }
         case Parameter::MotorSpeed:
             switch (context.inputSelection) {
                 case 0:
@@ -113,25 +62,18 @@ std::string ValueWords(Parameter parameter, std::uint8_t value, const DisplayCon
         case Parameter::UseSensor:
             return OnOffWords(value, "Use Sensor", "slider");
         default:
-            return {};
+            break;
     }
-}
-
-// What the panel's result column shows for a single-parameter reply.
-std::string ShownWords(Parameter parameter, std::uint8_t value, const DisplayContext& context) {
-    switch (parameter) {
-        case Parameter::OverrideInput:
-            return std::string(OverrideInputText(value));
-        case Parameter::PwmInputInverted:
-            return TrimTrailingBlanks(std::string(YesNoText(value == 1)));
-        case Parameter::StartThreshold:
-        case Parameter::FullSpeedThreshold:
-            return ThresholdText(context.inputSelection, value);
-        default: {
-            const auto& items = WordsFor(parameter).items;
-            return value < items.size() ? std::string(items[value]) : UnknownItemText(value);
-        }
+    const ParameterRow* row = FindRow(parameter);
+    if (row == nullptr) {
+        return {};
     }
+    if (row->shown == ReplyShown::WithUnit) {
+        auto text = protocol::ValueWords(*row, value, context.inputSelection);
+        return text == std::to_string(value) ? std::string() : text;
+    }
+    const auto items = row->ListIn(ModeOf(context.inputSelection)).items;
+    return value < items.size() ? std::string(items[value]) : std::string(kNotInTheList);
 }
 
 std::string Assignment(Parameter parameter, std::uint8_t value, const std::string& words) {
@@ -167,12 +109,12 @@ std::string DescribeRecord(const ConfigRecord& record) {
     // The thresholds of a record carry the unit of the mode the same record selects.
     const DisplayContext recordContext{record[RecordByte::InputSelection]};
     std::string text;
-    for (const auto& [byte, parameter] : kRecordParameters) {
+    for (const ParameterRow& row : kParameters) {
         if (!text.empty()) {
             text += ", ";
         }
-        text +=
-            Assignment(parameter, record[byte], ValueWords(parameter, record[byte], recordContext));
+        const std::uint8_t value = record[row.recordByte];
+        text += Assignment(row.parameter, value, ValueWords(row.parameter, value, recordContext));
     }
     const auto reserved = std::span(record.bytes).subspan(kReservedFirst);
     for (const auto b : reserved) {
@@ -247,19 +189,6 @@ std::string DescribeCommand(std::span<const std::uint8_t> frame, const CommandIn
            Assignment(info.parameter, value, ValueWords(info.parameter, value, context));
 }
 
-// The length of a reply framed as commands are (length byte, checksum over the whole), when the
-// bytes hold one: the extent a well-behaved controller marks for its reply.
-std::optional<std::size_t> FramedLength(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 6) {
-        return std::nullopt;
-    }
-    const std::size_t length = std::size_t{6} + bytes[2];
-    if (length > bytes.size() || SumOf(bytes.first(length)) != 0) {
-        return std::nullopt;
-    }
-    return length;
-}
-
 // The highest position the panel reads for a reply code, plus one.
 std::size_t BytesThePanelReads(std::uint8_t code) {
     switch (code) {
@@ -300,18 +229,17 @@ bool HoldsAnotherReply(std::span<const std::uint8_t> read, std::size_t firstEnd,
     return false;
 }
 
-std::string DescribeReply(const ResponseFrame& frame, const CommandInfo& info,
-                          const DisplayContext& context) {
-    const std::uint8_t code = frame.Code();
-    std::string text = "reply 0x" + HexByte(code) + " " + std::string(info.name) + ": ";
-    switch (code) {
+std::string DescribeReply(const Reply& reply, const DisplayContext& context) {
+    std::string text =
+        "reply 0x" + HexByte(reply.code) + " " + std::string(reply.answers->name) + ": ";
+    switch (reply.code) {
         case CMD_GET_FIRMWARE_VERSION:
-            return text + "FirmwareVersion = " + QuotedCharacters(frame.FirmwareText());
+            return text + "FirmwareVersion = " + QuotedCharacters(reply.frame.FirmwareText());
         case CMD_GET_ALL:
-            return text + DescribeRecord(frame.Record());
+            return text + DescribeRecord(reply.frame.Record());
         default:
-            return text + Assignment(info.parameter, frame.Value(),
-                                     ShownWords(info.parameter, frame.Value(), context));
+            return text + Assignment(reply.row->parameter, reply.Value(),
+                                     TrimTrailingBlanks(ShownWords(reply, context.inputSelection)));
     }
 }
 
@@ -330,7 +258,15 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::string_view ParameterName(Parameter parameter) {
-    return WordsFor(parameter).name;
+    if (const ParameterRow* row = FindRow(parameter)) {
+        return row->name;
+    }
+    for (const auto& [other, name] : kOtherNames) {
+        if (other == parameter) {
+            return name;
+        }
+    }
+    return kOtherNames.back().second;
 }
 
 std::string DescribeWrittenFrame(std::span<const std::uint8_t> frame,
@@ -358,34 +294,37 @@ std::string DescribeRead(std::span<const std::uint8_t> read, const DisplayContex
     if (read.empty()) {
         return "nothing read";
     }
-    const ResponseFrame frame(read);
     if (read.size() <= ResponseFrame::kCodeAt) {
         return std::string(kNotAKnownReply) + " (" + std::to_string(read.size()) +
                (read.size() == 1 ? " byte" : " bytes") + ", too short for a reply code)";
     }
-    const std::uint8_t code = frame.Code();
-    const CommandInfo* command = FindCommand(code);
+    const Reply reply = ReadReply(read);
+    const std::uint8_t code = reply.code;
     std::string text;
     if (code == RSP_SHOW_CONFIG) {
         text = "reply 0x68 RSP_SHOW_CONFIG: the panel shows the configuration it holds";
-    } else if (command != nullptr && command->replyCode == code) {
-        text = DescribeReply(frame, *command, context);
+    } else if (reply.answers != nullptr) {
+        text = DescribeReply(reply, context);
     } else {
         return "reply 0x" + HexByte(code) + ": " + std::string(kNotAKnownReply);
     }
 
-    const std::size_t needed = BytesThePanelReads(code);
-    if (read.size() < needed) {
-        text += "; short read: " + std::to_string(read.size()) + " of " + std::to_string(needed) +
-                " bytes, the rest read as 00";
+    if (reply.offset > 0) {
+        text += "; " + std::to_string(reply.offset) + (reply.offset == 1 ? " byte" : " bytes") +
+                " before the reply not used";
     }
-    const auto framedLength = FramedLength(frame.Received());
-    const std::size_t firstEnd = framedLength.value_or(needed);
-    if (firstEnd < frame.ReceivedSize()) {
-        if (HoldsAnotherReply(frame.Received(), firstEnd, framedLength.has_value())) {
+    const std::size_t needed = BytesThePanelReads(code);
+    if (reply.frame.ReceivedSize() < needed) {
+        text += "; short read: " + std::to_string(reply.frame.ReceivedSize()) + " of " +
+                std::to_string(needed) + " bytes, the rest read as 00";
+    }
+    const auto rest = read.subspan(reply.offset);
+    const std::size_t firstEnd = reply.framedLength.value_or(needed);
+    if (firstEnd < rest.size()) {
+        if (HoldsAnotherReply(rest, firstEnd, reply.framedLength.has_value())) {
             text += "; " + std::string(kOnlyFirstReplyUsed);
-        } else if (framedLength) {
-            const std::size_t unused = frame.ReceivedSize() - firstEnd;
+        } else if (reply.framedLength) {
+            const std::size_t unused = rest.size() - firstEnd;
             text += "; " + std::to_string(unused) + (unused == 1 ? " byte" : " bytes") +
                     " after the reply not used";
         }

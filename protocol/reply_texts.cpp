@@ -1,18 +1,21 @@
 #include "protocol/reply_texts.h"
 
+#include "protocol/parameter_table.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::protocol {
 
-std::string ThresholdText(std::uint8_t inputSelection, std::uint8_t value) {
-    switch (inputSelection) {
-        case 0:
-            return std::to_string(value) + " Degrees";
-        case 1:
-            return std::to_string(value) + " Percent";
-        default:
-            return std::to_string(value);
+std::string NumberInUnit(std::uint8_t value, std::string_view unit) {
+    std::string text = std::to_string(value);
+    if (!unit.empty()) {
+        text += ' ';
+        text += unit;
     }
+    return text;
+}
+
+std::string ThresholdText(std::uint8_t inputSelection, std::uint8_t value) {
+    return NumberInUnit(value, kThresholdUnits[static_cast<std::size_t>(ModeOf(inputSelection))]);
 }
 
 std::string_view OverrideInputText(std::uint8_t value) {

@@ -12,6 +12,9 @@ namespace fancfg::protocol {
 // "75 Percent"); other modes have none, and the number stands alone.
 std::string ThresholdText(std::uint8_t inputSelection, std::uint8_t value);
 
+// A number and its unit, one blank apart; the number alone when there is no unit.
+std::string NumberInUnit(std::uint8_t value, std::string_view unit);
+
 // The override input as a reply shows it: 1 is "+12vdc", anything else "Ground".
 std::string_view OverrideInputText(std::uint8_t value);
 

@@ -3,17 +3,13 @@
 #include <string>
 
 namespace fancfg::protocol {
-namespace {
-
-std::vector<std::string> DegreeItems(int first, int last) {
+std::vector<std::string> DegreeItems(int first, int last, int step) {
     std::vector<std::string> items;
-    for (int n = first; n <= last; n += kThresholdStep) {
+    for (int n = first; n <= last; n += step) {
         items.push_back(std::to_string(n) + " degrees");
     }
     return items;
 }
-
-}  // namespace
 
 std::vector<std::string> StartThresholdItems() {
     return DegreeItems(kStartThresholdFirst, kStartThresholdLast);

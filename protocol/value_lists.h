@@ -34,6 +34,8 @@ inline constexpr int kStartThresholdLast = 150;
 inline constexpr int kFullSpeedThresholdFirst = 100;
 inline constexpr int kFullSpeedThresholdLast = 220;
 inline constexpr int kThresholdStep = 5;
+// "<first> degrees" .. "<last> degrees" in steps of `step`.
+std::vector<std::string> DegreeItems(int first, int last, int step = kThresholdStep);
 std::vector<std::string> StartThresholdItems();
 std::vector<std::string> FullSpeedThresholdItems();
 

@@ -35,5 +35,10 @@ inline constexpr std::string_view kMsgSetConfigurationFailed =
 inline constexpr std::string_view kMsgWriteFailed = "Writing of serial communication has problem.";
 inline constexpr std::string_view kMsgCloseFailed = "Port Closing Failed.";
 inline constexpr std::string_view kMsgReadFailed = "Reading of serial communication has problem.";
+// Below kMsgReadFailed when the link fails under an open port: the cause, then what follows.
+inline constexpr std::string_view kExplainLinkLost =
+    "The device went away: the cable was pulled or the adapter reset.\n"
+    "The port has been closed and the panel switched off; anything not yet sent was dropped. "
+    "Plug the adapter in again, choose its port and click Open.";
 
 }  // namespace fancfg::serial

@@ -2,12 +2,20 @@
 
 #include <cerrno>
 
+#ifdef _WIN32
+#include "serial/win32_port.h"
+#else
 #include "serial/serial_port.h"
+#endif
 
 namespace fancfg::serial {
 
 std::unique_ptr<Port> MakePort(std::string_view /*path*/) {
+#ifdef _WIN32
+    return std::make_unique<Win32Port>();
+#else
     return std::make_unique<SerialPort>();
+#endif
 }
 
 std::optional<OpenError> PortPerOpen::Open(const LineSettings& settings, const std::string& path) {

@@ -9,8 +9,8 @@
 
 namespace fancfg::serial {
 
-// A closed port of the kind that opens path: on Linux a local serial device (termios) for every
-// device path.
+// A closed port of the kind that opens path: on Linux a local serial device (termios), on Windows
+// a COM port (the system's serial API), for every device path.
 std::unique_ptr<Port> MakePort(std::string_view path);
 
 // The worker's port when the client is given none: each Open asks MakePort for the kind of port

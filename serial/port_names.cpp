@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::string_view kComPrefix = "COM";
 constexpr int kHighestComNumber = 255;
+#ifndef _WIN32
 constexpr std::string_view kSerialDevicePrefix = "/dev/ttyS";
+#endif
 
 bool StartsWithComPrefix(std::string_view name) {
     if (name.size() < kComPrefix.size()) {
@@ -70,7 +72,11 @@ std::string PortNameMap::Resolve(std::string_view name) const {
     if (const auto found = mapped_.find(*number); found != mapped_.end()) {
         return found->second;
     }
+#ifdef _WIN32
+    return std::string(name);  // a COM port is opened by its own name there
+#else
     return std::string(kSerialDevicePrefix) + std::to_string(*number - 1);
+#endif
 }
 
 }  // namespace fancfg::serial

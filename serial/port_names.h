@@ -8,7 +8,8 @@
 namespace fancfg::serial {
 
 // Maps the names a technician picks or types to device paths: "COMn" (n = 1..255) is
-// /dev/ttyS(n-1) unless mapped otherwise; any other text is a device path as it stands.
+// /dev/ttyS(n-1) unless mapped otherwise (on Windows: the COM port of that name); any other text
+// is a device path as it stands.
 class PortNameMap {
   public:
     // Maps "COMn" to path; false when the name is not COM1..COM255.

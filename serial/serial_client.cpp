@@ -79,6 +79,10 @@ std::string CSerialIO::PortName() const {
     return shared_->portName;
 }
 
+bool CSerialIO::WritesWaiting() const {
+    return shared_->writeRequest.load(std::memory_order_acquire);
+}
+
 void CSerialIO::StopWorker() {
     shared_->openRequest.store(0, std::memory_order_release);
     thread_->Stop();

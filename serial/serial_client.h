@@ -68,6 +68,9 @@ class CSerialIO {
 
     // The name used by the last open request.
     std::string PortName() const;
+    // Whether write requests still wait in the queue. Once none does, the last one taken is being
+    // written, and StopWorker lets that write finish before it closes the port.
+    bool WritesWaiting() const;
 
   protected:
     // 1 = open, 0 = the attempt failed.

@@ -209,7 +209,7 @@ void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
     DropWaitingWrites();
     // The port is no longer wanted open, unless the user asked again meanwhile.
     shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
-    shared_.messages.ShowMessage(kMsgReadFailed);
+    shared_.messages.ShowExplainedMessage(kMsgReadFailed, kExplainLinkLost);
     if (!Stopping()) {
         client_.OnPortClosed(CSerialIO::kPortClosedLinkLost);
     }

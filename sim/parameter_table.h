@@ -10,6 +10,7 @@
 
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
 #include "protocol/value_lists.h"
 #include "sim/controller_state.h"
 
@@ -29,47 +30,40 @@ struct ParameterInfo {
 };
 
 namespace detail {
-inline constexpr std::array<std::string_view, 2> kInvertedItems{"not inverted", "inverted"};
-inline constexpr std::array<std::string_view, 2> kOnOffItems{"OFF", "ON"};
-}  // namespace detail
 
-inline constexpr std::array<ParameterInfo, 16> kParameterTable{{
+inline constexpr std::array<std::string_view, 2> kOnOffItems{"OFF", "ON"};
+
+// What the configuration parameters' table does not hold: the firmware, the outputs, the record.
+inline constexpr std::array<ParameterInfo, 5> kOtherParameters{{
     {protocol::Parameter::FirmwareVersion, "FirmwareVersion", std::nullopt, nullptr, {}},
-    {protocol::Parameter::IgnitionInput, "IgnitionInput", protocol::RecordByte::IgnitionInput,
-     nullptr, protocol::kIgnitionInputItems},
-    {protocol::Parameter::InputSelection, "InputSelection", protocol::RecordByte::InputSelection,
-     nullptr, protocol::kInputSelectionItems},
-    {protocol::Parameter::AnalogSelection, "AnalogSelection", protocol::RecordByte::AnalogSelection,
-     nullptr, protocol::kAnalogSelectionItems},
-    {protocol::Parameter::PwmInputFrequency, "PwmInputFrequency",
-     protocol::RecordByte::PwmInputFrequency, nullptr, protocol::kPwmInputFrequencyItems},
-    {protocol::Parameter::PwmInputInverted, "PwmInputInverted",
-     protocol::RecordByte::PwmInputInverted, nullptr, detail::kInvertedItems},
-    {protocol::Parameter::CanInput, "CanInput", protocol::RecordByte::CanInput, nullptr,
-     protocol::kCanInputItems},
-    {protocol::Parameter::OverrideInput, "OverrideInput", protocol::RecordByte::OverrideInput,
-     nullptr, protocol::kOverrideInputItems},
-    {protocol::Parameter::StartRunTime, "StartRunTime", protocol::RecordByte::StartRunTime, nullptr,
-     protocol::kStartRunTimeItems},
-    {protocol::Parameter::StartThreshold,
-     "StartThreshold",
-     protocol::RecordByte::StartThreshold,
-     nullptr,
-     {}},
-    {protocol::Parameter::FullSpeedThreshold,
-     "FullSpeedThreshold",
-     protocol::RecordByte::FullSpeedThreshold,
-     nullptr,
-     {}},
-    {protocol::Parameter::PwmOutputFrequency, "PwmOutputFrequency",
-     protocol::RecordByte::PwmOutputFrequency, nullptr, protocol::kPwmOutputFrequencyItems},
-    {protocol::Parameter::AuxRelay, "aux relay", std::nullopt, &Outputs::auxRelay,
-     detail::kOnOffItems},
+    {protocol::Parameter::AuxRelay, "aux relay", std::nullopt, &Outputs::auxRelay, kOnOffItems},
     {protocol::Parameter::MotorSpeed, "motor speed", std::nullopt, &Outputs::motorSpeed, {}},
-    {protocol::Parameter::UseSensor, "use sensor", std::nullopt, &Outputs::useSensor,
-     detail::kOnOffItems},
+    {protocol::Parameter::UseSensor, "use sensor", std::nullopt, &Outputs::useSensor, kOnOffItems},
     {protocol::Parameter::WholeRecord, "all", std::nullopt, nullptr, {}},
 }};
+
+inline constexpr std::size_t kTableSize = protocol::kParameterCount + kOtherParameters.size();
+
+// The configuration parameters as the parameter table has them (thresholds as plain numbers),
+// then the others.
+constexpr std::array<ParameterInfo, kTableSize> BuildTable() {
+    std::array<ParameterInfo, kTableSize> table{};
+    std::size_t i = 0;
+    for (const auto& row : protocol::kParameters) {
+        const auto items = row.HoldsNumber() ? std::span<const std::string_view>{}
+                                             : row.ListIn(protocol::InputMode::AnalogSensor).items;
+        table[i++] = {row.parameter, row.name, row.recordByte, nullptr, items};
+    }
+    for (const auto& other : kOtherParameters) {
+        table[i++] = other;
+    }
+    return table;
+}
+
+}  // namespace detail
+
+inline constexpr std::array<ParameterInfo, detail::kTableSize> kParameterTable =
+    detail::BuildTable();
 
 constexpr const ParameterInfo& Describe(protocol::Parameter parameter) {
     for (const auto& info : kParameterTable) {

@@ -140,6 +140,11 @@ bool PtyController::WaitForFrames(std::size_t count, std::chrono::milliseconds t
                                    [&] { return engine_.ReceivedFrameCount() >= count; });
 }
 
+bool PtyController::WaitForReplies(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return framesArrived_.wait_for(lock, timeout, [&] { return repliesSent_ >= count; });
+}
+
 void PtyController::Stop() {
     std::lock_guard lock(lifecycle_);
     stop_.store(true, std::memory_order_release);
@@ -264,6 +269,11 @@ bool PtyController::SendReply(std::span<const std::uint8_t> reply) {
             return false;
         }
     }
+    {
+        std::lock_guard lock(mutex_);
+        ++repliesSent_;
+    }
+    framesArrived_.notify_all();
     return true;
 }
 

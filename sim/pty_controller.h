@@ -44,6 +44,9 @@ class PtyController {
     std::vector<std::vector<std::uint8_t>> ReceivedFrames() const;
     // True once at least `count` valid frames have been received in all; false after `timeout`.
     bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
+    // True once at least `count` replies have been written out whole in all (a dropped reply
+    // does not count); false after `timeout`.
+    bool WaitForReplies(std::size_t count, std::chrono::milliseconds timeout) const;
 
     // Ends serving at once, even in the middle of a reply delay. The state stays readable.
     void Stop();
@@ -87,8 +90,9 @@ class PtyController {
     std::filesystem::path linkPath_;
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable framesArrived_;
-    ControllerEngine engine_;  // guarded by mutex_
+    mutable std::condition_variable framesArrived_;  // also signals a reply written out
+    ControllerEngine engine_;                         // guarded by mutex_
+    std::size_t repliesSent_ = 0;                     // guarded by mutex_
 
     // Looks still to take at the exclusive-use flag after a close; serving thread only.
     int exclusiveChecksLeft_ = 0;

@@ -28,13 +28,14 @@
 #include <vector>
 
 #include "protocol/config_record.h"
+#include "protocol/reply_reader.h"
 #include "protocol/response_frame.h"
 
 namespace fancfg::sim {
 
-inline constexpr std::uint8_t kReplyStartByte = 0x3C;
+inline constexpr std::uint8_t kReplyStartByte = protocol::kReplyStartByte;
 inline constexpr std::uint8_t kReplyByte3 = 0x0F;
-inline constexpr std::size_t kReplyLengthAt = 2;
+inline constexpr std::size_t kReplyLengthAt = protocol::kReplyLengthAt;
 inline constexpr std::size_t kReplyCodeAt = protocol::ResponseFrame::kCodeAt;
 inline constexpr std::size_t kReplyDataAt = protocol::ResponseFrame::kValueAt;
 inline constexpr std::size_t kReplyHeaderSize = kReplyDataAt;

@@ -7,6 +7,7 @@
 
 #include "cli/cli_app.h"
 #include "port_discovery/port_discovery.h"
+#include "tests/support/wait_until.h"
 
 namespace fancfg::cli::test {
 namespace {
@@ -87,6 +88,11 @@ std::size_t FramesWithCode(const sim::PtyController& controller, std::uint8_t co
         count += frame.size() > 5 && frame[5] == code ? 1 : 0;
     }
     return count;
+}
+
+bool WaitForFramesWithCode(const sim::PtyController& controller, std::uint8_t code,
+                           std::size_t count) {
+    return test_support::WaitUntil([&] { return FramesWithCode(controller, code) >= count; });
 }
 
 }  // namespace fancfg::cli::test

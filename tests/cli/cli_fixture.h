@@ -39,4 +39,10 @@ class ScratchDir {
 // Frames with this command code the controller received.
 std::size_t FramesWithCode(const sim::PtyController& controller, std::uint8_t code);
 
+// Waits until the controller has taken `count` frames with this command code. A command without
+// a reply leaves fancfg-cli as soon as it is written: the controller's thread may not have read
+// it yet when the run returns.
+bool WaitForFramesWithCode(const sim::PtyController& controller, std::uint8_t code,
+                           std::size_t count = 1);
+
 }  // namespace fancfg::cli::test

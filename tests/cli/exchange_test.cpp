@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "cli_fixture.h"
 #include "protocol/commands.h"
 #include "protocol/response_frame.h"
@@ -111,10 +109,12 @@ TEST_F(ExchangeOver, AnIncompleteReplyIsNoReply) {
 }
 
 TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDropped) {
+    // The first reply comes half a timeout into the second attempt's wait: a margin either side
+    // that a loaded machine does not eat up.
     sim::SimOptions options;
-    options.replyDelay = 120ms;
+    options.replyDelay = 300ms;
     ExchangeSettings settings;
-    settings.replyTimeout = 80ms;
+    settings.replyTimeout = 200ms;
     settings.retries = 2;
     Connect(options, settings);
     const ExchangeResult result = GetAll();
@@ -122,10 +122,10 @@ TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDroppe
     EXPECT_EQ(result.attempts, 2);
 
     // The answer to the repeated request comes while nothing is asked: it is dropped.
-    std::this_thread::sleep_for(150ms);
-    const ExchangeResult firmware =
-        exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-                           protocol::CMD_GET_FIRMWARE_VERSION);
+    ASSERT_TRUE(unit_->WaitForReplies(2, 10s));
+    const ExchangeResult firmware = exchange_->Request(
+        CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+        protocol::CMD_GET_FIRMWARE_VERSION);
     ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
     ASSERT_EQ(observer_.dropped.size(), 1u);
@@ -133,7 +133,9 @@ TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDroppe
 }
 
 TEST_F(ExchangeOver, SetAllTakesTheAcknowledgementWhenItComes) {
-    Connect({});
+    ExchangeSettings patient;  // however long the controller's thread takes to get to it
+    patient.acknowledgementWait = 5s;
+    Connect({}, patient);
     const ExchangeResult ack = exchange_->SendAcknowledged(
         CommandFrame::SetAll(5, sim::DefaultRecord()), protocol::RSP_SHOW_CONFIG);
     EXPECT_EQ(ack.status, ExchangeStatus::Answered);

@@ -10,6 +10,10 @@ namespace {
 
 using protocol::RecordByte;
 
+constexpr std::uint8_t kAnalogSensor = 0;
+constexpr std::uint8_t kPwm = 1;
+constexpr std::uint8_t kCan = 2;
+
 TEST(ParameterViews, FollowTheRecordAndUseTheCommandTablesCodes) {
     for (std::size_t k = 0; k < kParameterViews.size(); ++k) {
         EXPECT_EQ(static_cast<std::size_t>(kParameterViews[k].recordByte), k);
@@ -20,10 +24,13 @@ TEST(ParameterViews, FollowTheRecordAndUseTheCommandTablesCodes) {
 }
 
 TEST(ParameterValues, ShowValuesInThePanelsWordsEvenWhenTheyNameNoItem) {
-    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 3), "1.0s");
-    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 9), "? 9");
-    EXPECT_EQ(ValueText(ViewOf(RecordByte::AnalogSelection), 3), "Varn 0-100 psi");
-    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartThreshold), 77), "77 degrees");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 3, kAnalogSensor), "1.0s");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartRunTime), 9, kAnalogSensor), "? 9");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::AnalogSelection), 3, kAnalogSensor), "Varn 0-100 psi");
+    // Thresholds carry the unit of the unit's input mode, as the panel and the log show them.
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartThreshold), 77, kAnalogSensor), "77 Degrees");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartThreshold), 77, kPwm), "77 Percent");
+    EXPECT_EQ(ValueText(ViewOf(RecordByte::StartThreshold), 77, kCan), "77");
     EXPECT_EQ(ParseValue(ViewOf(RecordByte::FullSpeedThreshold), "24"), 220);
     EXPECT_EQ(ParseValue(ViewOf(RecordByte::FullSpeedThreshold), "25"), std::nullopt);
     EXPECT_EQ(ParseValue(ViewOf(RecordByte::OverrideInput), "GROUND"), 0);

@@ -64,7 +64,7 @@ TEST_F(Subcommands, VerifyComparesWithoutWritingAndNamesEachDifference) {
     const CliRun before = RunTool(On({"verify", file.string()}));
     EXPECT_EQ(before.status, 1);
     EXPECT_THAT(before.out, HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
-    EXPECT_THAT(before.out, HasSubstr("StartThreshold: expected 110 degrees, found 100 degrees"));
+    EXPECT_THAT(before.out, HasSubstr("StartThreshold: expected 110 Degrees, found 100 Percent"));
     EXPECT_THAT(before.out, HasSubstr("InputSelection: expected Analog Sensor, found PWM"));
     EXPECT_THAT(before.out, Not(HasSubstr("Reserved")));
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 0u);
@@ -104,6 +104,7 @@ TEST(SubcommandsNoReply, AControllerThatNeverAnswersGivesStatus4AfterTheRetries)
         {"write", file.string(), "--port", unit->DevicePath(), "--timeout", "100", "--retries", "2"});
     EXPECT_EQ(run.status, 4);
     EXPECT_THAT(run.out, HasSubstr("no-reply"));
+    EXPECT_TRUE(WaitForFramesWithCode(*unit, protocol::CMD_GET_FIRMWARE_VERSION, 3));
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_GET_FIRMWARE_VERSION), 3u);
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 0u);
 
@@ -163,7 +164,7 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
     const auto saved = dir_.Path() / "saved.QMT";
     const CliRun read = RunTool(On({"read", "--save", saved.string()}));
     ASSERT_EQ(read.status, 0) << read.out << read.err;
-    EXPECT_THAT(read.out, HasSubstr("StartThreshold: 110 degrees"));
+    EXPECT_THAT(read.out, HasSubstr("StartThreshold: 110 Degrees"));
     EXPECT_THAT(read.out, HasSubstr("AnalogSelection: GM 15326388"));
     EXPECT_THAT(read.out, HasSubstr("Reserved14: 0x44"));
     std::stringstream text;
@@ -181,7 +182,7 @@ TEST_F(Subcommands, AThresholdPositionWithoutAnItemKeepsTheUnitsThresholdAndSays
     const CliRun run = RunTool(On({"write", file.string()}));
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr("StartThreshold: line 9 (16) names no threshold in the Analog "
-                                   "Sensor list; the controller's 100 degrees is kept"));
+                                   "Sensor list; the controller's 100 Degrees is kept"));
     EXPECT_THAT(run.out, HasSubstr("FullSpeedThreshold: line 10 (-1)"));
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::StartThreshold], 100);
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::FullSpeedThreshold], 160);
@@ -226,10 +227,25 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"OverrideInput", "+12v", RecordByte::OverrideInput, 1, "+12v"},
         SetCase{"StartRunTime", "3", RecordByte::StartRunTime, 3, "1.0s"},
         SetCase{"StartThreshold", "150 degrees", RecordByte::StartThreshold, 150,
-                "150 degrees"},
-        SetCase{"FullSpeedThreshold", "0", RecordByte::FullSpeedThreshold, 100, "100 degrees"},
+                "150 Percent"},
+        SetCase{"FullSpeedThreshold", "0", RecordByte::FullSpeedThreshold, 100, "100 Percent"},
         SetCase{"PwmOutputFrequency", "20KHz", RecordByte::PwmOutputFrequency, 5, "20KHz"}),
     [](const auto& c) { return std::string(c.param.parameter); });
+
+// The unit starts in PWM mode, where the panel and the log show thresholds in Percent.
+TEST_F(Subcommands, ThresholdsFollowTheUnitsInputModeLikeThePanel) {
+    const CliRun pwm = RunTool(On({"get", "StartThreshold"}));
+    EXPECT_EQ(pwm.status, 0) << pwm.out << pwm.err;
+    EXPECT_THAT(pwm.out, HasSubstr(": 100 Percent\n"));
+    EXPECT_THAT(pwm.out, Not(HasSubstr("degrees")));
+
+    ASSERT_EQ(RunTool(On({"set", "InputSelection", "Analog Sensor"})).status, 0);
+    EXPECT_THAT(RunTool(On({"get", "FullSpeedThreshold"})).out, HasSubstr(": 160 Degrees\n"));
+    EXPECT_THAT(RunTool(On({"read"})).out, HasSubstr("StartThreshold: 100 Degrees"));
+
+    ASSERT_EQ(RunTool(On({"set", "InputSelection", "CAN"})).status, 0);
+    EXPECT_THAT(RunTool(On({"get", "StartThreshold"})).out, HasSubstr(": 100\n"));
+}
 
 TEST_F(Subcommands, BadParametersAndValuesAreUsageErrorsThatSendNothing) {
     const CliRun unknown = RunTool(On({"get", "Speed"}));
@@ -250,6 +266,10 @@ TEST_F(Subcommands, OutputTestsDriveTheUnitsOutputs) {
     EXPECT_EQ(RunTool(On({"relay", "on"})).status, 0);
     EXPECT_EQ(RunTool(On({"motor", "150"})).status, 0);
     EXPECT_EQ(RunTool(On({"use-sensor", "off"})).status, 0);
+    // No reply comes to these: the runs return once the frames are written.
+    ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_AUX_RELAY));
+    ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED));
+    ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_USE_SENSOR));
     const sim::Outputs outputs = unit_->Snapshot().outputs;
     EXPECT_EQ(outputs.auxRelay, 1);
     EXPECT_EQ(outputs.motorSpeed, 150);

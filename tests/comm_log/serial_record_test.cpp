@@ -24,6 +24,7 @@
 #include "sim/pty_controller.h"
 #include "tests/serial/pty_pair.h"
 #include "tests/serial/recording_client.h"
+#include "tests/support/wait_until.h"
 
 namespace fancfg::comm_log {
 namespace {
@@ -53,15 +54,8 @@ class SerialRecordTest : public ::testing::Test {
     }
 
     // Waits until the record holds `count` entries.
-    bool WaitForEntries(std::size_t count, std::chrono::milliseconds timeout = 3s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (log.LastNumber() < count) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+    bool WaitForEntries(std::size_t count) {
+        return test_support::WaitUntil([&] { return log.LastNumber() >= count; });
     }
 
     static void ExpectRows(const std::vector<EntryPtr>& entries, const std::vector<Row>& rows) {
@@ -189,10 +183,7 @@ TEST_F(SerialRecordTest, AFloodOfNoiseStaysBoundedAndTheLinkGoesOn) {
         }
     });
     line.Write(noise);
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (readBytes < noise.size() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(20ms);
-    }
+    test_support::WaitUntil([&] { return readBytes >= noise.size(); }, 60s);
     EXPECT_EQ(readBytes, noise.size());
     EXPECT_EQ(small.Size(), 50u);
     EXPECT_GT(small.Dropped(), 3000u);

@@ -104,30 +104,44 @@ void PrintTo(const QuitCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+const std::vector<std::string> kQuitChoices{"Switch Off and Quit", "Quit and Leave On", "Cancel"};
+constexpr std::size_t kSwitchOff = 0;
+constexpr std::size_t kLeaveOn = 1;
+constexpr std::size_t kCancel = 2;
+
 class Quit : public ConnectedPanel, public ::testing::WithParamInterface<QuitCase> {
   protected:
     void SetUp() override {
         ConnectedPanel::SetUp();
         Connect();
+        const QuitCase& c = GetParam();
+        if (c.relayOn) {
+            Click(id::kAuxRelayOn);
+        }
+        if (c.sliderDrives) {
+            Click(id::kUseSensor);
+        }
+        if (c.switchBack) {
+            Click(id::kAuxRelayOff);
+            Click(id::kUseSensor);
+        }
+        if (c.closeFirst) {
+            ASSERT_TRUE(ClosePort());
+        }
+    }
+    // What the controller was last told, once every frame asked for has reached it.
+    sim::Outputs OutputsOnceSent() {
+        const QuitCase& c = GetParam();
+        const std::size_t expected =
+            1U + (c.relayOn ? 1U : 0U) + (c.sliderDrives ? 1U : 0U) + (c.switchBack ? 2U : 0U);
+        EXPECT_TRUE(WaitForFrames(expected)) << "firmware request and the test's own clicks";
+        return Sim().Snapshot().outputs;
     }
 };
 
-TEST_P(Quit, AsksWhileAnOutputIsDrivenAndNoKeepsThePanel) {
+TEST_P(Quit, AsksWhileAnOutputIsDrivenAndCancelKeepsThePanel) {
     const QuitCase& c = GetParam();
-    if (c.relayOn) {
-        Click(id::kAuxRelayOn);
-    }
-    if (c.sliderDrives) {
-        Click(id::kUseSensor);
-    }
-    if (c.switchBack) {
-        Click(id::kAuxRelayOff);
-        Click(id::kUseSensor);
-    }
-    if (c.closeFirst) {
-        ASSERT_TRUE(ClosePort());
-    }
-
+    AnswerChoice(kCancel);
     QTest::keyClick(&Dlg(), Qt::Key_Escape);
     if (c.question == nullptr) {
         EXPECT_EQ(Questions(), std::vector<std::string>{});
@@ -135,21 +149,80 @@ TEST_P(Quit, AsksWhileAnOutputIsDrivenAndNoKeepsThePanel) {
         return;
     }
     EXPECT_EQ(Questions(), std::vector<std::string>{c.question});
-    EXPECT_TRUE(Dlg().isVisible()) << "No keeps the panel";
+    EXPECT_EQ(ChoicesOffered(), kQuitChoices) << "the switch-off first: it is the default";
+    EXPECT_TRUE(Dlg().isVisible()) << "Cancel keeps the panel";
 
-    AnswerQuestions(true);
+    AnswerChoice(kLeaveOn);
+    const auto before = OutputsOnceSent();
+    const auto framesBefore = Frames().size();
     Dlg().close();  // the close box asks the same
     EXPECT_EQ(Questions(), (std::vector<std::string>{c.question, c.question}));
     EXPECT_FALSE(Dlg().isVisible());
+    DestroyDialog();
+    EXPECT_EQ(Frames().size(), framesBefore) << "nothing more sent";
+    EXPECT_EQ(Sim().Snapshot().outputs, before) << "the outputs left as they were";
+}
+
+TEST_P(Quit, SwitchOffSendsOffAndUseSensorBeforeThePortCloses) {
+    const QuitCase& c = GetParam();
+    if (c.question == nullptr) {
+        GTEST_SKIP() << "nothing is driven, so nothing is asked";
+    }
+    const auto before = OutputsOnceSent();
+    ASSERT_EQ(before.auxRelay, c.relayOn ? 1 : 0);
+    ASSERT_EQ(before.useSensor, c.sliderDrives ? 0 : 1);
+    const auto framesBefore = Frames().size();
+
+    AnswerChoice(kSwitchOff);
+    QTest::keyClick(&Dlg(), Qt::Key_Escape);
+    EXPECT_FALSE(Dlg().isVisible());
+    DestroyDialog();  // the port closes here, as when the shell ends the run
+
+    std::vector<Bytes> expected;
+    if (c.relayOn) {
+        expected.push_back(ShortFrame(protocol::CMD_SET_AUX_RELAY, 0x00));
+    }
+    if (c.sliderDrives) {
+        expected.push_back(ShortFrame(protocol::CMD_SET_USE_SENSOR, 0x01));
+    }
+    ASSERT_TRUE(Sim().WaitForFrames(framesBefore + expected.size(), 5s));
+    EXPECT_EQ(FramesAfter(framesBefore), expected);
+    EXPECT_EQ(Sim().Snapshot().outputs.auxRelay, 0);
+    EXPECT_EQ(Sim().Snapshot().outputs.useSensor, 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+class QuitWithRequestsWaiting : public ConnectedPanel {};
+
+TEST_F(QuitWithRequestsWaiting, SwitchOffGoesOutAfterThem) {
+    Connect();
+    Click(id::kAuxRelayOn);
+    Click(id::kUseSensor);
+    // Requests still waiting when the quit begins go out first, then the switch-off.
+    for (int i = 0; i < 4; ++i) {
+        Click(id::kVerifyIgnitionInput);
+    }
+    AnswerChoice(kSwitchOff);
+    QTest::keyClick(&Dlg(), Qt::Key_Escape);
+    EXPECT_FALSE(Dlg().isVisible());
+    DestroyDialog();
+    ASSERT_TRUE(Sim().WaitForFrames(9, 5s));
+    const auto frames = Frames();
+    ASSERT_EQ(frames.size(), 9U);
+    EXPECT_EQ(frames[7], ShortFrame(protocol::CMD_SET_AUX_RELAY, 0x00));
+    EXPECT_EQ(frames[8], ShortFrame(protocol::CMD_SET_USE_SENSOR, 0x01));
+    EXPECT_EQ(Sim().Snapshot().outputs.auxRelay, 0);
+    EXPECT_EQ(Sim().Snapshot().outputs.useSensor, 1);
 }
 
 const QuitCase kQuitCases[] = {
     {"NothingDriven", false, false, false, false, nullptr},
-    {"RelayOn", true, false, false, false, "The aux relay is on. Quit anyway?"},
+    {"RelayOn", true, false, false, false, "The aux relay is on. Switch it off before quitting?"},
     {"MotorOnSlider", false, true, false, false,
-     "The motor runs at the slider's speed. Quit anyway?"},
+     "The motor runs at the slider's speed. Switch it back to the sensor before quitting?"},
     {"Both", true, true, false, false,
-     "The aux relay is on and the motor runs at the slider's speed. Quit anyway?"},
+     "The aux relay is on and the motor runs at the slider's speed. Switch them off before "
+     "quitting?"},
     {"BothSwitchedBack", true, true, true, false, nullptr},
     {"BothButPortClosed", true, true, false, true, nullptr},
 };

@@ -44,17 +44,8 @@ QApplication& Application() {
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (condition()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+    return test_support::WaitUntil(condition, timeout,
+                                   [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
 
 void PumpFor(std::chrono::milliseconds duration) {
@@ -102,6 +93,13 @@ void PanelFixture::SetUp() {
         questions_.push_back(question);
         return answerYes_;
     });
+    dlg_->Messages().SetChooser(
+        [this](const std::string& question, const std::vector<std::string>& choices) {
+            const std::lock_guard lock(messagesMutex_);
+            questions_.push_back(question);
+            choicesOffered_ = choices;
+            return choice_ < choices.size() ? choice_ : choices.size() - 1;
+        });
     dlg_->show();
     ASSERT_TRUE(PumpUntil([this] { return dlg_->isVisible(); }));
 }

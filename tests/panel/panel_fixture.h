@@ -19,6 +19,7 @@
 #include "panel/dravix_dlg.h"
 #include "sim/pty_controller.h"
 #include "sim/sim_options.h"
+#include "tests/support/wait_until.h"
 
 namespace fancfg::panel::testing {
 
@@ -31,7 +32,8 @@ QApplication& Application();
 
 // Processes Qt events until `condition` holds or `timeout` has passed; returns the condition's
 // last value. Everything the worker asks of the user-interface thread happens in here.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = test_support::kWaitDeadline);
 // Processes events for the given time.
 void PumpFor(std::chrono::milliseconds duration);
 
@@ -68,7 +70,8 @@ class PanelFixture : public ::testing::Test {
     // Clicks "Close" and waits until the panel shows the port closed. False on timeout.
     bool ClosePort();
     // Waits (processing events) until the simulator has received at least `count` frames.
-    bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout = 5s);
+    bool WaitForFrames(std::size_t count,
+                       std::chrono::milliseconds timeout = test_support::kWaitDeadline);
     std::vector<Bytes> Frames() const { return sim_->ReceivedFrames(); }
     // Frames received after the first `skip`.
     std::vector<Bytes> FramesAfter(std::size_t skip) const;
@@ -84,6 +87,13 @@ class PanelFixture : public ::testing::Test {
     // Yes/No questions asked so far, in order; each is answered with `answer` (No unless set).
     std::vector<std::string> Questions() const;
     void AnswerQuestions(bool yes) { answerYes_ = yes; }
+    // Questions with buttons of their own are answered with choice `index` (the last, the
+    // escape choice, unless set); the buttons the latest one offered.
+    void AnswerChoice(std::size_t index) { choice_ = index; }
+    std::vector<std::string> ChoicesOffered() const {
+        const std::lock_guard lock(messagesMutex_);
+        return choicesOffered_;
+    }
 
     // Set these in a derived fixture's constructor to change what SetUp builds. The port map
     // gets COM1 -> the simulator's device in SetUp.
@@ -97,6 +107,8 @@ class PanelFixture : public ::testing::Test {
     std::vector<std::string> messages_;
     std::vector<std::string> questions_;
     bool answerYes_ = false;
+    std::vector<std::string> choicesOffered_;
+    std::size_t choice_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace fancfg::panel::testing

@@ -26,16 +26,26 @@ TEST_F(DroppingController, AnUnansweredRequestSaysSoInTheStatusLine) {
     EXPECT_EQ(Text(id::kStatus), "COM1 closed successfully");
 }
 
+// Noise on the line ahead of each reply, as `fancfg-sim --garbage 40` sends it: the panel reads
+// the well-formed reply behind the noise, as the log and fancfg-cli do.
 class GarblingController : public PanelFixture {
   protected:
-    GarblingController() { simOptions.garbageBytes = 8; }
+    GarblingController() { simOptions.garbageBytes = 40; }
 };
 
-TEST_F(GarblingController, RepliesWithoutAKnownCodeAreCounted) {
+TEST_F(GarblingController, RepliesBehindNoiseFillThePanelAndCountAsReadable) {
     ASSERT_TRUE(OpenPort());
-    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: 1 unreadable reply"; }));
-    Click(id::kGetFirmwareVersion);
-    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: 2 unreadable replies"; }));
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+
+    Click(id::kGetAll);
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
+    EXPECT_EQ(SelectedText(id::kStartRunTime), "0.5s");
+    EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "1KHz");
+
+    Click(id::kVerifyStartRunTime);
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStartRunTimeResult) == "0.5s"; }));
+    EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
 }
 
 // The test plays the controller on a pseudo-terminal of its own.
@@ -54,6 +64,9 @@ TEST_F(PlayedController, AReadableReplyBringsTheConnectionStatusBack) {
 
     line.Write(std::vector<std::uint8_t>{0x3C, 0x05, 0x01, 0x0F, 0x99, 0x00});
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM2: 1 unreadable reply"; }));
+    // Noise with no reply in it, not even at the fixed positions.
+    line.Write(std::vector<std::uint8_t>{0xA5, 0x5A, 0xFF, 0x00, 0xA5, 0x5A, 0xFF, 0x00});
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM2: 2 unreadable replies"; }));
 
     line.Write(
         sim::FirmwareReply(protocol::kNodeAddress, protocol::CMD_GET_FIRMWARE_VERSION, "FW2.0"));

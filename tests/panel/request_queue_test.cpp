@@ -119,7 +119,9 @@ TEST_F(RequestQueue, ClickPastTheBoundIsRefusedWithAMessageAndTheWaitingGoWithAC
 TEST_F(RequestQueue, SliderSendsItsLatestPositionNotABacklog) {
     Click(id::kUseSensor);  // the slider drives the motor
     ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kMotorSpeed); }));
-    PumpFor(panelOptions.serial.timing.readWindow);  // the Use Sensor frame is out
+    ASSERT_TRUE(PumpUntil([this] {
+        return !Frames().empty() && Frames().back().at(5) == protocol::CMD_SET_USE_SENSOR;
+    }));  // the Use Sensor frame is out
     const auto before = Frames().size();
 
     QWidget* slider = Dlg().Control(id::kMotorSpeed);
@@ -150,7 +152,12 @@ TEST_F(RequestQueue, PulledCableWithARequestWaitingGivesOneMessage) {
     Sim().Unplug();
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1 connection lost"; }));
     PumpFor(200ms);
-    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(serial::kMsgReadFailed)});
+    // The first line stays the message it always was; the cause and what follows come below.
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(serial::kMsgReadFailed) + "\n" +
+                                                   std::string(serial::kExplainLinkLost)});
+    EXPECT_THAT(
+        Messages().front(),
+        ::testing::HasSubstr("The device went away: the cable was pulled or the adapter reset."));
     EXPECT_FALSE(Enabled(id::kVerifyIgnitionInput));
 }
 

@@ -37,7 +37,8 @@ TEST(WaitCursor, ShowsTheWaitCursorAndPutsBackThePreviousOne) {
 
 TEST(BusyPause, HoldsTheUserInterfaceThreadAndTheWorkersWorkUnderTheWaitCursor) {
     UiInvoker ui;
-    constexpr auto kPause = 400ms;
+    // Long enough that the worker, held up by a loaded machine, still looks inside it.
+    constexpr auto kPause = 1000ms;
     std::atomic<bool> pausing{false};
     std::atomic<int> shapeDuringPause{-1};
     std::atomic<bool> workDone{false};

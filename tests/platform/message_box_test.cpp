@@ -6,11 +6,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
+#include <array>
 #include <atomic>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -83,6 +89,92 @@ TEST(MessageBoxes, AnExplanationGoesUnderTheMessageWhichStaysTheMainText) {
                                "There is no device /dev/ttyUSB0.\nPlug it in.");
     EXPECT_EQ(text, "Get configuration port has problem.");
     EXPECT_EQ(informative, "There is no device /dev/ttyUSB0.\nPlug it in.");
+}
+
+// Whether `part` of the label's text falls on one line at the width the label has.
+bool OnOneLine(const QLabel& label, const QString& part) {
+    // A line break of the text is a line separator to the layout.
+    QString text = label.text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const auto start = text.indexOf(part);
+    if (start < 0) {
+        return false;
+    }
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+    }
+    layout.endLayout();
+    return layout.lineForTextPosition(static_cast<int>(start)).lineNumber() ==
+           layout.lineForTextPosition(static_cast<int>(start + part.size() - 1)).lineNumber();
+}
+
+TEST(MessageBoxes, ACommandInAnExplanationFitsOnOneLine) {
+    UiInvoker ui;
+    MessageBoxes boxes(ui, nullptr);
+    const QString command = "sudo usermod -aG dialout nobody";
+    bool oneLine = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            const auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+            oneLine = label != nullptr && OnOneLine(*label, command);
+
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    boxes.ShowExplainedMessage(
+        serial::kMsgGetConfigurationFailed,
+        "Permission denied: /dev/ttyUSB0 belongs to the group dialout, and you (nobody) are not "
+        "in it.\nJoin the group with: sudo usermod -aG dialout nobody then log out and log in "
+        "again.");
+    EXPECT_TRUE(oneLine);
+}
+
+// A question with buttons of its own, answered once the real box is up.
+std::size_t ChooseWith(const std::function<void(QMessageBox&)>& answer,
+                       std::vector<QString>* captions = nullptr) {
+    UiInvoker ui;
+    MessageBoxes questions(ui, nullptr);
+    constexpr std::array<std::string_view, 3> choices{"Switch Off and Quit", "Quit and Leave On",
+                                                      "Cancel"};
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Morvane Fan Configuration Utility");
+        EXPECT_EQ(box->text(), "The aux relay is on. Switch it off before quitting?");
+        if (captions != nullptr) {
+            for (auto* button : box->buttons()) {
+                captions->push_back(button->text());
+            }
+        }
+        answer(*box);
+    });
+    return questions.AskChoice("The aux relay is on. Switch it off before quitting?", choices);
+}
+
+QAbstractButton* ButtonCaptioned(QMessageBox& box, const QString& caption) {
+    for (auto* button : box.buttons()) {
+        if (button->text() == caption) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TEST(Choice, TheFirstIsTheDefaultAndEscapeTakesTheLast) {
+    std::vector<QString> captions;
+    EXPECT_EQ(
+        ChooseWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, &captions), 0U);
+    EXPECT_EQ(captions.size(), 3U);
+    EXPECT_EQ(ChooseWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }), 2U);
+    EXPECT_EQ(
+        ChooseWith([](QMessageBox& box) { ButtonCaptioned(box, "Quit and Leave On")->click(); }),
+        1U);
+    EXPECT_EQ(ChooseWith([](QMessageBox& box) { box.close(); }), 2U) << "the close box";
 }
 
 TEST(MessageBoxes, WorkerIsNotHeldOnceTheUserInterfaceIsShutDown) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,36 +10,18 @@
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/value_lists.h"
+#include "tests/protocol/reply_bytes.h"
 
 namespace fancfg::protocol {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test_bytes::Concat;
+using test_bytes::Reply;
 
 Bytes Short(std::uint8_t code, std::uint8_t value) {
     const auto frame = CommandFrame::Short(kNodeAddress, code, value);
     return {frame.bytes().begin(), frame.bytes().end()};
-}
-
-// A reply as the simulated controller frames it: '<' node n 0F code data checksum.
-Bytes Reply(std::uint8_t code, Bytes data) {
-    Bytes reply{0x3C, kNodeAddress, static_cast<std::uint8_t>(data.size()), 0x0F, code};
-    for (const auto b : data) {
-        reply.push_back(b);
-    }
-    std::uint8_t sum = 0;
-    for (const auto b : reply) {
-        sum = static_cast<std::uint8_t>(sum + b);
-    }
-    reply.push_back(static_cast<std::uint8_t>(0x100 - sum));
-    return reply;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    for (const auto byte : b) {
-        a.push_back(byte);
-    }
-    return a;
 }
 
 constexpr DisplayContext kAnalog{0};
@@ -311,6 +294,20 @@ TEST(FrameFormatter, ShortReadsAndRepliesAfterTheFirst) {
     for (const auto& c : cases) {
         EXPECT_EQ(DescribeRead(c.read, c.context), c.meaning) << c.name;
     }
+}
+
+// Noise ahead of a well-formed reply, as a noisy line delivers it: the reply behind it is read.
+TEST(FrameFormatter, ReadsTheReplyBehindNoise) {
+    Bytes noise;
+    for (int i = 0; i < 40; ++i) {
+        noise.push_back(std::array<std::uint8_t, 4>{0xA5, 0x5A, 0xFF, 0x00}[i % 4]);
+    }
+    EXPECT_EQ(DescribeRead(Concat(noise, Reply(0x20, {100})), kPwm),
+              "reply 0x20 CMD_GET_START_THRESHOLD: StartThreshold = 100 (100 Percent); 40 bytes "
+              "before the reply not used");
+    EXPECT_EQ(DescribeRead(Concat({0xEE}, Concat(Reply(0x35, {1}), Reply(0x17, {2}))), kAnalog),
+              "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled); 1 byte before the "
+              "reply not used; only the first reply of this read was used");
 }
 
 TEST(FrameFormatter, GarbageGivesOneLineOfText) {

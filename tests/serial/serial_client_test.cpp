@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "protocol/command_frame.h"
@@ -9,6 +10,7 @@
 #include "serial/serial_port.h"
 #include "tests/serial/pty_pair.h"
 #include "tests/serial/recording_client.h"
+#include "tests/support/wait_until.h"
 
 namespace fancfg::serial {
 namespace {
@@ -32,6 +34,25 @@ const Bytes kFirmwareQuery =
     FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0));
 const Bytes kRelayOn = FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_SET_AUX_RELAY, 1));
 const Bytes kFirmwareReply{0x3C, 0x05, 0x06, 0x00, 0x08, 'V', '2', '.', '1', '8'};
+
+// A read window far longer than anything a prompt worker takes, loaded machine or not: a test of
+// what must not wait for the window gives it half of this.
+constexpr auto kLongWindow = 20s;
+
+// A frame the worker sends from its first open callback, in the pass that opened the port. Once
+// it is on the line that pass has taken its write, so a write a test asks for after it waits for
+// the next read to end, without the test guessing how long to sleep. (A close may still be served
+// in the opening pass: a test that raises one asks from a read's data callback instead.)
+const Bytes kOpenPassMarker{0x7E, 0x7E, 0x7E};
+
+RecordingClient::Hook MarkTheOpenPass() {
+    return [marked = false](RecordingClient& c, const Event& e) mutable {
+        if (e == Opened(1) && !marked) {
+            marked = true;
+            c.RequestWrite(kOpenPassMarker);
+        }
+    };
+}
 
 class SerialClientTest : public ::testing::Test {
   protected:
@@ -95,30 +116,35 @@ TEST_F(SerialClientTest, OwnPortServesAClientGivenNone) {
 }
 
 TEST_F(SerialClientTest, WriteRaisedInOnPortOpenedGoesOutInTheSamePass) {
-    RecordingClient client(Options(3s), std::make_shared<EventLog>(),
+    RecordingClient client(Options(kLongWindow), std::make_shared<EventLog>(),
                            [](RecordingClient& c, const Event& e) {
                                if (e == Opened(1)) {
                                    c.RequestWrite(kFirmwareQuery);
                                }
                            });
-    const auto start = Clock::now();
     client.RequestOpen(pty.SlavePath());
-    EXPECT_EQ(pty.Read(kFirmwareQuery.size(), 2500ms), kFirmwareQuery);
-    EXPECT_LT(Since(start), 1s) << "sent before the first read window, not after it";
+    EXPECT_EQ(pty.Read(kFirmwareQuery.size(), kLongWindow / 2), kFirmwareQuery)
+        << "sent before the first read window, not after it";
 }
 
 TEST_F(SerialClientTest, WriteAndCloseRaisedTogetherSendTheWriteFirst) {
-    RecordingClient client(Options(300ms));
+    // Both are raised inside a read, from its data callback.
+    RecordingClient client(Options(300ms), std::make_shared<EventLog>(),
+                           [](RecordingClient& c, const Event& e) {
+                               if (e.kind == Event::Kind::Received) {
+                                   c.RequestWrite(kRelayOn);
+                                   c.RequestClose();
+                               }
+                           });
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    std::this_thread::sleep_for(50ms);  // inside a read
+    pty.Write(kFirmwareReply);
 
-    client.RequestWrite(kRelayOn);
-    client.RequestClose();
-    EXPECT_EQ(pty.Read(kRelayOn.size(), 2s), kRelayOn);
-    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Closed(1)}));
+    EXPECT_EQ(pty.Read(kRelayOn.size(), 10s), kRelayOn);
+    const Events expected{Opened(1), Received(kFirmwareReply), Closed(1)};
+    EXPECT_EQ(client.Log().WaitFor(3), expected);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(client.Log().Events(), (Events{Opened(1), Closed(1)}));
+    EXPECT_EQ(client.Log().Events(), expected);
     EXPECT_EQ(sink.Texts(), Strings{});
 }
 
@@ -208,15 +234,14 @@ TEST_F(SerialClientTest, ComNamesFollowTheMappingGivenAtStart) {
 }
 
 TEST_F(SerialClientTest, UnplugMidReadClosesThePortAndTheWorkerKeepsServing) {
-    RecordingClient client(Options(SerialPort::kReadWindow));
+    RecordingClient client(Options(kLongWindow), std::make_shared<EventLog>(), MarkTheOpenPass());
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);
 
-    const auto unplugged = Clock::now();
     pty.CloseMaster();
-    const Events events = client.Log().WaitFor(2, 2s);
-    EXPECT_LT(Since(unplugged), 250ms);
+    // Noticed in the read, long before its window ends.
+    const Events events = client.Log().WaitFor(2, kLongWindow / 2);
     EXPECT_EQ(events, (Events{Opened(1), Closed(CSerialIO::kPortClosedLinkLost)}));
     EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgReadFailed)});
     EXPECT_FALSE(port.IsOpen());
@@ -226,15 +251,18 @@ TEST_F(SerialClientTest, UnplugMidReadClosesThePortAndTheWorkerKeepsServing) {
     PtyPair replugged;
     client.RequestOpen(replugged.SlavePath());
     EXPECT_EQ(client.Log().WaitFor(3).back(), Opened(1));
-    replugged.Write(kFirmwareReply);
-    EXPECT_EQ(client.Log().WaitFor(4).back(), Received(kFirmwareReply));
+    // A full read's worth ends the read at once instead of at the end of the long window.
+    const Bytes fullRead(SerialPort::kReadCapacity, 0x55);
+    replugged.Write(fullRead);
+    EXPECT_EQ(client.Log().WaitFor(4).back(), Received(fullRead));
 }
 
 TEST_F(SerialClientTest, UnplugDropsTheWaitingWritesWithThePortAndSaysSoOnce) {
-    RecordingClient client(Options(SerialPort::kReadWindow));
+    RecordingClient client(Options(SerialPort::kReadWindow), std::make_shared<EventLog>(),
+                           MarkTheOpenPass());
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);
     client.RequestWrite(kRelayOn);
     client.RequestWrite(kFirmwareQuery);
     pty.CloseMaster();
@@ -251,16 +279,15 @@ TEST_F(SerialClientTest, UnplugDropsTheWaitingWritesWithThePortAndSaysSoOnce) {
 
 TEST_F(SerialClientTest, DestructionDuringAReadIsPromptAndSilent) {
     auto log = std::make_shared<EventLog>();
-    auto client = std::make_unique<RecordingClient>(Options(SerialPort::kReadWindow), log);
+    auto client = std::make_unique<RecordingClient>(Options(kLongWindow), log, MarkTheOpenPass());
     client->RequestOpen(pty.SlavePath());
     ASSERT_EQ(log->WaitFor(1), Events{Opened(1)});
-    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);
     client->RequestWrite(kRelayOn);  // would be served when the read ends
 
     const auto start = Clock::now();
     client.reset();
-    EXPECT_LT(Since(start), 300ms);
-    std::this_thread::sleep_for(100ms);
+    EXPECT_LT(Since(start), kLongWindow / 2) << "the read was cut short, not waited out";
     EXPECT_EQ(log->Events(), Events{Opened(1)});
     EXPECT_EQ(sink.Texts(), Strings{});
     EXPECT_FALSE(port.IsOpen());
@@ -270,11 +297,11 @@ TEST_F(SerialClientTest, DestructionDuringAReadIsPromptAndSilent) {
 
 // Each request keeps its own read window: the worker writes one per pass, oldest first.
 TEST_F(SerialClientTest, WritesWaitInOrderAndGoOutOnePerPass) {
-    constexpr auto kWindow = 300ms;
-    RecordingClient client(Options(kWindow));
+    constexpr auto kWindow = 500ms;
+    RecordingClient client(Options(kWindow), std::make_shared<EventLog>(), MarkTheOpenPass());
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    std::this_thread::sleep_for(50ms);  // inside a read
+    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);  // now inside a read
 
     const Bytes kRelayOff =
         FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_SET_AUX_RELAY, 0));
@@ -288,27 +315,33 @@ TEST_F(SerialClientTest, WritesWaitInOrderAndGoOutOnePerPass) {
         arrivals.push_back(Clock::now());
     }
     for (std::size_t i = 1; i < arrivals.size(); ++i) {
-        EXPECT_GT(arrivals[i] - arrivals[i - 1], kWindow - 100ms) << "a read window between";
+        // Half a window of slack for a test thread held up between two arrivals.
+        EXPECT_GT(arrivals[i] - arrivals[i - 1], kWindow / 2) << "a read window between";
     }
     EXPECT_EQ(client.Log().Events(), Events{Opened(1)});
     EXPECT_EQ(sink.Texts(), Strings{});
 }
 
 TEST_F(SerialClientTest, FullQueueRefusesAndACloseTakesTheWaitingWritesWithThePort) {
-    RecordingClient client(Options(1s));
+    // Everything is raised inside a read, from its data callback.
+    RecordingClient client(
+        Options(1s), std::make_shared<EventLog>(), [](RecordingClient& c, const Event& e) {
+            if (e.kind != Event::Kind::Received) {
+                return;
+            }
+            for (std::uint8_t n = 0; n < kWriteQueueCapacity; ++n) {
+                EXPECT_EQ(c.RequestWrite(Bytes(8, n)), WriteAccepted::Queued) << int(n);
+            }
+            EXPECT_EQ(c.RequestWrite(kRelayOn), WriteAccepted::Refused);
+            EXPECT_EQ(c.RequestWrite(Bytes(8, 0x77), 0x18), WriteAccepted::Refused);
+            c.RequestClose();
+        });
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    std::this_thread::sleep_for(50ms);  // inside a read
+    pty.Write(kFirmwareReply);
 
-    for (std::uint8_t n = 0; n < kWriteQueueCapacity; ++n) {
-        ASSERT_EQ(client.RequestWrite(Bytes(8, n)), WriteAccepted::Queued) << int(n);
-    }
-    EXPECT_EQ(client.RequestWrite(kRelayOn), WriteAccepted::Refused);
-    EXPECT_EQ(client.RequestWrite(Bytes(8, 0x77), 0x18), WriteAccepted::Refused);
-
-    client.RequestClose();
-    const Events events = client.Log().WaitFor(2 + kWriteQueueCapacity - 1, 6s);
-    Events expected{Opened(1)};
+    const Events events = client.Log().WaitFor(3 + kWriteQueueCapacity - 1);
+    Events expected{Opened(1), Received(kFirmwareReply)};
     expected.insert(expected.end(), kWriteQueueCapacity - 1, Written(-1));
     expected.push_back(Closed(1));
     EXPECT_EQ(events, expected);
@@ -321,10 +354,10 @@ TEST_F(SerialClientTest, NewerRequestWithTheSameKeyReplacesOneStillWaiting) {
     const auto speed = [](std::uint8_t p) {
         return FrameBytes(protocol::CommandFrame::Short(5, protocol::CMD_SET_MOTOR_SPEED, p));
     };
-    RecordingClient client(Options(200ms));
+    RecordingClient client(Options(500ms), std::make_shared<EventLog>(), MarkTheOpenPass());
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
-    std::this_thread::sleep_for(50ms);  // inside a read
+    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);  // now inside a read
 
     EXPECT_EQ(client.RequestWrite(speed(10), kSpeed), WriteAccepted::Queued);
     EXPECT_EQ(client.RequestWrite(kRelayOn), WriteAccepted::Queued);
@@ -345,9 +378,15 @@ TEST_F(SerialClientTest, FramesNeverGoOutMixedWhateverTheTiming) {
     client.RequestOpen(pty.SlavePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
 
+    // A last frame of zeros, a value the loop never sends, ends the run: the frames go out in
+    // order, so everything accepted before it is in once it is.
+    const Bytes end(8, 0);
     Bytes received;
-    std::jthread peer([&](std::stop_token stop) {
-        while (!stop.stop_requested()) {
+    std::jthread peer([&] {
+        const auto deadline = Clock::now() + 30s;
+        while (Clock::now() < deadline &&
+               (received.size() < end.size() ||
+                !std::equal(end.begin(), end.end(), received.end() - std::ssize(end)))) {
             const Bytes got = pty.ReadFor(20ms);
             received.insert(received.end(), got.begin(), got.end());
         }
@@ -357,11 +396,13 @@ TEST_F(SerialClientTest, FramesNeverGoOutMixedWhateverTheTiming) {
         client.RequestWrite(Bytes(value % 2 == 1 ? 22 : 8, value));
         std::this_thread::sleep_for(std::chrono::microseconds(value % 7 * 50));
     }
-    std::this_thread::sleep_for(100ms);
-    peer.request_stop();
+    EXPECT_TRUE(test_support::WaitUntil(
+        [&] { return client.RequestWrite(end) == WriteAccepted::Queued; }));
     peer.join();
 
-    ASSERT_GT(received.size(), 0u);
+    ASSERT_GE(received.size(), end.size());
+    ASSERT_TRUE(std::equal(end.begin(), end.end(), received.end() - std::ssize(end)))
+        << "the last frame came";
     std::size_t frames = 0;
     for (std::size_t at = 0; at < received.size(); ++frames) {
         const std::uint8_t value = received[at];

@@ -20,6 +20,10 @@ using testing::OpenDescriptorCount;
 using testing::PtyPair;
 using Clock = std::chrono::steady_clock;
 
+// A read window far longer than anything that ends a read early takes, loaded machine or not: a
+// test of what ends a read at once gives it half of this.
+constexpr std::chrono::milliseconds kLongWindow = 20s;
+
 std::chrono::milliseconds Since(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 }
@@ -74,7 +78,8 @@ TEST_F(SerialPortTest, IdleReadLastsTheWholeWindow) {
     EXPECT_EQ(result.status, ReadStatus::Ok);
     EXPECT_EQ(result.count, 0u);
     EXPECT_GE(took, 850ms);
-    EXPECT_LE(took, 1500ms);
+    // Not a second window: what a loaded machine adds stays well below that.
+    EXPECT_LT(took, 2 * SerialPort::kReadWindow - 100ms);
 }
 
 TEST_F(SerialPortTest, ThreeHundredBytesEndTheReadAtOnce) {
@@ -84,8 +89,8 @@ TEST_F(SerialPortTest, ThreeHundredBytesEndTheReadAtOnce) {
     pty.Write(burst);
 
     const auto start = Clock::now();
-    const ReadResult first = port.Read(buffer, 5s);
-    EXPECT_LT(Since(start), 1s);
+    const ReadResult first = port.Read(buffer, kLongWindow);
+    EXPECT_LT(Since(start), kLongWindow / 2) << "ended by the full buffer, not the window";
     ASSERT_EQ(first.status, ReadStatus::Ok);
     ASSERT_EQ(first.count, 300u);
     EXPECT_EQ(buffer[300], 0);
@@ -106,7 +111,7 @@ TEST_F(SerialPortTest, TwoRepliesInOneWindowComeBackTogether) {
         std::this_thread::sleep_for(150ms);
         pty.Write(second);
     });
-    const ReadResult result = port.Read(buffer, 600ms);
+    const ReadResult result = port.Read(buffer, 1500ms);  // room for a peer held up by the load
     peer.join();
     ASSERT_EQ(result.status, ReadStatus::Ok);
     std::vector<std::uint8_t> both = first;
@@ -141,9 +146,9 @@ TEST_F(SerialPortTest, HangUpFailsTheReadAtOnce) {
         pty.CloseMaster();
     });
     const auto start = Clock::now();
-    const ReadResult result = port.Read(buffer, 5s);
+    const ReadResult result = port.Read(buffer, kLongWindow);
     EXPECT_EQ(result.status, ReadStatus::Failed);
-    EXPECT_LT(Since(start), 400ms);
+    EXPECT_LT(Since(start), kLongWindow / 2) << "ended by the hang-up, not the window";
 }
 
 TEST_F(SerialPortTest, WriteToAHungUpLineFails) {
@@ -161,9 +166,9 @@ TEST_F(SerialPortTest, InterruptEndsAReadInProgressAtOnce) {
         stop.Signal();
     });
     const auto start = Clock::now();
-    const ReadResult result = port.Read(buffer, 5s, stop.Fd());
+    const ReadResult result = port.Read(buffer, kLongWindow, stop.Fd());
     EXPECT_EQ(result.status, ReadStatus::Interrupted);
-    EXPECT_LT(Since(start), 300ms);
+    EXPECT_LT(Since(start), kLongWindow / 2) << "ended by the interrupt, not the window";
 }
 
 TEST_F(SerialPortTest, OpenWhileOpenChangesNothing) {

@@ -43,7 +43,8 @@ class SerialSimTest : public ::testing::Test {
 
 TEST_F(SerialSimTest, ConfiguresAndQueriesTheSimulatedController) {
     sim::PtyController controller(QuietSim());
-    RecordingClient client(Options(150ms));
+    // Each reply must come inside the read that follows its request, however slow the machine.
+    RecordingClient client(Options(500ms));
     client.RequestOpen(controller.DevicePath());
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
 
@@ -114,7 +115,7 @@ TEST_F(SerialSimTest, UnpluggedControllerIsReportedAsLostConnection) {
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
     std::this_thread::sleep_for(50ms);
     controller.Unplug();
-    EXPECT_EQ(client.Log().WaitFor(2, 1s),
+    EXPECT_EQ(client.Log().WaitFor(2),
               (Events{Opened(1), Closed(CSerialIO::kPortClosedLinkLost)}));
     EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgReadFailed)});
 }

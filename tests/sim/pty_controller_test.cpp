@@ -26,6 +26,7 @@
 #include "sim/reply_shaping.h"
 #include "tests/config_file/child_process.h"
 #include "tests/sim/raw_client.h"
+#include "tests/support/wait_until.h"
 
 namespace fancfg::sim {
 namespace {
@@ -184,7 +185,7 @@ TEST(PtyControllerTest, GarbageComesFirstAndDoubleRepliesBackToBack) {
 
 TEST(PtyControllerTest, SplitReplyArrivesInTwoPiecesWithThePauseBetween) {
     SimOptions options = Silent();
-    options.splitPause = 400ms;
+    options.splitPause = 800ms;  // far more than a loaded machine holds this thread up
     PtyController controller(options);
     RawClient client(controller.DevicePath());
     client.Write(ShortFrame(CMD_GET_ALL));
@@ -198,7 +199,7 @@ TEST(PtyControllerTest, SplitReplyArrivesInTwoPiecesWithThePauseBetween) {
 
     const Bytes tail = client.ReadUntil(kRecordReplySize - head.size(), 3s);
     // The first piece may have been picked up late; the gap is still most of the pause.
-    EXPECT_GE(Clock::now() - firstArrived, 200ms);
+    EXPECT_GE(Clock::now() - firstArrived, options.splitPause / 2);
     head.insert(head.end(), tail.begin(), tail.end());
     EXPECT_EQ(ResponseFrame(head).Record(), controller.Snapshot().record);
     EXPECT_EQ(head.size(), kRecordReplySize);
@@ -207,6 +208,12 @@ TEST(PtyControllerTest, SplitReplyArrivesInTwoPiecesWithThePauseBetween) {
 int ExclusiveFlag(int fd) {
     int exclusive = -1;
     return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
+// Without privileges a reopen fails while the flag is set (1 then); with them, the flag shows it.
+int ExclusiveFlagAfterReopen(const PtyController& controller) {
+    RawClient next(controller.DevicePath());
+    return next.IsOpen() ? ExclusiveFlag(next.fd()) : 1;
 }
 
 // A pseudo-terminal keeps the exclusive-use flag while its master is open; a real port forgets
@@ -222,18 +229,7 @@ TEST(PtyControllerTest, ExclusiveUseEndsWhenTheHolderCloses) {
     EXPECT_EQ(ExclusiveFlag(holder.fd()), 1);
 
     holder.Close();
-    // Without privileges a reopen fails while the flag is set; with them, the flag shows it.
-    const auto deadline = Clock::now() + 2s;
-    int exclusive = -1;
-    while (Clock::now() < deadline) {
-        RawClient next(controller.DevicePath());
-        exclusive = next.IsOpen() ? ExclusiveFlag(next.fd()) : 1;
-        if (exclusive == 0) {
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_EQ(exclusive, 0);
+    EXPECT_TRUE(test_support::WaitUntil([&] { return ExclusiveFlagAfterReopen(controller) == 0; }));
 }
 
 // The flag stays while its holder (locked, as the utility holds a port) keeps the device: a
@@ -255,14 +251,8 @@ TEST(PtyControllerTest, ExclusiveUseLastsWhileItsHolderKeepsTheDevice) {
     EXPECT_EQ(plainOpen, 0) << "a user without privileges must be refused while it is held";
 
     holder.Close();
-    const auto deadline = Clock::now() + 2s;
-    int exclusive = -1;
-    while (Clock::now() < deadline && exclusive != 0) {
-        std::this_thread::sleep_for(10ms);
-        RawClient next(controller.DevicePath());
-        exclusive = next.IsOpen() ? ExclusiveFlag(next.fd()) : 1;
-    }
-    EXPECT_EQ(exclusive, 0) << "released once the holder let go";
+    EXPECT_TRUE(test_support::WaitUntil([&] { return ExclusiveFlagAfterReopen(controller) == 0; }))
+        << "released once the holder let go";
 }
 
 TEST(PtyControllerTest, UnplugHangsUpThePeer) {
@@ -286,7 +276,7 @@ TEST(PtyControllerTest, StopIsImmediateEvenDuringAReplyDelay) {
     ASSERT_TRUE(controller->WaitForFrames(1, 2s));
     const auto start = Clock::now();
     controller.reset();
-    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_LT(Clock::now() - start, options.replyDelay / 2) << "the delay was cut short";
 }
 
 TEST(PtyControllerTest, LinkPointsAtTheDeviceAndGoesWithTheController) {

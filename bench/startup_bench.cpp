@@ -1,0 +1,126 @@
+// Start-up of the utility beside a minimal Qt 6 dialog, in the same run: each probe is started
+// as a new process, in turn (interleaved, so that a busy moment of the machine hits both alike),
+// and timed from its start until it has painted its window, and until it has ended. Prints the
+// medians and the ratio of the utility's to the minimal dialog's.
+//
+//   fancfg-bench-startup [RUNS]      (RUNS of each probe, default 21; one warm-up each first)
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+struct Timing {
+    double firstPaintMs;
+    double totalMs;
+};
+
+// Runs one probe; nothing when it failed or did not report its first paint.
+std::optional<Timing> RunProbe(const std::filesystem::path& probe) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string path = probe.string();
+    char* argv[] = {path.data(), nullptr};
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return std::nullopt;
+    }
+    std::string output;
+    char buffer[256];
+    for (ssize_t n = 0; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const auto end = Clock::now();
+    const auto at = output.find("first-paint ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+        return std::nullopt;
+    }
+    const Clock::time_point painted{
+        std::chrono::nanoseconds(std::strtoll(output.c_str() + at + 12, nullptr, 10))};
+    return Timing{Ms(painted - start).count(), Ms(end - start).count()};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Series {
+    const char* name;
+    std::filesystem::path probe;
+    std::vector<double> firstPaint;
+    std::vector<double> total;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    std::vector<Series> series{
+        {"minimal Qt dialog", here / "fancfg-bench-startup-minimal", {}, {}},
+        {"fancfg panel", here / "fancfg-bench-startup-panel", {}, {}},
+    };
+    for (auto& s : series) {
+        if (!RunProbe(s.probe)) {  // warm-up: libraries into the page cache
+            std::fprintf(stderr, "fancfg-bench-startup: %s did not run\n", s.probe.c_str());
+            return 1;
+        }
+    }
+    for (int run = 0; run < runs; ++run) {
+        // Alternate which goes first, so neither always follows the other.
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            Series& s = series[(k + static_cast<std::size_t>(run)) % series.size()];
+            const auto timing = RunProbe(s.probe);
+            if (!timing) {
+                std::fprintf(stderr, "fancfg-bench-startup: %s failed\n", s.probe.c_str());
+                return 1;
+            }
+            s.firstPaint.push_back(timing->firstPaintMs);
+            s.total.push_back(timing->totalMs);
+        }
+    }
+    std::printf("%d runs each, interleaved; medians\n", runs);
+    std::printf("%-20s %16s %16s\n", "", "first paint ms", "start-to-end ms");
+    for (const auto& s : series) {
+        std::printf("%-20s %16.1f %16.1f\n", s.name, Median(s.firstPaint), Median(s.total));
+    }
+    std::printf("ratio panel/minimal  %15.2fx %15.2fx\n",
+                Median(series[1].firstPaint) / Median(series[0].firstPaint),
+                Median(series[1].total) / Median(series[0].total));
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "cli/usage.h"
+
+namespace fancfg::cli {
+namespace {
+
+using A = Arguments;
+
+constexpr std::array kGlobalOptions{
+    OptionEntry{"--port", "PORT",
+                "the unit's port: COMn, a device path or a by-id name; repeat it to run on "
+                "several units at once, one thread each",
+                &A::ports},
+    OptionEntry{"--timeout", "MS", "how long a reply may take, in ms", &A::timeoutMs, Check::Range,
+                1, 600000},
+    OptionEntry{"--retries", "N", "how often an unanswered request is sent again", &A::retries,
+                Check::Range, 0, 100},
+    OptionEntry{"--results", "FILE.csv",
+                "append one CSV row per unit: time, port, by-id name, adapter serial, firmware, "
+                "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply), "
+                "differences",
+                &A::resultsPath},
+    OptionEntry{"--log", "FILE",
+                "append every frame and reply, in hex and in words, to FILE (one line each)",
+                &A::logPath},
+    OptionEntry{"--json", "", "machine-readable output: one JSON object per unit and line",
+                &A::json},
+    OptionEntry{"--quiet", "", "no progress lines and no notes", &A::quiet},
+    OptionEntry{"--journal", "PATH|postgresql://...|none",
+                "where every read and write is recorded: a SQLite file (by default "
+                "$XDG_DATA_HOME/fancfg/journal.sqlite3), a PostgreSQL server shared by a line's "
+                "stations, or none",
+                &A::journal},
+    OptionEntry{"--require-journal", "",
+                "refuse to write a unit whose configuration the journal cannot record first "
+                "(status 3)",
+                &A::requireJournal},
+};
+
+constexpr std::array<OptionEntry, 0> kNoOptions{};
+
+constexpr std::array kReadOptions{
+    OptionEntry{"--save", "FILE.QMT", "also save the configuration as the panel would", &A::save},
+    OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kHistoryOptions{
+    OptionEntry{"--since", "DATE", "only entries from this UTC date or time on", &A::since},
+    OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kEntryArgument{
+    OptionEntry{"ID", "", "the journal entry's id, as history shows it", &A::entryId},
+};
+
+constexpr std::array kFileArgument{
+    OptionEntry{"FILE.QMT", "", "the configuration file", &A::file},
+};
+
+constexpr std::array kParameterArgument{
+    OptionEntry{"PARAM", "", "the parameter", &A::parameter},
+};
+
+constexpr std::array kParameterAndValue{
+    OptionEntry{"PARAM", "", "the parameter", &A::parameter},
+    OptionEntry{"VALUE", "", "item text or position", &A::value},
+};
+
+constexpr std::array kStateArgument{
+    OptionEntry{"STATE", "", "on or off", &A::state, Check::OnOff},
+};
+
+constexpr std::array kSpeedArgument{
+    OptionEntry{"SPEED", "", "the slider position", &A::speed, Check::Range, 0, 255},
+};
+
+constexpr std::array kSubcommands{
+    SubcommandEntry{"ports", "list the serial devices present", kNoOptions},
+    SubcommandEntry{"firmware", "show the firmware version", kNoOptions},
+    SubcommandEntry{"read", "Get All: every parameter in the panel's words and the reserved bytes",
+                    kReadOptions},
+    SubcommandEntry{"write",
+                    "write a configuration file: Get All, merge the file's lines into that record "
+                    "as the panel's Open File does (reserved bytes and lines the file lacks are "
+                    "kept), Set All, then prove it with a fresh Get All",
+                    kFileArgument},
+    SubcommandEntry{"verify", "compare a unit's configuration with a file, writing nothing",
+                    kFileArgument},
+    SubcommandEntry{"get", "read one parameter: ", kParameterArgument, true},
+    SubcommandEntry{"set",
+                    "set one parameter and read it back to prove it: VALUE is the panel's item "
+                    "text (\"1.0s\", \"110 degrees\", \"Yes\") or its position in the list",
+                    kParameterAndValue},
+    SubcommandEntry{"relay", "switch the auxiliary relay", kStateArgument},
+    SubcommandEntry{"motor",
+                    "drive the motor at SPEED: 70 to 220 (degrees F) for the Analog Sensor input, "
+                    "0 to 100 (percent) for PWM, as the panel's slider",
+                    kSpeedArgument},
+    SubcommandEntry{"use-sensor",
+                    "on: the controller follows its sensor; off: the motor speed drives it",
+                    kStateArgument},
+    SubcommandEntry{"history",
+                    "the journal's entries, newest first: id, kind, time, station, port, "
+                    "firmware, record and result (with --port: that port's only)",
+                    kHistoryOptions},
+    SubcommandEntry{"restore",
+                    "write the record of journal entry ID back to the unit as write does: Set "
+                    "All, then prove it with a fresh Get All",
+                    kEntryArgument},
+};
+
+}  // namespace
+
+std::span<const OptionEntry> GlobalOptions() {
+    return kGlobalOptions;
+}
+
+std::span<const SubcommandEntry> Subcommands() {
+    return kSubcommands;
+}
+
+std::string ExitStatusHelp() {
+    // help2man starts a section of the manual page at a line "*Name*".
+    std::string text = "*Exit status*\n";
+    for (const auto& entry : kExitStatuses) {
+        text += "  " + std::to_string(static_cast<int>(entry.status)) + "  " +
+                std::string(entry.meaning) + '\n';
+    }
+    return text + std::string(kExitStatusRule) + '\n';
+}
+
+}  // namespace fancfg::cli

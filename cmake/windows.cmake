@@ -1,0 +1,45 @@
+# What the Windows build (MinGW-w64, see toolchain-mingw-w64.cmake) needs in place of what
+# Debian's Linux packages give the Linux build. Included from the top-level CMakeLists.txt.
+
+# No Qt, no libudev, no simulated controller (it serves pseudo-terminals): the core and
+# fancfg-cli only. Benchmarks measure the Linux build.
+set(FANCFG_BUILD_GUI OFF CACHE BOOL "Build the Qt panel, the platform layer and the fancfg executable" FORCE)
+set(FANCFG_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
+
+# Windows' own names for what the POSIX layers use (open flags, ...), in every source file.
+add_compile_options(-include ${PROJECT_SOURCE_DIR}/posix/mingw_compat.h)
+# Files are bytes, as on Linux: no CR inserted before LF by the C runtime's text mode, in the
+# files the tool writes and on its standard output alike.
+add_link_options(/usr/${FANCFG_MINGW_TRIPLET}/lib/binmode.o)
+# Windows 7's API at least (SetupAPI's device properties, ReplaceFileW's flags).
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE)
+# gmtime_r and localtime_r, which MinGW's time.h gives only when asked.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# CLI11 is header-only: Debian's Linux package serves the Windows build too. Only its own folder
+# goes on the include path, never the host's /usr/include.
+find_path(FANCFG_CLI11_HEADER CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT FANCFG_CLI11_HEADER)
+  message(FATAL_ERROR "CLI11 not found: install libcli11-dev (scripts/setup.sh)")
+endif()
+set(FANCFG_CLI11_DIR ${CMAKE_BINARY_DIR}/cli11-include)
+file(MAKE_DIRECTORY ${FANCFG_CLI11_DIR})
+file(CREATE_LINK ${FANCFG_CLI11_HEADER}/CLI ${FANCFG_CLI11_DIR}/CLI SYMBOLIC)
+add_library(fancfg_cli11 INTERFACE)
+target_include_directories(fancfg_cli11 SYSTEM INTERFACE ${FANCFG_CLI11_DIR})
+add_library(CLI11::CLI11 ALIAS fancfg_cli11)
+set(CLI11_FOUND TRUE)
+
+# GoogleTest built from Debian's source package with the cross compiler.
+if(FANCFG_BUILD_TESTS)
+  if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest's sources not found: install googletest (scripts/setup.sh)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # GoogleTest names its targets GTest::gtest, GTest::gmock and GTest::gtest_main itself.
+  set(GTest_FOUND TRUE)
+  # The Wine prefix the tests run in: made on first use, kept with the build.
+  set(FANCFG_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "The Wine prefix the Windows tests run in")
+endif()

@@ -1,0 +1,137 @@
+#include "panel/accessible_names.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "panel/control_ids.h"
+#include "platform/accessible_text.h"
+#include "platform/dialog.h"
+
+namespace fancfg::panel {
+namespace {
+
+// A parameter row: its label and its controls (kNoId where the row has none).
+struct Row {
+    std::string_view name;
+    int selector;
+    int set;
+    int verify;
+    int result;
+};
+
+constexpr int kNone = platform::kNoId;
+
+constexpr std::array kRows{
+    Row{"Ignition Input", id::kIgnitionInput, id::kSetIgnitionInput, id::kVerifyIgnitionInput,
+        id::kIgnitionInputResult},
+    Row{"Input Selection", id::kInputSelection, id::kSetInputSelection, id::kVerifyInputSelection,
+        id::kInputSelectionResult},
+    Row{"Analog Selection", id::kAnalogSelection, id::kSetAnalogSelection,
+        id::kVerifyAnalogSelection, id::kAnalogSelectionResult},
+    Row{"PWM Input Frequency", id::kPwmInputFrequency, id::kSetPwmInputFrequency,
+        id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult},
+    Row{"PWM Input Inverted", id::kPwmInputInverted, kNone, id::kVerifyPwmInputInverted,
+        id::kPwmInputInvertedResult},
+    Row{"CAN Input", id::kCanInput, id::kSetCanInput, id::kVerifyCanInput, id::kCanInputResult},
+    Row{"Override Input", id::kOverrideInput, kNone, id::kVerifyOverrideInput,
+        id::kOverrideInputResult},
+    Row{"Motor Start Run Time", id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime,
+        id::kStartRunTimeResult},
+    Row{"Motor Start (50% Speed)", id::kStartThreshold, id::kSetStartThreshold,
+        id::kVerifyStartThreshold, id::kStartThresholdResult},
+    Row{"Motor 100% Speed", id::kFullSpeedThreshold, id::kSetFullSpeedThreshold,
+        id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult},
+    Row{"PWM Output Frequency", id::kPwmOutputFrequency, id::kSetPwmOutputFrequency,
+        id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult},
+    Row{"Desired Pressure", id::kDesiredPressure, id::kSetDesiredPressure,
+        id::kVerifyDesiredPressure, id::kDesiredPressureResult},
+};
+
+// The controls outside the parameter rows. An empty name keeps the one the control's own text
+// gives (the Open button's caption says "Open" or "Close", whichever it does now). Texts that
+// name themselves (labels, group titles) are left as they are.
+struct Single {
+    int control;
+    std::string_view name;
+    std::string_view description;
+};
+
+constexpr std::array kSingles{
+    Single{id::kPort, "Port Number",
+           "The serial port to open: a COM name or a device path. The list offers the devices "
+           "present."},
+    Single{id::kBaudRate, "Baud Rate", "The line speed, fixed at 9600 baud."},
+    Single{id::kOpen, "", "Opens the chosen port, or closes the open one."},
+    Single{id::kStatus, "Status", "What happened to the port last."},
+    Single{id::kVersion, "Program Version", "The version of this program."},
+    Single{id::kGetFirmwareVersion, "Get Firmware Version",
+           "Asks the controller for its firmware version."},
+    Single{id::kFirmwareVersion, "Firmware Version result",
+           "The firmware version the controller reported."},
+    Single{id::kOpenFile, "Open File",
+           "Loads a configuration file into the panel; Set All then sends it."},
+    Single{id::kSaveAsFile, "Save As File", "Saves the configuration shown to a file."},
+    Single{id::kGetAll, "Get All", "Reads the whole configuration from the controller."},
+    Single{id::kSetAll, "Set All", "Writes the whole configuration shown to the controller."},
+    Single{id::kAuxRelayOn, "Aux Relay On", "Switches the controller's auxiliary relay on."},
+    Single{id::kAuxRelayOff, "Aux Relay Off", "Switches the controller's auxiliary relay off."},
+    Single{id::kUseSensor, "Use Sensor",
+           "Checked: the controller sets the motor speed from its input. Cleared: the Motor "
+           "Speed slider sets it."},
+    Single{id::kMotorSpeed, "Motor Speed",
+           "Sets the motor speed while Use Sensor is cleared; each position is sent at once."},
+    Single{id::kMotorSpeedText, "Motor Speed value", "The position of the Motor Speed slider."},
+};
+
+// The text on the panel that labels a row: "Port Number:" labels the port box.
+QLabel* RowLabel(platform::Dialog& panel, std::string_view name) {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (QLabel* label : panel.findChildren<QLabel*>()) {
+        QString text = label->text().simplified();
+        if (text.endsWith(QLatin1Char(':'))) {
+            text.chop(1);
+        }
+        if (text == wanted.simplified()) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+void Name(platform::Dialog& panel, int control, const std::string& name,
+          const std::string& description) {
+    QWidget* widget = control != kNone ? panel.Control(control) : nullptr;
+    if (widget == nullptr) {
+        return;
+    }
+    platform::SetAccessibleLabel(*widget, name, description);
+    // On Linux a list's accessible name is its value, and its name comes from the text that
+    // labels it; the row's label becomes its buddy (no mnemonic: nothing visible changes).
+    if (QLabel* label = RowLabel(panel, name); label != nullptr && label->buddy() == nullptr &&
+                                               qobject_cast<QComboBox*>(widget) != nullptr) {
+        label->setBuddy(widget);
+    }
+}
+
+}  // namespace
+
+void NameControlsForScreenReaders(platform::Dialog& panel) {
+    for (const Row& row : kRows) {
+        const std::string name(row.name);
+        Name(panel, row.selector, name, name + ": a change is sent to the controller at once.");
+        Name(panel, row.set, "Set " + name, "Sends " + name + " to the controller.");
+        Name(panel, row.verify, "Verify " + name,
+             "Reads " + name + " back from the controller into " + name + " result.");
+        Name(panel, row.result, name + " result", name + " as the controller last reported it.");
+    }
+    for (const Single& single : kSingles) {
+        Name(panel, single.control, std::string(single.name), std::string(single.description));
+    }
+}
+
+}  // namespace fancfg::panel

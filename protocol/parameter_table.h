@@ -1,0 +1,322 @@
+#pragma once
+// The controller's configuration parameters, one row each: everything the panel, the log,
+// fancfg-cli, the configuration file and the simulated controller know about a parameter is read
+// from here. A new parameter is a new row (and its Parameter value), plus the panel's binding of
+// its controls.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/commands.h"
+#include "protocol/config_record.h"
+#include "protocol/value_lists.h"
+
+namespace fancfg::protocol {
+
+// The input modes, by the value of InputSelection. The panel lays out any other value as CAN.
+enum class InputMode : std::size_t { AnalogSensor, Pwm, Can };
+inline constexpr std::size_t kInputModeCount = 3;
+
+constexpr InputMode ModeOf(std::uint8_t inputSelection) {
+    switch (inputSelection) {
+        case 0:
+            return InputMode::AnalogSensor;
+        case 1:
+            return InputMode::Pwm;
+        default:
+            return InputMode::Can;
+    }
+}
+
+// A list of thresholds as the panel fills it: "<n> degrees" for n = first, first + step .. last.
+struct NumberRange {
+    int first = 0;
+    int last = 0;
+    int step = 1;
+};
+
+// What the panel offers for a parameter in one input mode: item texts whose positions the value
+// byte holds, or a list of thresholds whose numbers the value byte holds. Neither: nothing is
+// offered in that mode.
+struct ValueList {
+    std::span<const std::string_view> items{};
+    std::optional<NumberRange> numbers{};
+
+    constexpr bool Empty() const { return items.empty() && !numbers; }
+};
+
+// How the panel's result column words a single-parameter reply.
+enum class ReplyShown : std::uint8_t {
+    Item,        // the item at the value's position; "? <n>" past the list
+    WithUnit,    // the number and the unit of the input mode ("75 Degrees", "75 Percent")
+    PlusTwelve,  // "+12vdc" for 1, "Ground" for anything else
+    YesNo,       // "Yes" for 1, "No " for anything else
+};
+
+inline constexpr std::array<std::string_view, 2> kYesNoItems{"No", "Yes"};
+// Threshold readings carry the unit of the input mode; CAN has none and the number stands alone.
+inline constexpr std::array<std::string_view, kInputModeCount> kThresholdUnits{"Degrees", "Percent",
+                                                                               ""};
+
+struct ParameterRow {
+    Parameter parameter;
+    // The name fancfg-cli, the log and the simulated controller use ("StartRunTime").
+    std::string_view name;
+    std::optional<std::uint8_t> setCode;
+    std::optional<std::uint8_t> getCode;
+    RecordByte recordByte;
+    // Position of its line in a configuration file, counting from 0.
+    std::size_t fileLine;
+    std::array<ValueList, kInputModeCount> lists;
+    // The unit a value is shown in, per input mode; empty for none.
+    std::array<std::string_view, kInputModeCount> units{};
+    ReplyShown shown = ReplyShown::Item;
+    // What a record display shows for a value past the list; empty for "? <n>".
+    std::string_view pastListText{};
+
+    constexpr const ValueList& ListIn(InputMode mode) const {
+        return lists[static_cast<std::size_t>(mode)];
+    }
+    constexpr std::string_view UnitIn(InputMode mode) const {
+        return units[static_cast<std::size_t>(mode)];
+    }
+    // A threshold: the value byte holds a number, not a list position.
+    constexpr bool HoldsNumber() const {
+        for (const auto& list : lists) {
+            if (list.numbers) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+inline constexpr std::size_t kParameterCount = 11;
+
+namespace detail {
+
+constexpr std::array<ValueList, kInputModeCount> Everywhere(
+    std::span<const std::string_view> items) {
+    return {ValueList{items}, ValueList{items}, ValueList{items}};
+}
+
+// The panel offers thresholds only for the Analog Sensor input: in PWM mode the lists stand
+// without a selection, in CAN mode empty.
+constexpr std::array<ValueList, kInputModeCount> AnalogOnly(NumberRange range) {
+    return {ValueList{{}, range}, ValueList{}, ValueList{}};
+}
+
+}  // namespace detail
+
+// In record order: row k holds record byte k.
+inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
+    {.parameter = Parameter::StartThreshold,
+     .name = "StartThreshold",
+     .setCode = CMD_SET_START_THRESHOLD,
+     .getCode = CMD_GET_START_THRESHOLD,
+     .recordByte = RecordByte::StartThreshold,
+     .fileLine = 8,
+     .lists = detail::AnalogOnly({kStartThresholdFirst, kStartThresholdLast, kThresholdStep}),
+     .units = kThresholdUnits,
+     .shown = ReplyShown::WithUnit},
+    {.parameter = Parameter::FullSpeedThreshold,
+     .name = "FullSpeedThreshold",
+     .setCode = CMD_SET_FULL_SPEED_THRESHOLD,
+     .getCode = CMD_GET_FULL_SPEED_THRESHOLD,
+     .recordByte = RecordByte::FullSpeedThreshold,
+     .fileLine = 9,
+     .lists =
+         detail::AnalogOnly({kFullSpeedThresholdFirst, kFullSpeedThresholdLast, kThresholdStep}),
+     .units = kThresholdUnits,
+     .shown = ReplyShown::WithUnit},
+    {.parameter = Parameter::OverrideInput,
+     .name = "OverrideInput",
+     .setCode = CMD_SET_OVERRIDE_INPUT,
+     .getCode = CMD_GET_OVERRIDE_INPUT,
+     .recordByte = RecordByte::OverrideInput,
+     .fileLine = 5,
+     .lists = detail::Everywhere(kOverrideInputItems),
+     .shown = ReplyShown::PlusTwelve},
+    {.parameter = Parameter::IgnitionInput,
+     .name = "IgnitionInput",
+     .setCode = CMD_SET_IGNITION_INPUT,
+     .getCode = CMD_GET_IGNITION_INPUT,
+     .recordByte = RecordByte::IgnitionInput,
+     .fileLine = 0,
+     .lists = detail::Everywhere(kIgnitionInputItems)},
+    {.parameter = Parameter::InputSelection,
+     .name = "InputSelection",
+     .setCode = CMD_SET_INPUT_SELECTION,
+     .getCode = CMD_GET_INPUT_SELECTION,
+     .recordByte = RecordByte::InputSelection,
+     .fileLine = 1,
+     .lists = detail::Everywhere(kInputSelectionItems)},
+    {.parameter = Parameter::AnalogSelection,
+     .name = "AnalogSelection",
+     .setCode = CMD_SET_ANALOG_SELECTION,
+     .getCode = CMD_GET_ANALOG_SELECTION,
+     .recordByte = RecordByte::AnalogSelection,
+     .fileLine = 2,
+     .lists = detail::Everywhere(kAnalogSelectionItems),
+     .pastListText = kAnalogSelectionOtherText},
+    {.parameter = Parameter::PwmInputFrequency,
+     .name = "PwmInputFrequency",
+     .setCode = CMD_SET_PWM_INPUT_FREQ,
+     .getCode = CMD_GET_PWM_INPUT_FREQ,
+     .recordByte = RecordByte::PwmInputFrequency,
+     .fileLine = 3,
+     .lists = detail::Everywhere(kPwmInputFrequencyItems)},
+    // The controller has no command for the CAN input: it travels only in the record.
+    {.parameter = Parameter::CanInput,
+     .name = "CanInput",
+     .setCode = std::nullopt,
+     .getCode = std::nullopt,
+     .recordByte = RecordByte::CanInput,
+     .fileLine = 4,
+     .lists = detail::Everywhere(kCanInputItems)},
+    {.parameter = Parameter::PwmOutputFrequency,
+     .name = "PwmOutputFrequency",
+     .setCode = CMD_SET_PWM_OUTPUT_FREQ,
+     .getCode = CMD_GET_PWM_OUTPUT_FREQ,
+     .recordByte = RecordByte::PwmOutputFrequency,
+     .fileLine = 10,
+     .lists = detail::Everywhere(kPwmOutputFrequencyItems)},
+    {.parameter = Parameter::StartRunTime,
+     .name = "StartRunTime",
+     .setCode = CMD_SET_START_RUN_TIME,
+     .getCode = CMD_GET_START_RUN_TIME,
+     .recordByte = RecordByte::StartRunTime,
+     .fileLine = 7,
+     .lists = detail::Everywhere(kStartRunTimeItems)},
+    // A check box: its two states are worded as the result column words them.
+    {.parameter = Parameter::PwmInputInverted,
+     .name = "PwmInputInverted",
+     .setCode = CMD_SET_PWM_INVERTED,
+     .getCode = CMD_GET_PWM_INVERTED,
+     .recordByte = RecordByte::PwmInputInverted,
+     .fileLine = 6,
+     .lists = detail::Everywhere(kYesNoItems),
+     .shown = ReplyShown::YesNo},
+}};
+
+// The row of a configuration parameter; null for the others (firmware, outputs, the record).
+constexpr const ParameterRow* FindRow(Parameter parameter) {
+    for (const auto& row : kParameters) {
+        if (row.parameter == parameter) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+constexpr const ParameterRow& RowOf(RecordByte byte) {
+    return kParameters[static_cast<std::size_t>(byte)];
+}
+
+// The row whose get code a reply carries; null for every other code.
+constexpr const ParameterRow* RowAnsweredBy(std::uint8_t replyCode) {
+    for (const auto& row : kParameters) {
+        if (row.getCode == replyCode) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Whether two texts hold the same letters, letter case ignored: how names and items are matched
+// to what a user typed.
+bool SameLetters(std::string_view a, std::string_view b);
+
+// The row for a name, letter case ignored ("startruntime" finds StartRunTime).
+const ParameterRow* FindRowByName(std::string_view name);
+
+// The items the panel offers in a mode, as texts ("0.25s", ..., or "75 degrees", ...).
+std::vector<std::string> ListItems(const ParameterRow& row, InputMode mode);
+
+// A value in the panel's words: the item it names (past the list: the row's own text or
+// "? <n>"), or the number with the unit of the input mode ("100 Percent").
+std::string ValueWords(const ParameterRow& row, std::uint8_t value, std::uint8_t inputSelection);
+
+// What the panel's result column shows for a reply carrying this value (blanks kept: "No ").
+std::string ReplyWords(const ParameterRow& row, std::uint8_t value, std::uint8_t inputSelection);
+
+namespace detail {
+
+constexpr bool RowsFollowTheRecord() {
+    for (std::size_t k = 0; k < kParameters.size(); ++k) {
+        if (static_cast<std::size_t>(kParameters[k].recordByte) != k) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool FileLinesAreOneEach() {
+    std::array<int, kParameterCount> seen{};
+    for (const auto& row : kParameters) {
+        if (row.fileLine >= kParameterCount || seen[row.fileLine]++ != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every code of a row is the command table's code for that parameter, of the right kind, and the
+// reply to a get carries its own code.
+constexpr bool CodesMatchTheCommandTable() {
+    for (const auto& row : kParameters) {
+        for (const auto& [code, kind] :
+             {std::pair{row.setCode, CommandKind::Set}, std::pair{row.getCode, CommandKind::Get}}) {
+            if (!code) {
+                continue;
+            }
+            const CommandInfo* command = FindCommand(*code);
+            if (command == nullptr || command->parameter != row.parameter ||
+                command->kind != kind) {
+                return false;
+            }
+            if (kind == CommandKind::Get && command->replyCode != code) {
+                return false;
+            }
+        }
+    }
+    // ...and the command table names no configuration parameter the rows lack.
+    for (const auto& command : kCommandTable) {
+        const ParameterRow* row = FindRow(command.parameter);
+        if (row == nullptr) {
+            continue;
+        }
+        const auto& code = command.kind == CommandKind::Set ? row->setCode : row->getCode;
+        if (code != command.code) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool NumbersHaveUnits() {
+    for (const auto& row : kParameters) {
+        if (row.HoldsNumber() != (row.shown == ReplyShown::WithUnit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(kParameterCount == kReservedFirst,
+              "one row for each record byte before the reserved ones");
+static_assert(kMirrorLoadOrder.size() == kParameterCount);
+static_assert(detail::RowsFollowTheRecord(), "row k must hold record byte k");
+static_assert(detail::FileLinesAreOneEach(), "each file line belongs to one parameter");
+static_assert(detail::CodesMatchTheCommandTable(), "set and get codes must match kCommandTable");
+static_assert(detail::NumbersHaveUnits(), "thresholds, and only they, are shown with a unit");
+
+}  // namespace fancfg::protocol

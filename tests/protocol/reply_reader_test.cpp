@@ -1,0 +1,120 @@
+#include "protocol/reply_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/commands.h"
+#include "tests/protocol/reply_bytes.h"
+
+namespace fancfg::protocol {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test_bytes::Concat;
+
+Bytes Framed(std::uint8_t code, Bytes data) {
+    return test_bytes::Reply(code, std::move(data));
+}
+
+// The noise `fancfg-sim --garbage N` sends ahead of each reply.
+Bytes Noise(std::size_t count) {
+    static constexpr std::uint8_t kPattern[] = {0xA5, 0x5A, 0xFF, 0x00};
+    Bytes bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes.push_back(kPattern[i % 4]);
+    }
+    return bytes;
+}
+
+struct ReadCase {
+    const char* name;
+    Bytes read;
+    std::size_t offset;
+    bool framed;
+    std::uint8_t code;
+    std::uint8_t value;
+};
+
+TEST(ReplyReader, TakesTheFirstWellFormedReplyAndElseTheFixedPositions) {
+    const auto ignition = Framed(CMD_GET_IGNITION_INPUT, {1});
+    const auto runTime = Framed(CMD_GET_START_RUN_TIME, {2});
+    Bytes badChecksum = runTime;
+    badChecksum.back() ^= 0xFF;
+    const ReadCase cases[] = {
+        {"framed at byte 0", ignition, 0, true, 0x35, 1},
+        {"behind 40 bytes of noise", Concat(Noise(40), ignition), 40, true, 0x35, 1},
+        {"first of two", Concat(ignition, runTime), 0, true, 0x35, 1},
+        {"a bad checksum is passed over", Concat(badChecksum, ignition), 7, true, 0x35, 1},
+        {"a start byte whose length runs past the read", Concat({0x3C, 0x05, 0xF0}, runTime), 3,
+         true, 0x17, 2},
+        {"unframed: fixed positions", {0, 0, 0, 0, 0x35, 1, 0xEE}, 0, false, 0x35, 1},
+        {"unframed noise", Noise(40), 0, false, 0xA5, 0x5A},
+        {"too short for a code", {0x3C, 0x05}, 0, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = ReadReply(c.read);
+        EXPECT_EQ(reply.offset, c.offset) << c.name;
+        EXPECT_EQ(reply.framedLength.has_value(), c.framed) << c.name;
+        EXPECT_EQ(reply.code, c.code) << c.name;
+        EXPECT_EQ(reply.Value(), c.value) << c.name;
+    }
+}
+
+TEST(ReplyReader, NamesTheRequestAndTheParameterAReplyAnswers) {
+    const Reply threshold = ReadReply(Concat(Noise(9), Framed(CMD_GET_START_THRESHOLD, {75})));
+    ASSERT_NE(threshold.row, nullptr);
+    EXPECT_EQ(threshold.row->parameter, Parameter::StartThreshold);
+    EXPECT_EQ(threshold.answers->code, CMD_GET_START_THRESHOLD);
+    EXPECT_TRUE(threshold.Known());
+
+    const Reply all = ReadReply(Framed(CMD_GET_ALL, Bytes(18, 0)));
+    EXPECT_EQ(all.row, nullptr);
+    EXPECT_TRUE(all.Known());
+    EXPECT_TRUE(ReadReply(Framed(RSP_SHOW_CONFIG, {})).Known());
+    // A set code is no reply, and noise is none either.
+    EXPECT_FALSE(ReadReply(Framed(CMD_SET_IGNITION_INPUT, {1})).Known());
+    EXPECT_FALSE(ReadReply(Noise(40)).Known());
+}
+
+TEST(ReplyReader, ReadsNothingPastAWellFormedReply) {
+    // A record reply cut to two data bytes: the rest of the record reads as zero, not as the
+    // bytes that follow the reply.
+    const Reply reply = ReadReply(Concat(Framed(CMD_GET_ALL, {0, 0}), Bytes(20, 0x77)));
+    ASSERT_TRUE(reply.framedLength);
+    EXPECT_EQ(reply.frame.Record(), ConfigRecord{});
+}
+
+struct WordsCase {
+    std::uint8_t code;
+    std::uint8_t value;
+    std::uint8_t inputSelection;
+    std::string shown;
+};
+
+// The words of the panel's result column, worked out once for the panel, the log and the tool.
+TEST(ReplyReader, WordsAValueAsThePanelsResultColumn) {
+    const WordsCase cases[] = {
+        {CMD_GET_START_THRESHOLD, 75, 0, "75 Degrees"},
+        {CMD_GET_START_THRESHOLD, 77, 1, "77 Percent"},
+        {CMD_GET_FULL_SPEED_THRESHOLD, 255, 2, "255"},
+        {CMD_GET_OVERRIDE_INPUT, 1, 0, "+12vdc"},
+        {CMD_GET_OVERRIDE_INPUT, 2, 0, "Ground"},
+        {CMD_GET_PWM_INVERTED, 1, 1, "Yes"},
+        {CMD_GET_PWM_INVERTED, 2, 1, "No "},
+        {CMD_GET_START_RUN_TIME, 3, 1, "1.0s"},
+        {CMD_GET_START_RUN_TIME, 9, 1, "? 9"},
+        {CMD_GET_INPUT_SELECTION, 2, 0, "CAN"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownWords(ReadReply(Framed(c.code, {c.value})), c.inputSelection), c.shown)
+            << int{c.code} << " " << int{c.value};
+    }
+    EXPECT_EQ(ShownWords(ReadReply(Framed(CMD_GET_FIRMWARE_VERSION, {'V', '2', '.', '1', '8'})), 0),
+              "");
+}
+
+}  // namespace
+}  // namespace fancfg::protocol
