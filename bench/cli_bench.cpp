@@ -1,6 +1,6 @@
 // fancfg-cli's write with proof against the simulated controller paced at 9600 baud: the time
 // one unit takes against the wire-time floor of the bytes exchanged, sixteen units at once
-// against one, and the CPU time the tool spends.
+// against one, the CPU time the tool spends, and sixteen units with the journal on against off.
 
 #include <time.h>
 
@@ -8,13 +8,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "cli/exchange.h"
+#include "cli/journal_recorder.h"
 #include "cli/unit_job.h"
 #include "config_file/config_parser.h"
+#include "journal/sqlite_store.h"
 #include "sim/pty_controller.h"
 
 namespace {
@@ -65,8 +68,9 @@ std::unique_ptr<sim::PtyController> PacedUnit(bool paced = true) {
 // Runs the write on every unit at once, one thread each; returns each unit's figures and the
 // wall time of the whole.
 std::vector<UnitRun> WriteAll(const std::vector<std::unique_ptr<sim::PtyController>>& units,
-                              double& wallMs) {
-    const cli::Job job = WriteJob();
+                              double& wallMs, cli::RecordWatcher* watcher = nullptr) {
+    cli::Job job = WriteJob();
+    job.watcher = watcher;
     std::vector<UnitRun> runs(units.size());
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
@@ -133,6 +137,37 @@ int main() {
         }
         manyCpu.push_back(cpu);
     }
+    // The journal on and off in turn, so that both see the same machine.
+    const std::filesystem::path journalPath =
+        std::filesystem::temp_directory_path() / "fancfg-bench-cli-journal.sqlite3";
+    std::vector<double> journalOff, journalOn;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const bool on : {false, true}) {
+            std::vector<std::unique_ptr<sim::PtyController>> many;
+            std::vector<cli::ResolvedPort> ports;
+            for (std::size_t i = 0; i < kManyUnits; ++i) {
+                many.push_back(PacedUnit());
+                cli::ResolvedPort port;
+                port.given = many.back()->DevicePath();
+                port.device = port.given;
+                ports.push_back(port);
+            }
+            journal::Journal journal(std::make_unique<journal::SqliteStore>(journalPath.string()),
+                                     nullptr);
+            cli::JournalRecorder recorder(journal, ports, false);
+            double wall = 0;
+            const auto runs = WriteAll(many, wall, on ? &recorder : nullptr);
+            for (const auto& r : runs) {
+                allOk = allOk && r.ok;
+            }
+            (on ? journalOn : journalOff).push_back(wall);
+        }
+    }
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(journalPath.string() + suffix, ignored);
+    }
+
     const double floor = Median(floors);
     const double one = Median(oneWall);
     const double many = Median(manyWall);
@@ -148,6 +183,11 @@ int main() {
                 Median(unpacedWall));
     std::printf("  CPU, one unit          %7.2f ms\n", Median(oneCpu));
     std::printf("  CPU, %zu units (sum)    %7.2f ms\n", kManyUnits, Median(manyCpu));
+    const double off = Median(journalOff);
+    const double on = Median(journalOn);
+    std::printf("  %zu units, journal off  %7.1f ms\n", kManyUnits, off);
+    std::printf("  %zu units, journal on   %7.1f ms  = %+.1f %% (target within 5 %%)\n",
+                kManyUnits, on, (on / off - 1.0) * 100.0);
     std::printf("  every unit ok: %s\n", allOk ? "yes" : "NO");
     return allOk ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 
 #include "cli/exchange.h"
 #include "cli/file_check.h"
+#include "cli/journal_recorder.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
@@ -22,6 +23,9 @@
 #include "config_file/config_extension.h"
 #include "config_file/config_reader.h"
 #include "config_file/file_error.h"
+#include "journal/journal.h"
+#include "journal/journal_location.h"
+#include "journal/store_factory.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::cli {
@@ -50,6 +54,12 @@ Exchange:
   shows them). A request without a complete reply within --timeout ms is sent again, up to
   --retries times. A setting is never sent again blindly: only after its read-back shows it did
   not take. Set All may be acknowledged with 0x68 within 100 ms; that is noted, not required.
+
+Journal:
+  Every configuration read from or written to a unit is recorded, with the time (UTC), station,
+  user, port, adapter and firmware; before a write the unit's record is read and stored first,
+  so 'restore ID' can bring it back. A journal that cannot be written does not stop the work:
+  this is said once, and the entries wait and are written when it can be written again.
 )";
 
 struct UsageError {
@@ -225,6 +235,92 @@ int ListPorts(const CliStreams& streams, const port_discovery::PortDiscovery& di
     return 0;
 }
 
+// The journal --journal names, or null for none. Its notices go to standard error as they come.
+std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Arguments& a,
+                                                                       const CliStreams& streams) {
+    const journal::JournalLocation location =
+        journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
+    if (location.kind == journal::StoreKind::None) {
+        return std::unique_ptr<journal::Journal>();
+    }
+    std::string error;
+    auto store = journal::MakeStore(location, error);
+    if (!store) {
+        return UsageError{"--journal: " + error};
+    }
+    std::FILE* err = streams.err;
+    return std::make_unique<journal::Journal>(std::move(store), [err](std::string_view notice) {
+            Print(err, std::string(kProgram) + ": " + std::string(notice) + "\n");
+        });
+}
+
+std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
+    return record ? JsonString(journal::RecordHex(*record)) : "null";
+}
+
+int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams& streams) {
+    journal::Query query;
+    if (!a.ports.empty()) {
+        query.port = a.ports.front();
+    }
+    query.since = a.since;
+    std::string error;
+    const auto entries = journal.List(query, error);
+    if (!error.empty()) {
+        Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
+                               ": " + error + "\n");
+        return static_cast<int>(ExitStatus::PortError);
+    }
+    std::string text;
+    for (const auto& [id, e] : entries) {
+        if (a.json) {
+            text += "{\"id\":" + std::to_string(id) + ",\"kind\":" +
+                    JsonString(journal::KindName(e.kind)) + ",\"time\":" + JsonString(e.when) +
+                    ",\"station\":" + JsonString(e.station) + ",\"user\":" + JsonString(e.user) +
+                    ",\"program\":" + JsonString(e.program + " " + e.version) +
+                    ",\"port\":" + JsonString(e.port) + ",\"by_id\":" + JsonString(e.adapter) +
+                    ",\"adapter_serial\":" + JsonString(e.usbSerial) +
+                    ",\"firmware\":" + JsonString(e.firmware) + ",\"record\":" +
+                    RecordJson(e.record) + ",\"sent\":" + RecordJson(e.sent) +
+                    ",\"read_back\":" + RecordJson(e.readBack) +
+                    ",\"result\":" + JsonString(e.result) + "}\n";
+        } else {
+            text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
+                    e.when + "\t" + e.station + "\t" + e.port + "\t" + e.firmware + "\t" +
+                    (e.record ? journal::RecordHex(*e.record) : "-") + "\t" + e.result + "\n";
+        }
+    }
+    Print(streams.out, text);
+    return 0;
+}
+
+// The stored record `restore` writes back.
+std::variant<Job, UsageError> RestoreJob(journal::Journal& journal, const Arguments& a) {
+    std::string error;
+    journal::Query query;
+    try {
+        std::size_t used = 0;
+        query.id = std::stoll(a.entryId, &used);
+        if (used != a.entryId.size()) {
+            throw std::invalid_argument(a.entryId);
+        }
+    } catch (const std::logic_error&) {
+        return UsageError{"restore ID: '" + a.entryId + "' is not an entry id"};
+    }
+    const auto found = journal.List(query, error);
+    if (!error.empty()) {
+        return UsageError{"cannot read the journal " + journal.Name() + ": " + error};
+    }
+    if (found.empty() || !found.front().entry.record) {
+        return UsageError{"the journal " + journal.Name() + " has no record with id " +
+                          a.entryId};
+    }
+    Job job;
+    job.subcommand = Subcommand::Restore;
+    job.record = found.front().entry.record;
+    return job;
+}
+
 int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Arguments& a,
              const CliStreams& streams, ResultsFile& results, comm_log::CommLog* record) {
     const ExchangeSettings settings{std::chrono::milliseconds(a.timeoutMs), a.retries};
@@ -285,6 +381,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         }
     }
 
+
     // Set last, so that the subcommands' help stays short.
     app.footer(std::string(kFooter) + "\n" + ExitStatusHelp());
 
@@ -304,14 +401,31 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     if (name == "ports") {
         return ListPorts(streams, discovery, a.json);
     }
+    auto opened = OpenJournal(a, streams);
+    if (const auto* error = std::get_if<UsageError>(&opened)) {
+        return Usage(streams, error->message);
+    }
+    const auto journal = std::move(std::get<std::unique_ptr<journal::Journal>>(opened));
+    if (name == "history") {
+        if (!journal) {
+            return Usage(streams, "history reads the journal: --journal none has none");
+        }
+        return ShowHistory(*journal, a, streams);
+    }
     if (a.ports.empty()) {
         return Usage(streams, "--port is required: the unit's port (COMn, a path or a by-id name)");
     }
-    auto built = BuildJob(name, a);
+    if (a.requireJournal && !journal) {
+        return Usage(streams, "--require-journal needs a journal, not --journal none");
+    }
+    auto built = name == "restore"
+                     ? (journal ? RestoreJob(*journal, a)
+                                : UsageError{"restore reads the journal: --journal none has none"})
+                     : BuildJob(name, a);
     if (const auto* error = std::get_if<UsageError>(&built)) {
         return Usage(streams, error->message);
     }
-    const Job& job = std::get<Job>(built);
+    Job& job = std::get<Job>(built);
 
     std::vector<ResolvedPort> ports;
     const auto devices = discovery.List();
@@ -347,7 +461,17 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         }
         following = logFile->Follow(record);
     }
-    return RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
+    std::optional<JournalRecorder> recorder;
+    if (journal) {
+        job.watcher = &recorder.emplace(*journal, ports, a.requireJournal);
+    }
+    const int status = RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
+    if (journal && !journal->Flush()) {
+        Print(streams.err, std::string(kProgram) + ": " + std::to_string(journal->Waiting()) +
+                               " journal entries could not be written to " + journal->Name() +
+                               " before the end and are lost\n");
+    }
+    return status;
 }
 
 }  // namespace fancfg::cli

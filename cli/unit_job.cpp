@@ -29,8 +29,9 @@ using protocol::RecordByte;
 
 constexpr std::uint8_t kNode = protocol::kNodeAddress;
 
-constexpr std::array<std::string_view, 9> kSubcommandNames{
-    "firmware", "read", "write", "verify", "get", "set", "relay", "motor", "use-sensor"};
+constexpr std::array<std::string_view, 10> kSubcommandNames{
+    "firmware", "read", "write",  "verify",     "get",
+    "set",      "relay", "motor", "use-sensor", "restore"};
 constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"ok", "mismatch", "file-error",
                                                         "port-error", "no-reply"};
 
@@ -188,6 +189,7 @@ class UnitRun {
             case Subcommand::Read:
                 return Read();
             case Subcommand::Write:
+            case Subcommand::Restore:
                 return Write();
             case Subcommand::Verify:
                 return Verify();
@@ -211,6 +213,9 @@ class UnitRun {
         }
         report_.record = *record;
         report_.values = DescribeRecord(*record);
+        if (job_.watcher != nullptr) {
+            job_.watcher->Read(report_, *record);
+        }
         if (job_.file.empty()) {
             return;
         }
@@ -228,6 +233,9 @@ class UnitRun {
     // The record the file asks for, merged into what the unit holds, as loading the file into
     // the panel does; says which threshold lines name no threshold.
     ConfigRecord Expected(const ConfigRecord& current) {
+        if (job_.record) {
+            return *job_.record;
+        }
         const auto mode = job_.lines[config_file::ConfigLine::InputSelection];
         const std::uint8_t inputSelection =
             mode ? config_file::LowByte(*mode) : current[RecordByte::InputSelection];
@@ -275,32 +283,46 @@ class UnitRun {
         if (!current) {
             return;
         }
+        if (job_.watcher != nullptr && !job_.watcher->BeforeWrite(report_, *current)) {
+            Fail(Outcome::PortError,
+                 "the journal cannot record what the unit holds, so nothing was written to it "
+                 "(--require-journal)");
+            return;
+        }
         const ConfigRecord wanted = Expected(*current);
+        const auto proof = WriteAndProve(wanted);
+        if (job_.watcher != nullptr) {
+            job_.watcher->Written(report_, wanted, proof);
+        }
+    }
+
+    // Set All, then Get All to prove it, again while it did not take; the last read-back.
+    std::optional<ConfigRecord> WriteAndProve(const ConfigRecord& wanted) {
         for (int attempt = 0;; ++attempt) {
             Step(attempt == 0 ? "writing the configuration" : "writing the configuration again");
             const auto sent = exchange_.SendAcknowledged(CommandFrame::SetAll(kNode, wanted),
                                                          protocol::RSP_SHOW_CONFIG);
             if (sent.status == ExchangeStatus::LinkFailed) {
                 Fail(Outcome::PortError, "Set All: " + sent.problem);
-                return;
+                return std::nullopt;
             }
             if (sent.status == ExchangeStatus::Answered && attempt == 0) {
                 report_.notes.push_back("the controller acknowledged Set All (0x68)");
             }
-            const auto proof = GetAll("reading the configuration back");
+            auto proof = GetAll("reading the configuration back");
             if (!proof) {
-                return;
+                return std::nullopt;
             }
             report_.differences = CompareRecords(wanted, *proof);
             if (attempt >= retries_ || report_.differences.empty()) {
                 report_.notes.push_back(protocol::SetAllSummary(wanted, *proof));
             }
             if (report_.differences.empty()) {
-                return;
+                return proof;
             }
             if (attempt >= retries_) {
                 Fail(Outcome::Mismatch, "the controller does not hold what was written");
-                return;
+                return proof;
             }
         }
     }
@@ -309,6 +331,9 @@ class UnitRun {
         const auto current = GetAll("reading the configuration");
         if (!current) {
             return;
+        }
+        if (job_.watcher != nullptr) {
+            job_.watcher->Read(report_, *current);
         }
         report_.differences = CompareRecords(Expected(*current), *current);
         if (!report_.differences.empty()) {

@@ -14,9 +14,25 @@
 
 namespace fancfg::cli {
 
-enum class Subcommand { Firmware, Read, Write, Verify, Get, Set, Relay, Motor, UseSensor };
+enum class Subcommand { Firmware, Read, Write, Verify, Get, Set, Relay, Motor, UseSensor, Restore };
 
 std::string_view SubcommandName(Subcommand subcommand);
+
+struct UnitReport;
+
+// Hears every configuration read from or written to a unit, from the units' threads at once.
+class RecordWatcher {
+  public:
+    virtual ~RecordWatcher() = default;
+    // A configuration read for its own sake (read, verify).
+    virtual void Read(const UnitReport& unit, const protocol::ConfigRecord& record) = 0;
+    // What the unit holds, just before a whole configuration is written over it. False refuses
+    // the write: it could not be recorded, and a record is required.
+    virtual bool BeforeWrite(const UnitReport& unit, const protocol::ConfigRecord& current) = 0;
+    // The write and its read-back (nullopt when none came); the outcome is in `unit`.
+    virtual void Written(const UnitReport& unit, const protocol::ConfigRecord& sent,
+                         const std::optional<protocol::ConfigRecord>& readBack) = 0;
+};
 
 // What to do on every unit. Built once, before any port is opened, so that a bad file or value
 // stops the run before anything is sent.
@@ -27,6 +43,8 @@ struct Job {
     bool partial = false;                // write, verify: the file may lack lines
     const ParameterView* parameter = nullptr;  // get, set
     std::uint8_t value = 0;                    // set, relay, motor, use-sensor
+    std::optional<protocol::ConfigRecord> record;  // restore: the whole record to write
+    RecordWatcher* watcher = nullptr;              // the journal, when there is one
 };
 
 // How a unit came out. FileError: the unit was read, but the file asked for (read --save) could

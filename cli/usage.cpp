@@ -25,6 +25,15 @@ constexpr std::array kGlobalOptions{
     OptionEntry{"--json", "", "machine-readable output: one JSON object per unit and line",
                 &A::json},
     OptionEntry{"--quiet", "", "no progress lines and no notes", &A::quiet},
+    OptionEntry{"--journal", "PATH|postgresql://...|none",
+                "where every read and write is recorded: a SQLite file (by default "
+                "$XDG_DATA_HOME/fancfg/journal.sqlite3), a PostgreSQL server shared by a line's "
+                "stations, or none",
+                &A::journal},
+    OptionEntry{"--require-journal", "",
+                "refuse to write a unit whose configuration the journal cannot record first "
+                "(status 3)",
+                &A::requireJournal},
 };
 
 constexpr std::array<OptionEntry, 0> kNoOptions{};
@@ -32,6 +41,15 @@ constexpr std::array<OptionEntry, 0> kNoOptions{};
 constexpr std::array kReadOptions{
     OptionEntry{"--save", "FILE.QMT", "also save the configuration as the panel would", &A::save},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kHistoryOptions{
+    OptionEntry{"--since", "DATE", "only entries from this UTC date or time on", &A::since},
+    OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kEntryArgument{
+    OptionEntry{"ID", "", "the journal entry's id, as history shows it", &A::entryId},
 };
 
 constexpr std::array kWriteArguments{
@@ -86,6 +104,14 @@ constexpr std::array kSubcommands{
     SubcommandEntry{"use-sensor",
                     "on: the controller follows its sensor; off: the motor speed drives it",
                     kStateArgument},
+    SubcommandEntry{"history",
+                    "the journal's entries, newest first: id, kind, time, station, port, "
+                    "firmware, record and result (with --port: that port's only)",
+                    kHistoryOptions},
+    SubcommandEntry{"restore",
+                    "write the record of journal entry ID back to the unit as write does: Set "
+                    "All, then prove it with a fresh Get All",
+                    kEntryArgument},
 };
 
 }  // namespace

@@ -31,7 +31,9 @@ inline constexpr std::array kExitStatuses{
     ExitStatusEntry{ExitStatus::Ok, "every unit is ok"},
     ExitStatusEntry{ExitStatus::Mismatch, "a unit does not hold what was asked for (mismatch)"},
     ExitStatusEntry{ExitStatus::BadUsage, "bad usage or a bad file: nothing was sent to any unit"},
-    ExitStatusEntry{ExitStatus::PortError, "a port could not be opened, or failed"},
+    ExitStatusEntry{ExitStatus::PortError,
+                    "a port could not be opened, or failed; or, with --require-journal, the "
+                    "journal could not record a unit before a write"},
     ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
     ExitStatusEntry{ExitStatus::NotWritten,
                     "a file the run writes (a results row, read --save) could not be written"},
@@ -65,6 +67,10 @@ struct Arguments {
     std::string value;
     std::string state;
     int speed = 0;
+    std::string journal;
+    bool requireJournal = false;
+    std::string since;    // history
+    std::string entryId;  // restore
 };
 
 // Where an option or argument puts its value.

@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -47,8 +48,14 @@ CliRun RunTool(const std::vector<std::string>& args) {
     static const auto discovery = port_discovery::PortDiscovery::ForThisSystem();
     CapturedStream out;
     CapturedStream err;
+    // Every run keeps a journal, in the test's working folder unless the test names one, so
+    // that the tool is always tried with its journal on and never writes into the home folder.
+    std::vector<std::string> withJournal = args;
+    if (std::find(args.begin(), args.end(), "--journal") == args.end()) {
+        withJournal.insert(withJournal.begin(), {"--journal", "journal-of-cli-tests.sqlite3"});
+    }
     CliRun run;
-    run.status = RunCli(args, {out.Stream(), err.Stream(), false}, discovery);
+    run.status = RunCli(withJournal, {out.Stream(), err.Stream(), false}, discovery);
     run.out = out.Text();
     run.err = err.Text();
     return run;

@@ -1,0 +1,76 @@
+// One journal entry on SQLite: the time Record takes for a write entry with all three records,
+// into a file that already holds entries, as on a station that has been at work for a while.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "journal/journal.h"
+#include "journal/sqlite_store.h"
+
+namespace {
+
+using namespace fancfg;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmEntries = 2000;
+constexpr int kMeasured = 2000;
+
+journal::Entry WriteEntry(int n) {
+    journal::Entry e;
+    e.kind = journal::EntryKind::Write;
+    e.station = "line-3";
+    e.user = "tech";
+    e.program = "fancfg-cli";
+    e.version = "2.18";
+    e.port = "/dev/ttyUSB" + std::to_string(n % 16);
+    e.adapter = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    e.usbSerial = "A50285BI";
+    e.firmware = "FW1.3";
+    protocol::ConfigRecord record;
+    record.bytes.fill(static_cast<std::uint8_t>(n));
+    e.record = record;
+    e.sent = record;
+    e.readBack = record;
+    e.result = "ok";
+    return e;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "fancfg-bench-journal.sqlite3";
+    bool allRecorded = true;
+    std::vector<double> times;
+    {
+        journal::Journal journal(std::make_unique<journal::SqliteStore>(path.string()), nullptr);
+        for (int n = 0; n < kWarmEntries; ++n) {
+            allRecorded = journal.Record(WriteEntry(n)) && allRecorded;
+        }
+        times.reserve(kMeasured);
+        for (int n = 0; n < kMeasured; ++n) {
+            const auto t0 = Clock::now();
+            allRecorded = journal.Record(WriteEntry(n)) && allRecorded;
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+    }
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(path.string() + suffix, ignored);
+    }
+    std::printf("one journal entry on SQLite (WAL), %d entries after %d\n", kMeasured,
+                kWarmEntries);
+    std::printf("  median %.3f ms (target < 1 ms), 90th %.3f ms, 99th %.3f ms\n",
+                Percentile(times, 0.5), Percentile(times, 0.9), Percentile(times, 0.99));
+    std::printf("  every entry recorded: %s\n", allRecorded ? "yes" : "NO");
+    return allRecorded ? 0 : 1;
+}

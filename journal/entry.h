@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/config_record.h"
+
+namespace fancfg::journal {
+
+// Why an entry was made. A backup is the record read just before a whole configuration is
+// written, so that what the unit held can always be brought back.
+enum class EntryKind { Read, BackupBeforeWrite, Write };
+
+std::string_view KindName(EntryKind kind);  // read, backup, write
+std::optional<EntryKind> ParseKind(std::string_view name);
+
+// One configuration read from or written to one controller.
+struct Entry {
+    EntryKind kind = EntryKind::Read;
+    std::string when;  // UTC, "2026-12-16T16:05:14.123Z"; filled in by the journal when empty
+    std::string station;
+    std::string user;
+    std::string program;
+    std::string version;
+    std::string port;       // as the technician named it
+    std::string adapter;    // the by-id name; empty when the device has none
+    std::string usbSerial;  // the adapter's serial number; empty when it has none
+    std::string firmware;
+    std::optional<protocol::ConfigRecord> record;    // as read
+    std::optional<protocol::ConfigRecord> sent;      // write: what went to the unit
+    std::optional<protocol::ConfigRecord> readBack;  // write: what the unit held afterwards
+    std::string result;  // ok, mismatch, no-reply, ...
+
+    bool operator==(const Entry&) const = default;
+};
+
+// An entry as the store keeps it.
+struct StoredEntry {
+    std::int64_t id = 0;
+    Entry entry;
+};
+
+// Now, in the form entries carry.
+std::string UtcNow();
+
+// A record as 30 lower-case hex digits, and back; nullopt for anything else.
+std::string RecordHex(const protocol::ConfigRecord& record);
+std::optional<protocol::ConfigRecord> ParseRecordHex(std::string_view text);
+
+}  // namespace fancfg::journal

@@ -1,0 +1,98 @@
+#include "journal/schema.h"
+
+namespace fancfg::journal {
+
+namespace {
+
+Field RecordField(const std::optional<protocol::ConfigRecord>& record) {
+    if (!record) {
+        return std::nullopt;
+    }
+    return RecordHex(*record);
+}
+
+std::optional<protocol::ConfigRecord> FieldRecord(const Field& field) {
+    if (!field) {
+        return std::nullopt;
+    }
+    return ParseRecordHex(*field);
+}
+
+std::string Text(const Field& field) { return field.value_or(std::string()); }
+
+std::string ColumnList() {
+    std::string list;
+    for (const std::string_view column : kEntryColumns) {
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += column;
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<Field> EntryFields(const Entry& e) {
+    return {std::string(KindName(e.kind)),
+            e.when,
+            e.station,
+            e.user,
+            e.program,
+            e.version,
+            e.port,
+            e.adapter,
+            e.usbSerial,
+            e.firmware,
+            RecordField(e.record),
+            RecordField(e.sent),
+            RecordField(e.readBack),
+            e.result};
+}
+
+Entry EntryFromFields(std::span<const Field> f) {
+    Entry e;
+    if (f.size() != kEntryColumns.size()) {
+        return e;
+    }
+    e.kind = ParseKind(Text(f[0])).value_or(EntryKind::Read);
+    e.when = Text(f[1]);
+    e.station = Text(f[2]);
+    e.user = Text(f[3]);
+    e.program = Text(f[4]);
+    e.version = Text(f[5]);
+    e.port = Text(f[6]);
+    e.adapter = Text(f[7]);
+    e.usbSerial = Text(f[8]);
+    e.firmware = Text(f[9]);
+    e.record = FieldRecord(f[10]);
+    e.sent = FieldRecord(f[11]);
+    e.readBack = FieldRecord(f[12]);
+    e.result = Text(f[13]);
+    return e;
+}
+
+std::string InsertStatement(std::string_view placeholderPrefix) {
+    std::string values;
+    for (std::size_t i = 1; i <= kEntryColumns.size(); ++i) {
+        if (!values.empty()) {
+            values += ", ";
+        }
+        values += placeholderPrefix;
+        values += std::to_string(i);
+    }
+    return "INSERT INTO entries (" + ColumnList() + ") VALUES (" + values + ")";
+}
+
+std::string SelectStatement(std::string_view placeholderPrefix) {
+    const std::string p(placeholderPrefix);
+    // The casts give PostgreSQL the parameters' types, which a bare "IS NULL" does not.
+    const std::string port = "CAST(" + p + "1 AS TEXT)";
+    const std::string since = "CAST(" + p + "2 AS TEXT)";
+    const std::string id = "CAST(" + p + "3 AS BIGINT)";
+    return "SELECT id, " + ColumnList() + " FROM entries WHERE (" + port + " IS NULL OR port = " +
+           port + ") AND (" + since + " IS NULL OR at_utc >= " + since + ") AND (" + id +
+           " IS NULL OR id = " + id + ") ORDER BY id DESC";
+}
+
+}  // namespace fancfg::journal

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "journal/entry.h"
+
+namespace fancfg::journal {
+
+// Which entries to list.
+struct Query {
+    std::string port;   // only this port's entries; all when empty
+    std::string since;  // only entries from this UTC date or time on ("2026-12-01"); all when empty
+    std::optional<std::int64_t> id;  // just this entry
+};
+
+// Where entries are kept. A store may fail at any moment (disk full, server gone); it says why
+// and keeps what it held already.
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    // Writes all the entries or none of them. Empty on success, else why not.
+    virtual std::string Append(std::span<const Entry> entries) = 0;
+    // Newest first. Fills `error` and returns nothing when the store cannot be read.
+    virtual std::vector<StoredEntry> List(const Query& query, std::string& error) = 0;
+    // The file or server, for messages.
+    virtual const std::string& Name() const = 0;
+};
+
+}  // namespace fancfg::journal

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "journal/journal_location.h"
+#include "journal/store.h"
+
+namespace fancfg::journal {
+
+// The store a location names; null with `error` saying why when this build cannot keep one
+// there. Never called for StoreKind::None.
+std::unique_ptr<Store> MakeStore(const JournalLocation& location, std::string& error);
+
+}  // namespace fancfg::journal

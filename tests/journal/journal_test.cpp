@@ -1,0 +1,231 @@
+#include "journal/journal.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../config_file/child_process.h"
+#include "../config_file/temp_dir.h"
+#include "journal/journal_location.h"
+#include "journal/schema.h"
+#include "journal/sqlite_store.h"
+
+namespace fancfg::journal {
+namespace {
+
+using config_file::testing::RunInChild;
+using config_file::testing::TempDir;
+
+Entry SampleEntry(EntryKind kind, std::string port, std::uint8_t first) {
+    Entry e;
+    e.kind = kind;
+    e.station = "line-3";
+    e.user = "tech";
+    e.program = "fancfg-cli";
+    e.version = "2.18";
+    e.port = std::move(port);
+    e.adapter = "/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0";
+    e.usbSerial = "A50285BI";
+    e.firmware = "V2.18";
+    protocol::ConfigRecord record;
+    for (std::size_t i = 0; i < record.bytes.size(); ++i) {
+        record.bytes[i] = static_cast<std::uint8_t>(first + i);
+    }
+    e.record = record;
+    if (kind == EntryKind::Write) {
+        e.sent = record;
+        e.readBack = record;
+    }
+    e.result = "ok";
+    return e;
+}
+
+std::string PragmaText(const std::string& path, const char* pragma) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+std::vector<StoredEntry> ListAll(Journal& journal) {
+    std::string error;
+    auto entries = journal.List({}, error);
+    EXPECT_EQ(error, "");
+    return entries;
+}
+
+TEST(JournalEntry, RecordHexRoundTripsAndRejectsOtherText) {
+    protocol::ConfigRecord record;
+    record.bytes = {0x00, 0x0f, 0xa0, 0xff, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    EXPECT_EQ(RecordHex(record), "000fa0ff0102030405060708090a0b");
+    EXPECT_EQ(ParseRecordHex(RecordHex(record)), record);
+    EXPECT_EQ(ParseRecordHex("000fa0ff0102030405060708090a0"), std::nullopt);
+    EXPECT_EQ(ParseRecordHex("000fa0ff0102030405060708090a0g"), std::nullopt);
+}
+
+TEST(JournalEntry, TimeIsUtcWithMilliseconds) {
+    const std::string now = UtcNow();
+    ASSERT_EQ(now.size(), 24u) << now;
+    EXPECT_EQ(now[10], 'T');
+    EXPECT_EQ(now.back(), 'Z');
+}
+
+TEST(JournalLocation, OptionAndEnvironmentChooseTheStore) {
+    const auto env = [](std::optional<std::string> data) -> EnvironmentReader {
+        return [data](std::string_view name) -> std::optional<std::string> {
+            if (name == "XDG_DATA_HOME") {
+                return data;
+            }
+            if (name == "HOME") {
+                return "/home/tech";
+            }
+            return std::nullopt;
+        };
+    };
+    EXPECT_EQ(DefaultJournalPath(env("/data")), "/data/fancfg/journal.sqlite3");
+    EXPECT_EQ(DefaultJournalPath(env(std::nullopt)),
+              "/home/tech/.local/share/fancfg/journal.sqlite3");
+    EXPECT_EQ(DefaultJournalPath(env("relative")),
+              "/home/tech/.local/share/fancfg/journal.sqlite3");
+    EXPECT_EQ(ParseJournalLocation("none", env("/d")).kind, StoreKind::None);
+    EXPECT_EQ(ParseJournalLocation("postgresql://db/line", env("/d")).kind, StoreKind::Postgresql);
+    const JournalLocation file = ParseJournalLocation("/tmp/j.db", env("/d"));
+    EXPECT_EQ(file.kind, StoreKind::SqliteFile);
+    EXPECT_EQ(file.target, "/tmp/j.db");
+    EXPECT_EQ(ParseJournalLocation("", env("/d")).target, "/d/fancfg/journal.sqlite3");
+}
+
+TEST(SqliteJournal, KeepsEveryFieldAndListsNewestFirstWithFilters) {
+    TempDir dir;
+    const std::string path = (dir / "sub" / "journal.sqlite3").string();
+    Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+    Entry first = SampleEntry(EntryKind::BackupBeforeWrite, "/dev/ttyUSB0", 1);
+    first.when = "2026-11-30T10:00:00.000Z";
+    Entry second = SampleEntry(EntryKind::Write, "/dev/ttyUSB0", 2);
+    second.when = "2026-12-02T10:00:00.000Z";
+    Entry third = SampleEntry(EntryKind::Read, "/dev/ttyUSB1", 3);
+    third.record.reset();
+    third.result = "no-reply";
+    ASSERT_TRUE(journal.Record(first));
+    ASSERT_TRUE(journal.Record(second));
+    ASSERT_TRUE(journal.Record(third));
+
+    const auto all = ListAll(journal);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].entry, first);
+    EXPECT_EQ(all[1].entry, second);
+    EXPECT_FALSE(all[0].entry.when.empty());
+    EXPECT_EQ(all[0].entry.record, std::nullopt);
+    EXPECT_GT(all[0].id, all[1].id);
+
+    std::string error;
+    EXPECT_EQ(journal.List(Query{"/dev/ttyUSB0", "", std::nullopt}, error).size(), 2u);
+    EXPECT_EQ(journal.List(Query{"/dev/ttyUSB0", "2026-12-01", std::nullopt}, error).size(), 1u);
+    const auto one = journal.List(Query{"", "", all[2].id}, error);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].entry, first);
+    EXPECT_EQ(error, "");
+}
+
+TEST(SqliteJournal, NewFileIsWalAtTheCurrentSchemaVersion) {
+    TempDir dir;
+    const std::string path = (dir / "journal.sqlite3").string();
+    {
+        Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+        ASSERT_TRUE(journal.Record(SampleEntry(EntryKind::Read, "p", 0)));
+    }
+    EXPECT_EQ(PragmaText(path, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(PragmaText(path, "PRAGMA user_version"), std::to_string(kSchemaVersion));
+}
+
+TEST(SqliteJournal, JournalFromANewerProgramIsLeftAlone) {
+    TempDir dir;
+    const std::string path = (dir / "journal.sqlite3").string();
+    {
+        Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+        ASSERT_TRUE(journal.Record(SampleEntry(EntryKind::Read, "p", 0)));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    std::vector<std::string> notices;
+    {
+        Journal journal(std::make_unique<SqliteStore>(path),
+                        [&](std::string_view n) { notices.emplace_back(n); });
+        EXPECT_FALSE(journal.Record(SampleEntry(EntryKind::Read, "p", 1)));
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("newer version"), std::string::npos) << notices[0];
+    EXPECT_EQ(PragmaText(path, "PRAGMA user_version"), "99");
+    EXPECT_EQ(PragmaText(path, "SELECT count(*) FROM entries"), "1");
+}
+
+TEST(SqliteJournal, SeveralProcessesWritingAtOnceLoseNothing) {
+    TempDir dir;
+    const std::string path = (dir / "journal.sqlite3").string();
+    constexpr int kProcesses = 4;
+    constexpr int kEntriesEach = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+            bool all = true;
+            for (int i = 0; i < kEntriesEach; ++i) {
+                all = journal.Record(SampleEntry(EntryKind::Write, "unit" + std::to_string(p),
+                                                 static_cast<std::uint8_t>(i))) &&
+                      all;
+            }
+            _exit(all ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+    const auto all = ListAll(journal);
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kProcesses * kEntriesEach));
+    std::set<std::int64_t> ids;
+    for (const auto& stored : all) {
+        ids.insert(stored.id);
+    }
+    EXPECT_EQ(ids.size(), all.size());
+}
+
+TEST(SqliteJournal, SeveralThreadsShareOneJournal) {
+    TempDir dir;
+    Journal journal(std::make_unique<SqliteStore>((dir / "journal.sqlite3").string()), nullptr);
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&journal, t] {
+            for (int i = 0; i < 10; ++i) {
+                journal.Record(SampleEntry(EntryKind::Read, "t" + std::to_string(t), 0));
+            }
+        });
+    }
+    threads.clear();
+    EXPECT_EQ(ListAll(journal).size(), 40u);
+}
+
+}  // namespace
+}  // namespace fancfg::journal
