@@ -240,7 +240,9 @@ std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Ar
                                                                        const CliStreams& streams) {
     const journal::JournalLocation location =
         journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
-    if (location.kind == journal::StoreKind::None) {
+    // The default journal is only for builds that can keep one; --journal asks for it outright.
+    if (location.kind == journal::StoreKind::None ||
+        (a.journal.empty() && !journal::CanKeepJournal())) {
         return std::unique_ptr<journal::Journal>();
     }
     std::string error;
@@ -408,7 +410,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     const auto journal = std::move(std::get<std::unique_ptr<journal::Journal>>(opened));
     if (name == "history") {
         if (!journal) {
-            return Usage(streams, "history reads the journal: --journal none has none");
+            return Usage(streams, "history reads the journal, and this run keeps none (--journal none, or a build without one)");
         }
         return ShowHistory(*journal, a, streams);
     }
@@ -416,11 +418,11 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         return Usage(streams, "--port is required: the unit's port (COMn, a path or a by-id name)");
     }
     if (a.requireJournal && !journal) {
-        return Usage(streams, "--require-journal needs a journal, not --journal none");
+        return Usage(streams, "--require-journal needs a journal, and this run keeps none (--journal none, or a build without one)");
     }
     auto built = name == "restore"
                      ? (journal ? RestoreJob(*journal, a)
-                                : UsageError{"restore reads the journal: --journal none has none"})
+                                : UsageError{"restore reads the journal, and this run keeps none (--journal none, or a build without one)"})
                      : BuildJob(name, a);
     if (const auto* error = std::get_if<UsageError>(&built)) {
         return Usage(streams, error->message);

@@ -22,4 +22,8 @@ std::unique_ptr<Store> MakeStore(const JournalLocation& location, std::string& e
     return nullptr;
 }
 
+bool CanKeepJournal() {
+    return true;
+}
+
 }  // namespace fancfg::journal

@@ -12,4 +12,8 @@ namespace fancfg::journal {
 // there. Never called for StoreKind::None.
 std::unique_ptr<Store> MakeStore(const JournalLocation& location, std::string& error);
 
+// Whether this build can keep a journal at all. One that cannot (no SQLite or libpq, as on
+// Windows today) runs without one unless --journal names a store, which it then refuses.
+bool CanKeepJournal();
+
 }  // namespace fancfg::journal

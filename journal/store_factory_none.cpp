@@ -4,8 +4,13 @@ namespace fancfg::journal {
 
 // Builds without SQLite and libpq (the Windows one) keep no journal.
 std::unique_ptr<Store> MakeStore(const JournalLocation&, std::string& error) {
-    error = "this build keeps no journal; give --journal none";
+    error = "this build keeps no journal (it has no SQLite or PostgreSQL): leave --journal out "
+            "or give --journal none";
     return nullptr;
+}
+
+bool CanKeepJournal() {
+    return false;
 }
 
 }  // namespace fancfg::journal
