@@ -155,8 +155,11 @@ class StubbornController : public WholeRecord {
 
 TEST_F(StubbornController, SetAllShowsTheReadBackAndSaysWhatWasNotTaken) {
     GetAll();
+    auto before = Frames().size();
     Choose(id::kStartRunTime, 3);  // 1.0s
-    const auto before = Frames().size();
+    // The change's own frame first, so that it is not taken for one of Set All's.
+    ASSERT_TRUE(WaitForFrames(before + 1));
+    before = Frames().size();
 
     Click(id::kSetAll);
 
