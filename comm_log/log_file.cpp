@@ -1,12 +1,14 @@
 #include "comm_log/log_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -53,11 +55,14 @@ std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& err
         error = OpenError(path, errno);
         return nullptr;
     }
-    posix::UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    posix::UniqueFd wake;
+#ifndef _WIN32
+    wake.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake.Valid()) {
         error = "cannot open log file '" + path + "': " + std::strerror(errno);
         return nullptr;
     }
+#endif
     return std::unique_ptr<LogFile>(new LogFile(std::move(fd), std::move(wake), path, limits));
 }
 
@@ -75,8 +80,10 @@ LogFile::~LogFile() {
         giveUpAt_ = SteadyClock::now() + limits_.closeGrace;
     }
     queued_.notify_all();
-    const std::uint64_t one = 1;
-    while (::write(wake_.Get(), &one, sizeof one) < 0 && errno == EINTR) {
+    if (wake_.Valid()) {
+        const std::uint64_t one = 1;
+        while (::write(wake_.Get(), &one, sizeof one) < 0 && errno == EINTR) {
+        }
     }
     writer_.join();
     if (droppedUnsaid_ > 0) {
@@ -117,10 +124,12 @@ bool LogFile::WaitWritten(std::chrono::milliseconds timeout) {
 void LogFile::Run() {
     // A FIFO whose reader went away would otherwise end the whole process on the next write:
     // the signal goes to the writing thread, which takes EPIPE instead.
+#ifndef _WIN32
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+#endif
 
     for (;;) {
         std::deque<EntryPtr> batch;
@@ -204,6 +213,10 @@ bool LogFile::WriteAll(const std::string& text, std::size_t& unwritten) {
 }
 
 bool LogFile::WaitWritable() {
+#ifdef _WIN32
+    // Windows files and pipes opened this way block in write() and never ask to wait.
+    return true;
+#else
     for (;;) {
         int timeout = -1;
         {
@@ -228,6 +241,7 @@ bool LogFile::WaitWritable() {
             return false;
         }
     }
+#endif
 }
 
 void LogFile::ReportFailure(int error) {

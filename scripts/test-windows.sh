@@ -110,7 +110,8 @@ check() {
   if [ -f "$scratch/saved.QMT" ]; then mv "$scratch/saved.QMT" "$scratch/linux-saved.QMT"; fi
   "$wine" "$cli_windows" "${windows_args[@]}" >"$scratch/windows.out" 2>"$scratch/windows.err" ||
     windows_status=$?
-  local alike="s|$linux_device|PORT|g; s|COM5|PORT|g; s|Z:${scratch//\//\\\\}\\\\|$scratch/|g"
+  # What may differ: the port's name, the scratch folder's spelling and the time of each row.
+  local alike="s|$linux_device|PORT|g; s|COM5|PORT|g; s|Z:${scratch//\//\\\\}\\\\|$scratch/|g; s|\"time\":\"[0-9TZ:-]*\"|\"time\":\"TIME\"|g"
   local problems=()
   [ "$linux_status" = "$expected" ] || problems+=("Linux exit status $linux_status, not $expected")
   [ "$windows_status" = "$expected" ] || problems+=("Windows exit status $windows_status, not $expected")
