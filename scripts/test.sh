@@ -37,6 +37,7 @@ fi
 # and the cache would otherwise keep that.
 FANCFG_BUILD_DIR="$root/build" "$root/scripts/build.sh" -DFANCFG_WERROR=$werror \
   -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=ON
+stage_done build
 "$root/scripts/test-windows.sh" "$root/build"
 stage_done "Windows stage"
 summary=$(printf '%s, ' "${timings[@]}")
