@@ -89,27 +89,27 @@ class ScreenReaderPanel : public ConnectedPanel {};
 TEST_F(ScreenReaderPanel, EveryShownControlHasANameOfItsOwnAndEveryInputSaysWhatItDoes) {
     Connect();  // the lists hold values: a list is not named by its value
     std::map<std::string, int> seen;
-    for (const auto& spec : PanelTemplate().controls) {
-        if (spec.id == platform::kNoId || !spec.visible) {
+    for (const auto& control : PanelTemplate().controls) {
+        if (control.id == platform::kNoId || !control.visible) {
             continue;
         }
-        QWidget* widget = Dlg().Control(spec.id);
-        ASSERT_NE(widget, nullptr) << spec.id;
+        QWidget* widget = Dlg().Control(control.id);
+        ASSERT_NE(widget, nullptr) << control.id;
         const std::string name = NamedBy(widget);
-        EXPECT_FALSE(name.empty()) << spec.member;
-        EXPECT_EQ(name.find_first_not_of(' '), 0U) << spec.member << " is named by blanks";
-        if (spec.kind == ControlKind::GroupBox) {
+        EXPECT_FALSE(name.empty()) << control.member;
+        EXPECT_EQ(name.find_first_not_of(' '), 0U) << control.member << " is named by blanks";
+        if (control.kind == ControlKind::GroupBox) {
             continue;  // a group is titled like what it holds
         }
-        const auto [where, fresh] = seen.emplace(name, spec.id);
-        EXPECT_TRUE(fresh) << spec.member << " has the name of control " << where->second << ": "
+        const auto [where, fresh] = seen.emplace(name, control.id);
+        EXPECT_TRUE(fresh) << control.member << " has the name of control " << where->second << ": "
                            << name;
         const bool input =
-            spec.kind == ControlKind::PushButton || spec.kind == ControlKind::DropDownList ||
-            spec.kind == ControlKind::EditableDropDown || spec.kind == ControlKind::AutoCheckBox ||
-            spec.kind == ControlKind::Trackbar;
+            control.kind == ControlKind::PushButton || control.kind == ControlKind::DropDownList ||
+            control.kind == ControlKind::EditableDropDown || control.kind == ControlKind::AutoCheckBox ||
+            control.kind == ControlKind::Trackbar;
         if (input) {
-            EXPECT_FALSE(Spoken(widget, QAccessible::Description).empty()) << spec.member;
+            EXPECT_FALSE(Spoken(widget, QAccessible::Description).empty()) << control.member;
         }
     }
 
