@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "serial/descriptor_wait.h"
 #include "serial/line_termios.h"
 
 namespace fancfg::serial {
@@ -20,43 +21,6 @@ using Clock = std::chrono::steady_clock;
 // How long a write of count bytes may take.
 std::chrono::milliseconds WriteAllowance(std::size_t count) {
     return std::chrono::milliseconds(3 * static_cast<std::int64_t>(count) + 2);
-}
-
-timespec ToTimespec(Clock::duration d) {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
-    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-}
-
-struct PollOutcome {
-    // What the device reported; 0 when the deadline passed first.
-    short deviceEvents = 0;
-    bool interrupted = false;
-    bool failed = false;
-};
-
-// Waits until fd is ready for events, interruptFd (-1: none) becomes readable, or the deadline
-// passes.
-PollOutcome WaitFor(int fd, short events, Clock::time_point deadline, int interruptFd) {
-    std::array<pollfd, 2> entries{pollfd{fd, events, 0}, pollfd{interruptFd, POLLIN, 0}};
-    const nfds_t count = interruptFd >= 0 ? 2 : 1;
-    for (;;) {
-        const auto remaining = deadline - Clock::now();
-        if (remaining <= Clock::duration::zero()) {
-            return {};
-        }
-        const timespec timeout = ToTimespec(remaining);
-        const int ready = ::ppoll(entries.data(), count, &timeout, nullptr);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return PollOutcome{0, false, true};
-        }
-        if (ready == 0) {
-            continue;  // woke a hair early; the deadline check above decides
-        }
-        return PollOutcome{entries[0].revents, count == 2 && entries[1].revents != 0, false};
-    }
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> data, Clock::time_point deadline) {
@@ -73,9 +37,9 @@ bool WriteAll(int fd, std::span<const std::uint8_t> data, Clock::time_point dead
         if (n < 0 && errno != EAGAIN) {
             return false;
         }
-        const PollOutcome outcome = WaitFor(fd, POLLOUT, deadline, -1);
-        if (outcome.failed || outcome.deviceEvents == 0 ||
-            (outcome.deviceEvents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        const DescriptorWait outcome = WaitForDescriptor(fd, POLLOUT, deadline);
+        if (outcome.failed || outcome.events == 0 ||
+            (outcome.events & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             return false;
         }
     }
@@ -190,19 +154,19 @@ ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window
         if (end == ReadEnd::FirstData && count > 0) {
             break;
         }
-        const PollOutcome outcome = WaitFor(fd_.Get(), POLLIN, deadline, interruptFd);
+        const DescriptorWait outcome = WaitForDescriptor(fd_.Get(), POLLIN, deadline, interruptFd);
         if (outcome.interrupted) {
             return {ReadStatus::Interrupted, count};
         }
-        if (outcome.failed || (outcome.deviceEvents & POLLNVAL) != 0) {
+        if (outcome.failed || (outcome.events & POLLNVAL) != 0) {
             return {ReadStatus::Failed, count};
         }
-        if (outcome.deviceEvents == 0) {
+        if (outcome.events == 0) {
             break;  // the window is over
         }
         // A hang-up or error is confirmed by the read that follows: it collects any bytes still
         // there, and fails once none are left.
-        linkTrouble = (outcome.deviceEvents & (POLLHUP | POLLERR)) != 0;
+        linkTrouble = (outcome.events & (POLLHUP | POLLERR)) != 0;
     }
     buffer[count] = 0;
     return {ReadStatus::Ok, count};

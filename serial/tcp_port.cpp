@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "serial/descriptor_wait.h"
 #include "serial/rfc2217.h"
 #include "serial/tcp_connect.h"
 
@@ -50,30 +51,16 @@ int RefusalError(std::string_view said) {
 
 enum class Wait { Ready, Interrupted, TimedOut, Failed };
 
-// Waits until fd has something for `events`, interruptFd (-1: none) becomes readable, or the
-// deadline passes.
+// The shared wait, in the words this port's loops use.
 Wait WaitFor(int fd, short events, Clock::time_point deadline, int interruptFd = -1) {
-    std::array<pollfd, 2> entries{pollfd{fd, events, 0}, pollfd{interruptFd, POLLIN, 0}};
-    const nfds_t count = interruptFd >= 0 ? 2 : 1;
-    for (;;) {
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) {
-            return Wait::TimedOut;
-        }
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
-                               static_cast<long>(ns % 1'000'000'000)};
-        const int ready = ::ppoll(entries.data(), count, &timeout, nullptr);
-        if (ready < 0 && errno != EINTR) {
-            return Wait::Failed;
-        }
-        if (ready > 0) {
-            if (count == 2 && entries[1].revents != 0) {
-                return Wait::Interrupted;
-            }
-            return Wait::Ready;
-        }
+    const DescriptorWait outcome = WaitForDescriptor(fd, events, deadline, interruptFd);
+    if (outcome.failed) {
+        return Wait::Failed;
     }
+    if (outcome.interrupted) {
+        return Wait::Interrupted;
+    }
+    return outcome.events != 0 ? Wait::Ready : Wait::TimedOut;
 }
 
 // A reply trickles out of the far side's line byte by byte; a server that holds small segments
