@@ -193,6 +193,9 @@ TEST_F(SerialRecordTest, AFloodOfNoiseStaysBoundedAndTheLinkGoesOn) {
     client.RequestWrite(Frame(protocol::CMD_GET_ALL));
     const auto sent = line.Read(8, 2s);
     EXPECT_EQ(sent, Frame(protocol::CMD_GET_ALL));
+    // The frame can reach the other end before the worker has recorded it.
+    EXPECT_TRUE(test_support::WaitUntil(
+        [&] { return small.Entries().back()->kind == EntryKind::Written; }, 10s));
     const auto last = small.Entries().back();
     EXPECT_EQ(last->kind, EntryKind::Written);
     EXPECT_EQ(last->text, "CMD_GET_ALL asks for the whole configuration");

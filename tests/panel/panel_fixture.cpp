@@ -73,7 +73,10 @@ int DescriptorsOpenOn(const std::string& path) {
 PanelFixture::PanelFixture() {
     Application();
     simOptions.log = {};
-    panelOptions.serial.timing.readWindow = 60ms;
+    // Short enough to keep the suite fast, long enough that a controller thread kept off the
+    // processor for a while on a loaded machine still answers inside the window: a Set All whose
+    // read-back lands outside it never finishes.
+    panelOptions.serial.timing.readWindow = 150ms;
     panelOptions.busyPause = 50ms;
 }
 
