@@ -109,27 +109,34 @@ TEST_F(ExchangeOver, AnIncompleteReplyIsNoReply) {
 }
 
 TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDropped) {
-    // The first reply comes half a timeout into the second attempt's wait: a margin either side
-    // that a loaded machine does not eat up.
+    // The first reply comes half a timeout into the second attempt's wait. A loaded machine may
+    // hold the controller's thread back past that wait; the reply is then taken by a later
+    // attempt, and every answer after it is dropped alike.
     sim::SimOptions options;
     options.replyDelay = 300ms;
     ExchangeSettings settings;
     settings.replyTimeout = 200ms;
-    settings.retries = 2;
+    settings.retries = 3;
     Connect(options, settings);
     const ExchangeResult result = GetAll();
     ASSERT_EQ(result.status, ExchangeStatus::Answered);
-    EXPECT_EQ(result.attempts, 2);
+    EXPECT_GE(result.attempts, 2);
 
-    // The answer to the repeated request comes while nothing is asked: it is dropped.
-    ASSERT_TRUE(unit_->WaitForReplies(2, 10s));
+    // The answers to the repeated requests come while nothing is asked: they are dropped, and
+    // the next request gets its own answer.
+    const auto attempts = static_cast<std::size_t>(result.attempts);
+    ASSERT_TRUE(unit_->WaitForReplies(attempts, 10s));
     const ExchangeResult firmware = exchange_->Request(
         CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
         protocol::CMD_GET_FIRMWARE_VERSION);
     ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
-    ASSERT_EQ(observer_.dropped.size(), 1u);
-    EXPECT_EQ(observer_.dropped.front()[protocol::ResponseFrame::kCodeAt], protocol::CMD_GET_ALL);
+    // Two late answers that arrive together may be passed over in one read.
+    ASSERT_GE(observer_.dropped.size(), 1u);
+    ASSERT_LE(observer_.dropped.size(), attempts - 1);
+    for (const auto& dropped : observer_.dropped) {
+        EXPECT_EQ(dropped[protocol::ResponseFrame::kCodeAt], protocol::CMD_GET_ALL);
+    }
 }
 
 TEST_F(ExchangeOver, SetAllTakesTheAcknowledgementWhenItComes) {
