@@ -330,13 +330,19 @@ class UnitRun {
         }
     }
 
-    void Verify() {
+    // A configuration read for its own sake, recorded as a read.
+    std::optional<ConfigRecord> ReadRecorded() {
         const auto current = GetAll("reading the configuration");
+        if (current && job_.watcher != nullptr) {
+            job_.watcher->Read(report_, *current);
+        }
+        return current;
+    }
+
+    void Verify() {
+        const auto current = ReadRecorded();
         if (!current) {
             return;
-        }
-        if (job_.watcher != nullptr) {
-            job_.watcher->Read(report_, *current);
         }
         report_.differences = CompareRecords(Expected(*current), *current);
         if (!report_.differences.empty()) {
@@ -346,12 +352,9 @@ class UnitRun {
 
     // The file beside what the unit holds; a read, recorded as one.
     void Diff() {
-        const auto current = GetAll("reading the configuration");
+        const auto current = ReadRecorded();
         if (!current) {
             return;
-        }
-        if (job_.watcher != nullptr) {
-            job_.watcher->Read(report_, *current);
         }
         const auto comparison = config_file::CompareWithFile(job_.lines, *current);
         for (const auto& compared : comparison.parameters) {

@@ -127,8 +127,14 @@ void CompareWindow::ShowComparison(const config_file::FileComparison& comparison
             item->setFont(column, font);
         }
         const bool sendable = Sendable(p);
-        item->setFlags(sendable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled);
-        item->setCheckState(kParameter, sendable && p.differs ? Qt::Checked : Qt::Unchecked);
+        // Only a row that can be sent has a box to choose it by.
+        if (sendable) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(kParameter, p.differs ? Qt::Checked : Qt::Unchecked);
+        } else {
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setData(kParameter, Qt::CheckStateRole, QVariant());
+        }
         std::string_view why;
         if (!p.fileValue) {
             why = kNotInFile;

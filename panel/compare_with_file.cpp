@@ -79,8 +79,9 @@ void CDravixDlg::AddCompareEntry(QMenu& menu) {
 }
 
 void CDravixDlg::OnCompareWithFile() {
-    // Without a port there is no controller to compare with; the entry is disabled then.
-    if (m_portOpen == 0 || compare_.stage != CompareStage::Idle) {
+    // Without a port there is no controller to compare with; the entry is disabled then. A run
+    // still waiting for a reply is given up: a new comparison starts from a fresh read.
+    if (m_portOpen == 0) {
         return;
     }
     const std::optional<std::string> path =
