@@ -37,6 +37,7 @@ class ChosenFile : public platform::FileDialogs {
   public:
     std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
                                               std::string_view) override {
+        ++asked;
         return choice;
     }
     std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
@@ -44,6 +45,7 @@ class ChosenFile : public platform::FileDialogs {
         return std::nullopt;
     }
     std::optional<std::string> choice;
+    int asked = 0;
 };
 
 class Compare : public ConnectedPanel {
@@ -188,6 +190,16 @@ TEST_F(Compare, TheBackgroundMenuOffersItWithItsShortcut) {
     EXPECT_EQ(shown, "Compare with File... Ctrl+D");
     ASSERT_NE(Dlg().CompareWindowIfOpen(), nullptr);
     EXPECT_TRUE(Dlg().CompareWindowIfOpen()->isVisible());
+}
+
+TEST_F(Compare, WithoutAnOpenPortNoFileIsAskedForAndNothingIsSent) {
+    ASSERT_TRUE(ClosePort());
+    const std::size_t before = Frames().size();
+    files_.choice = WriteFile("fan.QMT", kFile);
+    QTest::keyClick(&Dlg(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(files_.asked, 0);
+    EXPECT_EQ(Dlg().CompareWindowIfOpen(), nullptr);
+    EXPECT_TRUE(NothingSentSince(before));
 }
 
 TEST_F(Compare, AFileThatCannotBeReadIsSaidAndNothingIsSent) {
