@@ -138,7 +138,7 @@ ExitStatus StatusOf(Outcome outcome) {
     return ExitStatus::BadUsage;
 }
 
-// Reads the file a write or verify works from; a file that cannot be used is a usage error,
+// Reads the file a write, verify or diff works from; a file that cannot be used is a usage error,
 // found before any port is opened.
 std::optional<UsageError> LoadFile(Job& job) {
     const auto read = config_file::ReadConfigFile(job.file);
@@ -181,8 +181,10 @@ std::variant<Job, UsageError> BuildJob(const std::string& name, const Arguments&
         if (!job.file.empty() && a.ports.size() > 1) {
             return UsageError{"--save takes one --port: every unit would write the same file"};
         }
-    } else if (name == "write" || name == "verify") {
-        job.subcommand = name == "write" ? Subcommand::Write : Subcommand::Verify;
+    } else if (name == "write" || name == "verify" || name == "diff") {
+        job.subcommand = name == "write"    ? Subcommand::Write
+                         : name == "verify" ? Subcommand::Verify
+                                            : Subcommand::Diff;
         job.file = a.file;
         job.partial = a.partial;
         if (auto error = LoadFile(job)) {

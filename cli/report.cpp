@@ -16,13 +16,34 @@ namespace {
 constexpr std::string_view kCsvHeader =
     "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason\n";
 
-std::string DifferencesText(const UnitReport& report) {
+// How a difference names its two values: diff sets a file beside a unit; the others say what
+// was asked for and what was found.
+struct DifferenceWords {
+    std::string_view expected;  // in text, before the value
+    std::string_view actual;
+    std::string_view expectedKey;  // in JSON
+    std::string_view actualKey;
+};
+
+DifferenceWords WordsFor(const Job& job) {
+    if (job.subcommand == Subcommand::Diff) {
+        return {"file ", "unit ", "file", "unit"};
+    }
+    return {"expected ", "found ", "expected", "actual"};
+}
+
+std::string DifferenceText(const DifferenceWords& words, const Difference& d) {
+    return d.parameter + ": " + std::string(words.expected) + d.expected + ", " +
+           std::string(words.actual) + d.actual;
+}
+
+std::string DifferencesText(const Job& job, const UnitReport& report) {
     std::string text;
     for (const auto& d : report.differences) {
         if (!text.empty()) {
             text += "; ";
         }
-        text += d.parameter + ": expected " + d.expected + ", found " + d.actual;
+        text += DifferenceText(WordsFor(job), d);
     }
     return text;
 }
@@ -58,11 +79,12 @@ std::string JsonReport(const ResolvedPort& port, const Job& job, const UnitRepor
         j += "}";
     }
     j += ",\"differences\":[";
+    const DifferenceWords words = WordsFor(job);
     for (std::size_t i = 0; i < report.differences.size(); ++i) {
         const auto& d = report.differences[i];
-        j += (i == 0 ? "" : ",") + std::string("{\"parameter\":") + JsonString(d.parameter) +
-             ",\"expected\":" + JsonString(d.expected) + ",\"actual\":" + JsonString(d.actual) +
-             "}";
+        j += (i == 0 ? "" : ",") + std::string("{\"parameter\":") + JsonString(d.parameter) + "," +
+             JsonString(words.expectedKey) + ":" + JsonString(d.expected) + "," +
+             JsonString(words.actualKey) + ":" + JsonString(d.actual) + "}";
     }
     j += "],\"notes\":[";
     for (std::size_t i = 0; i < report.notes.size(); ++i) {
@@ -71,7 +93,8 @@ std::string JsonReport(const ResolvedPort& port, const Job& job, const UnitRepor
     return j + "]}\n";
 }
 
-std::string TextReport(const ResolvedPort& port, const UnitReport& report, bool quiet) {
+std::string TextReport(const ResolvedPort& port, const Job& job, const UnitReport& report,
+                       bool quiet) {
     std::string t = port.given + ": " + std::string(OutcomeName(report.outcome));
     if (!report.firmware.empty()) {
         t += " (firmware " + report.firmware + ")";
@@ -84,7 +107,7 @@ std::string TextReport(const ResolvedPort& port, const UnitReport& report, bool 
         t += "  " + v.parameter + ": " + v.text + '\n';
     }
     for (const auto& d : report.differences) {
-        t += "  " + d.parameter + ": expected " + d.expected + ", found " + d.actual + '\n';
+        t += "  " + DifferenceText(WordsFor(job), d) + '\n';
     }
     if (!quiet) {
         for (const auto& note : report.notes) {
@@ -172,7 +195,7 @@ void Reporter::Progress(const ResolvedPort& port, std::string_view step) {
 
 void Reporter::Finished(const ResolvedPort& port, const Job& job, const UnitReport& report) {
     const std::string text = options_.json ? JsonReport(port, job, report)
-                                           : TextReport(port, report, options_.quiet);
+                                           : TextReport(port, job, report, options_.quiet);
     std::lock_guard lock(mutex_);
     ++finished_;
     ++outcomes_[static_cast<std::size_t>(report.outcome)];
@@ -220,13 +243,12 @@ void Reporter::Warn(std::string_view text) {
 }
 
 std::string ResultsFile::Append(const ResolvedPort& port, const Job& job, const UnitReport& report) {
-    const std::string row = CsvField(UtcNow()) + ',' + CsvField(port.given) + ',' +
-                            CsvField(port.byIdName) + ',' + CsvField(port.adapterSerial) + ',' +
-                            CsvField(report.firmware) + ',' +
-                            CsvField(SubcommandName(job.subcommand)) + ',' + CsvField(job.file) +
-                            ',' + CsvField(OutcomeName(report.outcome)) + ',' +
-                            CsvField(DifferencesText(report)) + ',' + CsvField(report.problem) +
-                            '\n';
+    const std::string row =
+        CsvField(UtcNow()) + ',' + CsvField(port.given) + ',' + CsvField(port.byIdName) + ',' +
+        CsvField(port.adapterSerial) + ',' + CsvField(report.firmware) + ',' +
+        CsvField(SubcommandName(job.subcommand)) + ',' + CsvField(job.file) + ',' +
+        CsvField(OutcomeName(report.outcome)) + ',' + CsvField(DifferencesText(job, report)) + ',' +
+        CsvField(report.problem) + '\n';
     std::lock_guard lock(mutex_);
     const ssize_t written = ::write(fd_.Get(), row.data(), row.size());
     if (written == static_cast<ssize_t>(row.size())) {

@@ -8,6 +8,7 @@
 #include "cli/threshold_lists.h"
 #include "config_file/config_merge.h"
 #include "config_file/config_writer.h"
+#include "config_file/file_comparison.h"
 #include "config_file/file_error.h"
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
@@ -29,9 +30,9 @@ using protocol::RecordByte;
 
 constexpr std::uint8_t kNode = protocol::kNodeAddress;
 
-constexpr std::array<std::string_view, 10> kSubcommandNames{
-    "firmware", "read", "write",  "verify",     "get",
-    "set",      "relay", "motor", "use-sensor", "restore"};
+constexpr std::array<std::string_view, 11> kSubcommandNames{
+    "firmware", "read",  "write",      "verify",  "get", "set",
+    "relay",    "motor", "use-sensor", "restore", "diff"};
 constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"ok", "mismatch", "file-error",
                                                         "port-error", "no-reply"};
 
@@ -193,6 +194,8 @@ class UnitRun {
                 return Write();
             case Subcommand::Verify:
                 return Verify();
+            case Subcommand::Diff:
+                return Diff();
             case Subcommand::Get:
                 return Get();
             case Subcommand::Set:
@@ -327,17 +330,43 @@ class UnitRun {
         }
     }
 
-    void Verify() {
+    // A configuration read for its own sake, recorded as a read.
+    std::optional<ConfigRecord> ReadRecorded() {
         const auto current = GetAll("reading the configuration");
+        if (current && job_.watcher != nullptr) {
+            job_.watcher->Read(report_, *current);
+        }
+        return current;
+    }
+
+    void Verify() {
+        const auto current = ReadRecorded();
         if (!current) {
             return;
-        }
-        if (job_.watcher != nullptr) {
-            job_.watcher->Read(report_, *current);
         }
         report_.differences = CompareRecords(Expected(*current), *current);
         if (!report_.differences.empty()) {
             Fail(Outcome::Mismatch, "the controller does not hold what the file asks for");
+        }
+    }
+
+    // The file beside what the unit holds; a read, recorded as one.
+    void Diff() {
+        const auto current = ReadRecorded();
+        if (!current) {
+            return;
+        }
+        const auto comparison = config_file::CompareWithFile(job_.lines, *current);
+        for (const auto& compared : comparison.parameters) {
+            if (compared.differs) {
+                report_.differences.push_back({std::string(Name(ViewOf(compared.byte))),
+                                               compared.fileText, compared.unitText});
+            }
+        }
+        if (report_.differences.empty()) {
+            report_.notes.push_back(comparison.Summary());
+        } else {
+            Fail(Outcome::Mismatch, comparison.Summary());
         }
     }
 

@@ -14,7 +14,19 @@
 
 namespace fancfg::cli {
 
-enum class Subcommand { Firmware, Read, Write, Verify, Get, Set, Relay, Motor, UseSensor, Restore };
+enum class Subcommand {
+    Firmware,
+    Read,
+    Write,
+    Verify,
+    Get,
+    Set,
+    Relay,
+    Motor,
+    UseSensor,
+    Restore,
+    Diff,
+};
 
 std::string_view SubcommandName(Subcommand subcommand);
 
@@ -24,7 +36,7 @@ struct UnitReport;
 class RecordWatcher {
   public:
     virtual ~RecordWatcher() = default;
-    // A configuration read for its own sake (read, verify).
+    // A configuration read for its own sake (read, verify, diff).
     virtual void Read(const UnitReport& unit, const protocol::ConfigRecord& record) = 0;
     // What the unit holds, just before a whole configuration is written over it. False refuses
     // the write: it could not be recorded, and a record is required.
@@ -38,9 +50,9 @@ class RecordWatcher {
 // stops the run before anything is sent.
 struct Job {
     Subcommand subcommand = Subcommand::Firmware;
-    std::string file;                   // write, verify: the file as named; read: --save
-    config_file::ConfigFileLines lines;  // write, verify
-    bool partial = false;                // write, verify: the file may lack lines
+    std::string file;                    // write, verify, diff: the file as named; read: --save
+    config_file::ConfigFileLines lines;  // write, verify, diff
+    bool partial = false;                // write, verify, diff: the file may lack lines
     const ParameterView* parameter = nullptr;  // get, set
     std::uint8_t value = 0;                    // set, relay, motor, use-sensor
     std::optional<protocol::ConfigRecord> record;  // restore: the whole record to write

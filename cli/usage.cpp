@@ -91,6 +91,10 @@ constexpr std::array kSubcommands{
     SubcommandEntry{"verify", "compare a unit's configuration with a file, writing nothing; the file is "
                     "checked as for write",
                     kWriteArguments},
+    SubcommandEntry{"diff",
+                    "the parameters in which a unit differs from a file, each with the file's "
+                    "value and the unit's, writing nothing; the file is checked as for write",
+                    kWriteArguments},
     SubcommandEntry{"get", "read one parameter: ", kParameterArgument, true},
     SubcommandEntry{"set",
                     "set one parameter and read it back to prove it: VALUE is the panel's item "

@@ -29,7 +29,8 @@ struct ExitStatusEntry {
 
 inline constexpr std::array kExitStatuses{
     ExitStatusEntry{ExitStatus::Ok, "every unit is ok"},
-    ExitStatusEntry{ExitStatus::Mismatch, "a unit does not hold what was asked for (mismatch)"},
+    ExitStatusEntry{ExitStatus::Mismatch,
+                    "a unit does not hold what was asked for, or differs from the file (mismatch)"},
     ExitStatusEntry{ExitStatus::BadUsage, "bad usage or a bad file: nothing was sent to any unit"},
     ExitStatusEntry{ExitStatus::PortError,
                     "a port could not be opened, or failed; or, with --require-journal, the "

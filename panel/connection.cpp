@@ -135,6 +135,7 @@ void CDravixDlg::HandlePortOpened(int opened) {
 void CDravixDlg::HandlePortClosed(int closed) {
     replyWatch_->Reset();
     setAll_.stage = SetAllStage::Idle;  // no reply of this port is still to come
+    AbandonCompare("The port was closed.");
     const std::string port = link_.PortName();
     if (closed == 0) {
         m_txtStatus.SetText(port + std::string(kCloseFailedStatus));

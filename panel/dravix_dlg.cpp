@@ -11,6 +11,7 @@
 
 #include "panel/accessible_names.h"
 #include "panel/comm_log_window.h"
+#include "panel/compare_window.h"
 #include "panel/dialog_template.h"
 #include "panel/keyboard_shortcuts.h"
 #include "panel/motor_speed_text.h"
@@ -96,8 +97,12 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     m_hIcon = platform::ApplicationIcon();
     replyWatch_ = std::make_unique<ReplyWatch>(
         m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
-        [this](auto within) { comm_log::RecordNoReply(commLog_, link_.PortName(), within); });
+        [this](auto within) {
+            comm_log::RecordNoReply(commLog_, link_.PortName(), within);
+            AbandonCompare("No reply from the controller.");
+        });
     InstallCommLogAccess();
+    InstallCompareAccess();
     // Last: from here on the worker may call back into every member above.
     link_.Start(*this);
 }

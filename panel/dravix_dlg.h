@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "comm_log/comm_log.h"
+#include "config_file/config_lines.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/value_marks.h"
@@ -23,6 +26,8 @@
 #include "protocol/config_record.h"
 #include "protocol/set_all_check.h"
 #include "serial/serial_client.h"
+
+class QMenu;
 
 namespace fancfg::panel {
 
@@ -39,6 +44,7 @@ struct PanelOptions {
 };
 
 class CommLogWindow;
+class CompareWindow;
 class PortList;
 class ReplyWatch;
 
@@ -59,6 +65,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // Opens the Communication Log window, or brings it to the front (Ctrl+L).
     void OnShowCommLog();
     CommLogWindow* CommLogWindowIfOpen() const { return commLogWindow_.get(); }
+    // Chooses a configuration file and shows it beside what the controller holds (Ctrl+D);
+    // only while a port is open.
+    void OnCompareWithFile();
+    CompareWindow* CompareWindowIfOpen() const { return compareWindow_.get(); }
 
   protected:
     // --- dialog side ---
@@ -125,6 +135,18 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // Marks parameter k's "->" text as not taken when what the controller holds differs from
     // what was sent (its tool tip says what was sent), and clears the mark otherwise.
     void MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held, std::uint8_t inputMode);
+
+    // set_verify.cpp: a parameter's set command, as a change of its row sends it; false when it
+    // has none or the request was refused.
+    bool SendSetting(protocol::RecordByte byte, std::uint8_t value);
+
+    // compare_with_file.cpp: the comparison's replies and the end of its exchange.
+    void CompareUnitRead(const protocol::ConfigRecord& held);
+    void CompareReadBack(protocol::RecordByte byte, std::uint8_t held);
+    void SendSelected(const std::vector<protocol::RecordByte>& chosen);
+    // The controller stopped answering, or the port closed: whatever Compare awaited is not
+    // coming.
+    void AbandonCompare(std::string_view why);
 
     // output_testing.cpp
     void OnAuxRelayOn();
@@ -263,6 +285,21 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
         protocol::ConfigRecord sent{};
     };
     SetAllRun setAll_{};
+    // Where Compare with File stands: which Get All reply it waits for, the file, what the unit
+    // held and, while rows are being sent, their read-backs.
+    enum class CompareStage { Idle, ReadingUnit, ReadingBeforeWrite, ReadingBack };
+    struct CompareRun {
+        CompareStage stage = CompareStage::Idle;
+        config_file::ConfigFileLines lines{};
+        std::vector<protocol::RecordByte> chosen;
+        std::vector<protocol::RecordByte> sentRows;  // whose set command went out
+        std::vector<protocol::RecordByte> awaiting;  // read-backs to come, in the order sent
+        std::vector<protocol::RecordByte> noReply;   // sent, but no read-back came
+        protocol::ConfigRecord held{};               // the unit's record before the write
+        protocol::ConfigRecord sent{};               // held, with the values sent put in
+        protocol::ConfigRecord readBack{};           // held, with the values read back put in
+    };
+    CompareRun compare_{};
     // The value each row's last change sent, by record byte, until a Get All; a Verify reply that
     // differs says the controller kept its own.
     std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};
@@ -276,6 +313,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // comm_log_access.cpp
     void InstallCommLogAccess();
     void ShowBackgroundMenu(const QPoint& position);
+    // compare_with_file.cpp
+    void InstallCompareAccess();
+    void AddCompareEntry(QMenu& menu);
+    void FinishSendSelected();
     // Keeps the input mode where the worker can read it when it puts a frame into words.
     void NoteInputMode() { inputModeForLog_.store(m_inputSelection, std::memory_order_relaxed); }
 
@@ -285,6 +326,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::atomic<std::uint8_t> inputModeForLog_{0};
     // A child window of the dialog, but let go before the record it shows.
     std::unique_ptr<CommLogWindow> commLogWindow_;
+    std::unique_ptr<CompareWindow> compareWindow_;
     platform::UiInvoker ui_;
     // The client, its worker and queue, the recorder and the message boxes. Constructed with
     // references only; its worker starts at the end of the constructor and is stopped first

@@ -29,10 +29,8 @@ using config_file::kLineCount;
 using config_file::kLineTable;
 using config_file::LineKind;
 
-// The dialogs offer one choice, shown as "CONFIG (*.QMT)": the name, then the pattern the file
-// dialogs build from the suffix.
-constexpr std::string_view kFilterName = "CONFIG";
-constexpr std::string_view kSuffix = "QMT";
+constexpr std::string_view kFilterName = kConfigFilterName;
+constexpr std::string_view kSuffix = kConfigSuffix;
 constexpr std::string_view kInitialSaveName = "untitled";
 
 // Where one line of the file lives in the panel. The Inverted line has no list: its value is

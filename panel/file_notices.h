@@ -10,6 +10,11 @@
 
 namespace fancfg::panel {
 
+// The file dialogs for configuration files offer one choice, shown as "CONFIG (*.QMT)": the
+// name, then the pattern the file dialogs build from the suffix.
+inline constexpr std::string_view kConfigFilterName = "CONFIG";
+inline constexpr std::string_view kConfigSuffix = "QMT";
+
 // "Line 3 of fan.QMT is not a whole number; ... Load anyway?" naming every line (numbered
 // from 1) that the file's name `file` holds in that form.
 std::string NotWholeNumbersQuestion(const std::filesystem::path& file,

@@ -198,6 +198,7 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
                     protocol::KeptText(reply.row->recordByte, reply.Value(), m_inputSelection));
             }
         }
+        CompareReadBack(reply.row->recordByte, reply.Value());
         return;
     }
     switch (reply.code) {
@@ -208,6 +209,12 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
             if (setAll_.stage == SetAllStage::ReadingUnit) {
                 // Set All's own reading of the unit: the panel keeps showing what it will send.
                 WriteSetAll(reply.frame.Record());
+                break;
+            }
+            if (compare_.stage == CompareStage::ReadingUnit ||
+                compare_.stage == CompareStage::ReadingBeforeWrite) {
+                // Compare's own reading of the unit: the panel keeps what it shows.
+                CompareUnitRead(reply.frame.Record());
                 break;
             }
             m_configRecord = reply.frame.Record();

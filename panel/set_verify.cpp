@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "panel/dravix_dlg.h"
@@ -311,6 +312,15 @@ void CDravixDlg::OnVerifyPwmOutputFrequency() {
 
 void CDravixDlg::OnGetFirmwareVersion() {
     RunVerify(*this, Row::FirmwareVersion);
+}
+
+bool CDravixDlg::SendSetting(protocol::RecordByte byte, std::uint8_t value) {
+    const std::optional<std::uint8_t> setCode = protocol::RowOf(byte).setCode;
+    if (!setCode || !SendCommand(*setCode, value)) {
+        return false;
+    }
+    NoteSent(*this, *setCode, value);
+    return true;
 }
 
 }  // namespace fancfg::panel

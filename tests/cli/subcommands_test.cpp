@@ -157,7 +157,7 @@ class BadFiles : public Subcommands, public ::testing::WithParamInterface<BadFil
 TEST_P(BadFiles, AreRefusedWithStatus2BeforeAnythingIsSent) {
     const auto file = GetParam().text != nullptr ? dir_.Write(GetParam().name, GetParam().text)
                                                  : dir_.Path() / GetParam().name;
-    for (const char* subcommand : {"write", "verify"}) {
+    for (const char* subcommand : {"write", "verify", "diff"}) {
         const CliRun run = RunTool(On({subcommand, file.string()}));
         EXPECT_EQ(run.status, 2) << subcommand;
         EXPECT_THAT(run.err, HasSubstr(GetParam().message)) << subcommand;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config_file/file_comparison.h"
+#include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace fancfg::panel {
+
+inline constexpr std::string_view kCompareTitle = "Compare with File...";
+inline constexpr std::string_view kCompareShortcut = "Ctrl+D";
+
+// What a row says beside its two values.
+enum class CompareMark {
+    Same,
+    Differs,
+    NotCompared,  // the file leaves the parameter to the controller
+    Sending,      // sent; its read-back is awaited
+    Confirmed,    // the read-back holds what was sent
+    NotTaken,     // the read-back holds something else
+    NotSent,      // the request could not be queued
+    NoReply,      // the read-back never came
+};
+
+// The controller beside a configuration file, one row per parameter in the file's line order:
+// the file's value, the controller's, and the mark. The rows that differ are marked and chosen
+// to begin with; "Send Selected" hands the chosen ones to whoever talks to the controller.
+class CompareWindow final : public QWidget {
+  public:
+    using SendRequest = std::function<void(const std::vector<protocol::RecordByte>& chosen)>;
+
+    explicit CompareWindow(SendRequest send, QWidget* parent = nullptr);
+
+    // The file named, its values, and the controller being read.
+    void ShowReading(const std::string& file);
+    // Both values of every row and the summary; every row takes its comparison's mark, and the
+    // differing rows that can be sent are chosen.
+    void ShowComparison(const config_file::FileComparison& comparison);
+    void MarkRow(protocol::RecordByte byte, CompareMark mark, std::string_view note = {});
+    // A line below the summary: where a run stands, or what did not go as asked.
+    void ShowStatus(std::string_view text);
+    // While the controller is being talked to, nothing more can be sent.
+    void SetBusy(bool busy);
+
+    // The chosen rows, in the file's line order.
+    std::vector<protocol::RecordByte> Chosen() const;
+    void Choose(protocol::RecordByte byte, bool chosen);
+    bool CanChoose(protocol::RecordByte byte) const;
+    std::string FileText(protocol::RecordByte byte) const;
+    std::string UnitText(protocol::RecordByte byte) const;
+    std::string MarkText(protocol::RecordByte byte) const;
+    std::string Summary() const;
+    std::string Status() const;
+    QPushButton* SendButton() const { return send_; }
+    QTreeWidget* Rows() const { return rows_; }
+
+  private:
+    QTreeWidgetItem* Item(protocol::RecordByte byte) const;
+
+    SendRequest sendRequest_;
+    QLabel* file_;
+    QTreeWidget* rows_;
+    QLabel* summary_;
+    QLabel* status_;
+    QPushButton* send_;
+};
+
+}  // namespace fancfg::panel

@@ -1,0 +1,238 @@
+// "Compare with File...": a configuration file beside what the controller holds, and "Send
+// Selected", which puts the chosen rows of the file on the controller with the set commands a
+// change of each row sends, and proves each with its get command. Only frames the panel sends
+// anyway go out: Get All, and each row's set and get.
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QShortcut>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "config_file/config_reader.h"
+#include "config_file/file_comparison.h"
+#include "config_file/file_error.h"
+#include "panel/compare_window.h"
+#include "panel/dravix_dlg.h"
+#include "panel/file_notices.h"
+#include "protocol/commands.h"
+#include "protocol/set_all_check.h"
+
+namespace fancfg::panel {
+namespace {
+
+using protocol::RecordByte;
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool Holds(const std::vector<RecordByte>& rows, RecordByte byte) {
+    return std::find(rows.begin(), rows.end(), byte) != rows.end();
+}
+
+// "3 sent: 2 confirmed, 1 not taken", then what the controller kept of each row not taken.
+std::string SendOutcome(const std::vector<RecordByte>& sent, const std::vector<RecordByte>& noReply,
+                        const protocol::ConfigRecord& wanted,
+                        const protocol::ConfigRecord& readBack) {
+    std::size_t confirmed = 0;
+    std::size_t notTaken = 0;
+    std::string kept;
+    for (const RecordByte byte : sent) {
+        if (Holds(noReply, byte)) {
+            continue;
+        }
+        if (wanted[byte] == readBack[byte]) {
+            ++confirmed;
+        } else {
+            ++notTaken;
+            kept += "\n" +
+                    protocol::KeptText(byte, readBack[byte], readBack[RecordByte::InputSelection]);
+        }
+    }
+    std::string text =
+        std::to_string(sent.size()) + " sent: " + std::to_string(confirmed) + " confirmed";
+    if (notTaken != 0) {
+        text += ", " + std::to_string(notTaken) + " not taken";
+    }
+    if (!noReply.empty()) {
+        text += ", " + std::to_string(noReply.size()) + " without a read-back";
+    }
+    return text + kept;
+}
+
+}  // namespace
+
+void CDravixDlg::InstallCompareAccess() {
+    auto* shortcut = new QShortcut(QKeySequence(ToQString(kCompareShortcut)), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, this, [this] { OnCompareWithFile(); });
+}
+
+void CDravixDlg::AddCompareEntry(QMenu& menu) {
+    QAction* compare = menu.addAction(ToQString(kCompareTitle));
+    compare->setShortcut(QKeySequence(ToQString(kCompareShortcut)));
+    compare->setEnabled(m_portOpen != 0);
+    QObject::connect(compare, &QAction::triggered, this, [this] { OnCompareWithFile(); });
+}
+
+void CDravixDlg::OnCompareWithFile() {
+    // Without a port there is no controller to compare with; the entry is disabled then. A run
+    // still waiting for a reply is given up: a new comparison starts from a fresh read.
+    if (m_portOpen == 0) {
+        return;
+    }
+    const std::optional<std::string> path =
+        fileDialogs_.ChooseOpenFile(this, kConfigFilterName, kConfigSuffix);
+    if (!path) {
+        return;
+    }
+    const config_file::ReadResult read = config_file::ReadConfigFile(*path);
+    switch (read.outcome) {
+        case config_file::ReadOutcome::OpenFailed:
+        case config_file::ReadOutcome::ReadFailed:
+            messages_.ShowMessage(config_file::FileErrorMessage(read.status.cause));
+            return;
+        case config_file::ReadOutcome::WrongExtension:
+            messages_.ShowMessage(config_file::kErrorOpeningFile);
+            return;
+        case config_file::ReadOutcome::Loaded:
+            break;
+    }
+    // Letters count as zeros, which Send Selected could put on the controller: the user decides.
+    if (!read.linesNotWholeNumbers.empty() &&
+        !messages_.AskYesNo(NotWholeNumbersQuestion(*path, read.linesNotWholeNumbers))) {
+        return;
+    }
+
+    if (compareWindow_ == nullptr) {
+        compareWindow_ = std::make_unique<CompareWindow>(
+            [this](const std::vector<RecordByte>& chosen) { SendSelected(chosen); }, this);
+    }
+    compareWindow_->ShowReading(*path);
+    compareWindow_->show();
+    compareWindow_->raise();
+    compareWindow_->activateWindow();
+
+    compare_ = {};
+    compare_.lines = read.lines;
+    compare_.stage = CompareStage::ReadingUnit;
+    if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+        AbandonCompare("The controller could not be asked; nothing was compared.");
+    }
+}
+
+void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
+    const CompareStage stage = compare_.stage;
+    compare_.held = held;
+    const auto comparison = config_file::CompareWithFile(compare_.lines, held);
+    compareWindow_->ShowComparison(comparison);
+    if (stage == CompareStage::ReadingUnit) {
+        compare_.stage = CompareStage::Idle;
+        compareWindow_->ShowStatus({});
+        compareWindow_->SetBusy(false);
+        return;
+    }
+
+    // Before writing: `held` is what the unit holds, read just now. Nothing has been sent yet.
+    compare_.sent = held;
+    compare_.readBack = held;
+    // A new input source first: the others are then set in the mode they belong to.
+    std::stable_partition(compare_.chosen.begin(), compare_.chosen.end(),
+                          [](RecordByte b) { return b == RecordByte::InputSelection; });
+    for (const RecordByte byte : compare_.chosen) {
+        const auto& fileValue = comparison.parameters[static_cast<std::size_t>(byte)].fileValue;
+        if (!fileValue || !SendSetting(byte, *fileValue)) {
+            continue;
+        }
+        compare_.sent[byte] = *fileValue;
+        compare_.sentRows.push_back(byte);
+        compareWindow_->MarkRow(byte, CompareMark::Sending);
+        if (SendCommand(*protocol::RowOf(byte).getCode, 0x00)) {
+            compare_.awaiting.push_back(byte);
+        } else {
+            compare_.noReply.push_back(byte);
+        }
+    }
+    compare_.stage = CompareStage::ReadingBack;
+    if (compare_.awaiting.empty()) {
+        FinishSendSelected();
+    }
+}
+
+void CDravixDlg::SendSelected(const std::vector<RecordByte>& chosen) {
+    if (m_portOpen == 0 || compare_.stage != CompareStage::Idle) {
+        return;
+    }
+    // Only rows the file gives a value for can be chosen; the unit is read afresh first, so that
+    // what it held just before the write is known.
+    compare_.chosen = chosen;
+    compare_.sentRows.clear();
+    compare_.awaiting.clear();
+    compare_.noReply.clear();
+    compare_.stage = CompareStage::ReadingBeforeWrite;
+    compareWindow_->SetBusy(true);
+    compareWindow_->ShowStatus("Sending...");
+    if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+        AbandonCompare("The controller could not be asked; nothing was sent.");
+    }
+}
+
+void CDravixDlg::CompareReadBack(RecordByte byte, std::uint8_t held) {
+    if (compare_.stage != CompareStage::ReadingBack || compare_.awaiting.empty() ||
+        compare_.awaiting.front() != byte) {
+        return;
+    }
+    compare_.awaiting.erase(compare_.awaiting.begin());
+    compare_.readBack[byte] = held;
+    if (compare_.awaiting.empty()) {
+        FinishSendSelected();
+    }
+}
+
+void CDravixDlg::FinishSendSelected() {
+    // After read-back: compare_.held is what the unit held before, compare_.sent what it was
+    // asked to hold and compare_.readBack what it holds now (held, where no read-back came).
+    compare_.stage = CompareStage::Idle;
+    compareWindow_->ShowComparison(config_file::CompareWithFile(compare_.lines, compare_.readBack));
+    const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
+    for (const RecordByte byte : compare_.chosen) {
+        const std::uint8_t held = compare_.readBack[byte];
+        if (!Holds(compare_.sentRows, byte)) {
+            compareWindow_->MarkRow(byte, CompareMark::NotSent);
+        } else if (Holds(compare_.noReply, byte)) {
+            compareWindow_->MarkRow(byte, CompareMark::NoReply);
+        } else if (held == compare_.sent[byte]) {
+            compareWindow_->MarkRow(byte, CompareMark::Confirmed);
+        } else {
+            compareWindow_->MarkRow(byte, CompareMark::NotTaken,
+                                    protocol::KeptText(byte, held, mode));
+        }
+    }
+    compareWindow_->ShowStatus(
+        SendOutcome(compare_.sentRows, compare_.noReply, compare_.sent, compare_.readBack));
+    compareWindow_->SetBusy(false);
+}
+
+void CDravixDlg::AbandonCompare(std::string_view why) {
+    if (compare_.stage == CompareStage::Idle || compareWindow_ == nullptr) {
+        compare_.stage = CompareStage::Idle;
+        return;
+    }
+    if (compare_.stage == CompareStage::ReadingBack) {
+        // The rows still awaited may or may not have taken; what came back is shown.
+        compare_.noReply.insert(compare_.noReply.end(), compare_.awaiting.begin(),
+                                compare_.awaiting.end());
+        compare_.awaiting.clear();
+        FinishSendSelected();
+        compareWindow_->ShowStatus(std::string(why) + "\n" + compareWindow_->Status());
+        return;
+    }
+    compare_.stage = CompareStage::Idle;
+    compareWindow_->ShowStatus(why);
+    compareWindow_->SetBusy(false);
+}
+
+}  // namespace fancfg::panel

@@ -1,0 +1,215 @@
+// "Compare with File..." on the live panel against the simulated controller: the rows and the
+// summary, Send Selected changing exactly the chosen rows, and a unit that ignores a setting.
+
+#include <gmock/gmock.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panel/compare_window.h"
+#include "platform/file_dialogs.h"
+#include "protocol/commands.h"
+#include "sim/controller_state.h"
+#include "tests/panel/connected_panel.h"
+
+namespace fancfg::panel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using protocol::RecordByte;
+using ::testing::ElementsAre;
+
+// The simulated unit's PWM configuration but Ignition Input "Disabled", Motor Start Run Time
+// "1.0s" and PWM Output Frequency "14KHz"; a PWM file names no threshold.
+constexpr const char* kFile = "0\n1\n0\n1\n0\n0\n0\n3\n-1\n-1\n4\n";
+
+class ChosenFile : public platform::FileDialogs {
+  public:
+    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
+                                              std::string_view) override {
+        ++asked;
+        return choice;
+    }
+    std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
+                                              std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> choice;
+    int asked = 0;
+};
+
+class Compare : public ConnectedPanel {
+  protected:
+    Compare() { panelOptions.fileDialogs = &files_; }
+
+    void SetUp() override {
+        ConnectedPanel::SetUp();
+        Connect();
+        dir_ = fs::temp_directory_path() / ("fancfg-compare-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        ConnectedPanel::TearDown();
+        fs::remove_all(dir_);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& text) const {
+        const fs::path path = dir_ / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    // Ctrl+D on the panel with `file` chosen, and the comparison shown.
+    CompareWindow& CompareWith(const std::string& file) {
+        files_.choice = file;
+        QTest::keyClick(&Dlg(), Qt::Key_D, Qt::ControlModifier);
+        CompareWindow* window = Dlg().CompareWindowIfOpen();
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(PumpUntil([window] { return !window->Summary().empty(); }));
+        return *window;
+    }
+
+    // Send Selected, and its read-backs all in.
+    void SendSelected(CompareWindow& window) {
+        window.SendButton()->click();
+        ASSERT_TRUE(PumpUntil([&window] { return window.SendButton()->isEnabled(); }));
+    }
+
+    ChosenFile files_;
+    fs::path dir_;
+};
+
+struct RowCase {
+    const char* name;
+    RecordByte byte;
+    std::string file;
+    std::string controller;
+    std::string mark;
+};
+
+class CompareRows : public Compare, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(CompareRows, ShowTheFilesValueBesideTheControllersInThePanelsWords) {
+    const std::size_t before = Frames().size();
+    CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
+    EXPECT_EQ(window.Summary(), "3 of 11 parameters differ; 2 not compared");
+    EXPECT_EQ(window.FileText(GetParam().byte), GetParam().file);
+    EXPECT_EQ(window.UnitText(GetParam().byte), GetParam().controller);
+    EXPECT_EQ(window.MarkText(GetParam().byte), GetParam().mark);
+    // Only the Get All frame went out, and the panel keeps what it showed.
+    EXPECT_THAT(FramesAfter(before), ElementsAre(ShortFrame(protocol::CMD_GET_ALL, 0)));
+    EXPECT_EQ(Dlg().Record(), protocol::ConfigRecord{});
+    EXPECT_THAT(window.Chosen(), ElementsAre(RecordByte::IgnitionInput, RecordByte::StartRunTime,
+                                             RecordByte::PwmOutputFrequency));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareRows,
+    ::testing::Values(RowCase{"Differs", RecordByte::StartRunTime, "1.0s", "0.5s", "differs"},
+                      RowCase{"DiffersToo", RecordByte::IgnitionInput, "Disabled", "Enabled",
+                              "differs"},
+                      RowCase{"Same", RecordByte::InputSelection, "PWM", "PWM", ""},
+                      RowCase{"ThresholdTheFileLeaves", RecordByte::StartThreshold, "",
+                              "100 Percent", "not compared"}),
+    CaseName{});
+
+TEST_F(Compare, SendSelectedSetsExactlyTheChosenRowsAndConfirmsEachByItsReadBack) {
+    CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
+    window.Choose(RecordByte::IgnitionInput, false);
+    const std::size_t before = Frames().size();
+
+    SendSelected(window);
+
+    ASSERT_TRUE(WaitForFrames(before + 5));
+    EXPECT_THAT(FramesAfter(before), ElementsAre(ShortFrame(protocol::CMD_GET_ALL, 0),
+                                                 ShortFrame(protocol::CMD_SET_START_RUN_TIME, 3),
+                                                 ShortFrame(protocol::CMD_GET_START_RUN_TIME, 0),
+                                                 ShortFrame(protocol::CMD_SET_PWM_OUTPUT_FREQ, 4),
+                                                 ShortFrame(protocol::CMD_GET_PWM_OUTPUT_FREQ, 0)));
+    protocol::ConfigRecord expected = sim::DefaultRecord();
+    expected[RecordByte::StartRunTime] = 3;
+    expected[RecordByte::PwmOutputFrequency] = 4;
+    EXPECT_EQ(Sim().Snapshot().record, expected);
+
+    EXPECT_EQ(window.MarkText(RecordByte::StartRunTime), "confirmed");
+    EXPECT_EQ(window.MarkText(RecordByte::PwmOutputFrequency), "confirmed");
+    EXPECT_EQ(window.UnitText(RecordByte::StartRunTime), "1.0s");
+    EXPECT_EQ(window.MarkText(RecordByte::IgnitionInput), "differs");
+    EXPECT_EQ(window.Summary(), "1 of 11 parameters differs; 2 not compared");
+    EXPECT_EQ(window.Status(), "2 sent: 2 confirmed");
+}
+
+class CompareIgnoringUnit : public Compare {
+  protected:
+    CompareIgnoringUnit() { simOptions.ignoredByte = RecordByte::StartRunTime; }
+};
+
+TEST_F(CompareIgnoringUnit, ASettingTheUnitDoesNotTakeIsMarkedNotTaken) {
+    CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
+    SendSelected(window);
+
+    EXPECT_EQ(window.MarkText(RecordByte::StartRunTime), "not taken");
+    EXPECT_EQ(window.MarkText(RecordByte::IgnitionInput), "confirmed");
+    EXPECT_EQ(window.MarkText(RecordByte::PwmOutputFrequency), "confirmed");
+    EXPECT_EQ(window.UnitText(RecordByte::StartRunTime), "0.5s");
+    EXPECT_EQ(window.Status(),
+              "3 sent: 2 confirmed, 1 not taken\nMotor Start Run Time: the controller kept 0.5s");
+    EXPECT_EQ(window.Summary(), "1 of 11 parameters differs; 2 not compared");
+}
+
+TEST_F(Compare, TheBackgroundMenuOffersItWithItsShortcut) {
+    files_.choice = WriteFile("fan.QMT", kFile);
+    std::string shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text().toStdString() == kCompareTitle) {
+                shown = action->text().toStdString() + " " +
+                        action->shortcut().toString(QKeySequence::PortableText).toStdString();
+                action->trigger();
+            }
+        }
+        menu->close();
+    });
+    const QPoint background(1, 1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, background, Dlg().mapToGlobal(background));
+    QApplication::sendEvent(&Dlg(), &event);
+    EXPECT_EQ(shown, "Compare with File... Ctrl+D");
+    ASSERT_NE(Dlg().CompareWindowIfOpen(), nullptr);
+    EXPECT_TRUE(Dlg().CompareWindowIfOpen()->isVisible());
+}
+
+TEST_F(Compare, WithoutAnOpenPortNoFileIsAskedForAndNothingIsSent) {
+    ASSERT_TRUE(ClosePort());
+    const std::size_t before = Frames().size();
+    files_.choice = WriteFile("fan.QMT", kFile);
+    QTest::keyClick(&Dlg(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(files_.asked, 0);
+    EXPECT_EQ(Dlg().CompareWindowIfOpen(), nullptr);
+    EXPECT_TRUE(NothingSentSince(before));
+}
+
+TEST_F(Compare, AFileThatCannotBeReadIsSaidAndNothingIsSent) {
+    const std::size_t before = Frames().size();
+    files_.choice = WriteFile("fan.qmt", kFile);
+    QTest::keyClick(&Dlg(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_THAT(Messages(), ElementsAre("Error Opening File"));
+    EXPECT_EQ(Dlg().CompareWindowIfOpen(), nullptr);
+    EXPECT_TRUE(NothingSentSince(before));
+}
+
+}  // namespace
+}  // namespace fancfg::panel::testing
