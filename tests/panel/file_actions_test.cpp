@@ -558,7 +558,9 @@ TEST_P(OpenFileThresholds, ResolveAgainstTheListsOfTheFilesInputMode) {
     EXPECT_EQ(record[RecordByte::PwmOutputFrequency], 3);
     EXPECT_EQ(Selected(id::kPwmOutputFrequency), 3);
     EXPECT_TRUE(Enabled(id::kSetAll));
-    EXPECT_EQ(Items(id::kStartThreshold), protocol::StartThresholdItems());
+    if (c.startSelected >= 0) {  // the Analog Sensor layout of a loaded file
+        EXPECT_EQ(Items(id::kStartThreshold), protocol::StartThresholdItems());
+    }
 }
 
 const ThresholdCase kThresholdCases[] = {
