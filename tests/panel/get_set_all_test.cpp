@@ -53,6 +53,13 @@ class WholeRecord : public ConnectedPanel {
         }
     }
 
+    // A user's change of a list, sent at once.
+    void ChooseAndSend(int list, int index) {
+        const auto before = Frames().size();
+        Choose(list, index);
+        ASSERT_TRUE(WaitForFrames(before + 1));
+    }
+
     // Get All and its reply, as the user sees it: Set All becomes available.
     void GetAll() {
         Click(id::kGetAll);
@@ -123,13 +130,9 @@ TEST_F(WholeRecord, SetAllWritesWhatTheListsShow) {
     const auto stored = sim::DefaultRecord();
     ASSERT_EQ(stored[RecordByte::InputSelection], 1);
     ASSERT_NE(stored[RecordByte::StartRunTime], 2);
-    auto before = Frames().size();
-    Choose(id::kInputSelection, 0);  // Analog Sensor
-    ASSERT_TRUE(WaitForFrames(before + 1));
-    before = Frames().size();
-    Choose(id::kStartRunTime, 2);  // 0.75s
-    ASSERT_TRUE(WaitForFrames(before + 1));
-    before = Frames().size();
+    ChooseAndSend(id::kInputSelection, 0);  // Analog Sensor
+    ChooseAndSend(id::kStartRunTime, 2);    // 0.75s
+    const auto before = Frames().size();
 
     Click(id::kSetAll);
 
@@ -148,12 +151,8 @@ TEST_F(WholeRecord, SetAllWritesWhatTheListsShow) {
 // Reading one unit and writing the next: what Get All read from unit A is shown again after the
 // port changed to unit B, as not confirmed by B, and Set All writes it to B.
 TEST_F(WholeRecord, ValuesReadFromOneUnitAreWrittenToTheNext) {
-    auto before = Frames().size();
-    Choose(id::kInputSelection, 0);  // Analog Sensor
-    ASSERT_TRUE(WaitForFrames(before + 1));
-    before = Frames().size();
-    Choose(id::kStartRunTime, 2);  // 0.75s
-    ASSERT_TRUE(WaitForFrames(before + 1));
+    ChooseAndSend(id::kInputSelection, 0);  // Analog Sensor
+    ChooseAndSend(id::kStartRunTime, 2);    // 0.75s
     GetAll();
     const auto unitA = Sim().Snapshot().record;
     ASSERT_NE(unitA, sim::DefaultRecord());
