@@ -171,12 +171,14 @@ TEST_F(WholeRecord, ValuesReadFromOneUnitAreWrittenToTheNext) {
         EXPECT_TRUE(platform::IsMuted(*Dlg().Control(shown))) << shown;
     }
     ASSERT_TRUE(Enabled(id::kSetAll));
-    const auto framesOnB = unitB->ReceivedFrames().size();
+    // Showing them sends nothing: B has heard only the firmware request of the open.
+    const Bytes firmwareQuery = ShortFrame(protocol::CMD_GET_FIRMWARE_VERSION, 0);
+    EXPECT_EQ(unitB->ReceivedFrames(), std::vector<Bytes>{firmwareQuery});
 
     Click(id::kSetAll);
 
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
-    EXPECT_EQ(unitB->ReceivedFrames().size(), framesOnB + 3);
+    EXPECT_EQ(unitB->ReceivedFrames().size(), 4U);
     EXPECT_EQ(unitB->Snapshot().record, unitA);  // the reserved bytes are B's, alike here
     EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
     // The read-back confirms what B now holds.
