@@ -30,9 +30,10 @@ using protocol::RecordByte;
 constexpr std::uint8_t kNode = protocol::kNodeAddress;
 
 constexpr std::array<std::string_view, 10> kSubcommandNames{
-    "firmware", "read", "write", "verify", "get", "set", "relay", "motor", "use-sensor", "restore"};
+    "firmware", "read", "write",  "verify",     "get",
+    "set",      "relay", "motor", "use-sensor", "restore"};
 constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"ok", "mismatch", "file-error",
-                                                                    "port-error", "no-reply"};
+                                                        "port-error", "no-reply"};
 
 std::string ReservedName(std::size_t k) {
     return "Reserved" + std::to_string(k);
