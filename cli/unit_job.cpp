@@ -252,11 +252,11 @@ class UnitRun {
             }
             const RecordByte byte = config_file::EntryOf(line).recordByte;
             const ParameterView& view = ViewOf(byte);
-            report_.notes.push_back(
-                std::string(Name(view)) + ": line " + std::to_string(static_cast<int>(line) + 1) +
-                " (" + std::to_string(pick->stored) + ") names no threshold in the " +
-                ModeName(inputSelection) + " list; the controller's " +
-                ValueText(view, current[byte], inputSelection) + " is kept");
+            report_.notes.push_back(std::string(Name(view)) + ": line " +
+                                    std::to_string(static_cast<int>(line) + 1) + " (" +
+                                    std::to_string(pick->stored) + ") names no threshold in the " +
+                                    ModeName(inputSelection) + " list; the controller's " +
+                                    ValueText(view, current[byte], inputSelection) + " is kept");
         }
         if (merged.linesApplied < config_file::kLineCount) {
             report_.notes.push_back("the file has " + std::to_string(merged.linesApplied) +
@@ -266,13 +266,34 @@ class UnitRun {
         protocol::GivenValues given{};
         for (const auto& row : protocol::kParameters) {
             const auto line = static_cast<config_file::ConfigLine>(row.fileLine);
-            const bool usable = job_.lines[line] && (!row.HoldsNumber() ||
-                                                   (merged.Pick(line) && merged.Pick(line)->position >= 0));
+            const bool usable =
+                job_.lines[line] &&
+                (!row.HoldsNumber() || (merged.Pick(line) && merged.Pick(line)->position >= 0));
             if (usable) {
                 given[static_cast<std::size_t>(row.recordByte)] = merged.record[row.recordByte];
             }
         }
+        NoteLinesTheModeDoesNotCarry(current, given, inputSelection);
         return protocol::BuildSetAllRecord(current, given);
+    }
+
+    // A line whose parameter the file's input mode does not carry is not written; say so where
+    // it would have changed the unit.
+    void NoteLinesTheModeDoesNotCarry(const ConfigRecord& current,
+                                      const protocol::GivenValues& given,
+                                      std::uint8_t inputSelection) {
+        std::string names;
+        for (const auto& row : protocol::kParameters) {
+            const auto k = static_cast<std::size_t>(row.recordByte);
+            if (given[k] && *given[k] != current.bytes[k] &&
+                !protocol::ModeCarries(inputSelection, row.recordByte)) {
+                names += (names.empty() ? "" : ", ") + std::string(row.name);
+            }
+        }
+        if (!names.empty()) {
+            report_.notes.push_back("the " + ModeName(inputSelection) + " mode does not use " +
+                                    names + "; the unit's values are kept");
+        }
     }
 
     static std::string ModeName(std::uint8_t inputSelection) {

@@ -125,6 +125,9 @@ void CDravixDlg::HandlePortOpened(int opened) {
     m_btnOpen.SetText(kCloseCaption);
     m_sendOnSelect = 0;
     EnablePanel();
+    // What the panel showed with the port before is shown again, so that a configuration read
+    // from one unit can be written to the next.
+    ShowEarlierValues();
     m_sendOnSelect = 1;
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
     // Raised before the callback returns, so the worker sends it in the same pass as the open.
@@ -148,6 +151,7 @@ void CDravixDlg::HandlePortClosed(int closed) {
                                                                             : kClosedStatus);
     m_portOpen = 0;
     m_btnOpen.SetText(kOpenCaption);
+    earlierValues_ = ShownValues();  // before the close clears the rows
     DisablePanel();
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
     m_txtStatus.SetText(status);

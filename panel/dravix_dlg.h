@@ -3,10 +3,10 @@
 #include <QIcon>
 #include <array>
 #include <atomic>
-#include <optional>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +101,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void ApplyStoredSelections();
     void ShowStoredConfig();
     void LoadMirrorsFromRecord();
+    // Lays the panel out for a whole record and selects its values, as a Get All reply does.
+    void ShowConfiguration(const protocol::ConfigRecord& record);
 
     // set_verify.cpp
     void OnSelChangeIgnitionInput();
@@ -129,6 +131,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // get_set_all.cpp
     void OnGetAll();
     void OnSetAll();
+    // The values the rows show where they mean something (see ValueMarks), by record byte.
+    protocol::GivenValues ShownValues() const;
+    // After the port changed: the values the panel showed before, shown again as earlier ones.
+    void ShowEarlierValues();
     // The steps of Set All after each Get All reply: the unit read, the read-back.
     void WriteSetAll(const protocol::ConfigRecord& held);
     void ShowSetAllReadBack(const protocol::ConfigRecord& readBack);
@@ -305,6 +311,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};
     // Which shown values are the controller's and which only a layout's defaults.
     ValueMarks m_valueMarks{*this};
+    // What the rows gave when the port last closed: shown again when the next one opens.
+    protocol::GivenValues earlierValues_{};
     // What this connection has told the outputs to do, asked about before quitting.
     int m_auxRelayOnSent = 0;     // 1 after "On" went to the controller, 0 after "Off"
     int m_sliderDrivesMotor = 0;  // 1 after "Use Sensor" was cleared, 0 after it was checked

@@ -19,6 +19,7 @@
 #include "panel/dravix_dlg.h"
 #include "panel/file_notices.h"
 #include "protocol/leading_number.h"
+#include "protocol/parameter_table.h"
 #include "protocol/set_all_check.h"
 
 namespace fancfg::panel {
@@ -95,16 +96,6 @@ constexpr std::array kTextsBlanked{
 };
 constexpr std::string_view kResultBlank = "       ";
 
-// The items a list holds now.
-std::vector<std::string> ListItems(const CDravixDlg& dlg, int list) {
-    std::vector<std::string> items;
-    const int count = dlg.ItemCount(list);
-    for (int i = 0; i < count; ++i) {
-        items.push_back(dlg.ItemText(list, i));
-    }
-    return items;
-}
-
 }  // namespace
 
 void CDravixDlg::ResetResultColumn() {
@@ -143,10 +134,16 @@ void CDravixDlg::OnOpenFile() {
         return;
     }
 
-    // A threshold line names a position in its list as the list is filled now, before the
-    // layout below refills it.
-    const std::vector<std::string> startItems = ListItems(*this, id::kStartThreshold);
-    const std::vector<std::string> fullSpeedItems = ListItems(*this, id::kFullSpeedThreshold);
+    // A threshold line names a position in the list of the file's own input mode (without that
+    // line, the mode the panel shows), as fancfg-cli reads it: never in whatever list the panel
+    // happens to show, which would drop an Analog Sensor file's thresholds in the PWM layout.
+    const auto modeLine = read.lines[ConfigLine::InputSelection];
+    const protocol::InputMode fileMode =
+        protocol::ModeOf(modeLine ? config_file::LowByte(*modeLine) : m_inputSelection);
+    const std::vector<std::string> startItems =
+        protocol::ListItems(*protocol::FindRow(protocol::Parameter::StartThreshold), fileMode);
+    const std::vector<std::string> fullSpeedItems =
+        protocol::ListItems(*protocol::FindRow(protocol::Parameter::FullSpeedThreshold), fileMode);
     const config_file::MergedConfig merged =
         config_file::MergeConfigLines(m_configRecord, read.lines, {startItems, fullSpeedItems});
     m_configRecord = merged.record;
@@ -164,10 +161,11 @@ void CDravixDlg::OnOpenFile() {
             }
             continue;
         }
-        SelectIndex(binding.list, merged.Pick(entry.line)->position);
-        const int selected = SelectedIndex(binding.list);
-        this->*binding.mirror = static_cast<std::uint8_t>(selected);
-        this->*binding.itemText = ItemText(binding.list, selected);
+        // The position in the file's list; the layout below selects it in the refilled list.
+        const config_file::ThresholdPick& pick = *merged.Pick(entry.line);
+        SelectIndex(binding.list, pick.position);
+        this->*binding.mirror = static_cast<std::uint8_t>(pick.position);
+        this->*binding.itemText = pick.itemText;
     }
 
     if (read.outcome == config_file::ReadOutcome::ReadFailed) {
@@ -184,16 +182,16 @@ void CDravixDlg::OnOpenFile() {
     ApplyInputModeLayout();
     ApplyStoredSelections();
     applyingFileSelections = 0;
+    // The CAN input is part of the file like every other setting: its list shows the file's
+    // value, so that what Set All writes is what is shown (no such item: no selection).
+    if (read.lines[ConfigLine::CanInput]) {
+        m_cboCanInput.SelectIndex(m_canInputSel);
+    }
 
-    // The rows the file set now show the user's chosen values. The CAN Input list keeps the
-    // selection it had (only its mirror and the record take the file's value), so it is not.
+    // The rows the file set now show the user's chosen values.
     for (std::size_t i = 0; i < kLineCount && read.lines.values[i]; ++i) {
         const int list = kLineBindings[i].list;
-        if (list == id::kCanInput) {
-            m_valueMarks.Unconfirm(list);
-        } else {
-            m_valueMarks.Confirm(list != platform::kNoId ? list : id::kPwmInputInverted);
-        }
+        m_valueMarks.Confirm(list != platform::kNoId ? list : id::kPwmInputInverted);
     }
     setWindowTitle(QString::fromStdString(CaptionWithFile(Template().caption, *path)));
 }

@@ -2,6 +2,7 @@
 // same exchange as fancfg-cli's write: read the unit, send its record with the values the panel
 // shows put in, read it back, and show what the controller holds.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -77,14 +78,10 @@ constexpr std::array<ShownRow, protocol::kParameterCount> kShownRows{{
     {id::kPwmInputInverted, id::kPwmInputInvertedResult},
 }};
 
-// The value a row shows, when it means something: the row holds the controller's value, a
-// file's or the user's choice (not only a layout's default), and its list has a selection in
-// the current mode. A threshold list's item stands for its number; a blank item for none.
-std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
+// The value a row shows: the check box's state, or its list's selection; a threshold list's
+// item stands for its number, a blank item for none.
+std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
     const int selector = kShownRows[k].selector;
-    if (!dlg.m_valueMarks.IsConfirmed(selector)) {
-        return std::nullopt;
-    }
     if (static_cast<RecordByte>(k) == RecordByte::PwmInputInverted) {
         return static_cast<std::uint8_t>(dlg.IsChecked(selector) ? 1 : 0);
     }
@@ -102,6 +99,16 @@ std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
     return static_cast<std::uint8_t>(index);
 }
 
+// The value a row shows, when it means something: the row holds the controller's value (this
+// one's or the one before it), a file's or the user's choice (not only a layout's default), and
+// its list has a selection. Whether the input mode carries the parameter at all is
+// BuildSetAllRecord's to say.
+std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
+    if (!dlg.m_valueMarks.IsGiven(kShownRows[k].selector)) {
+        return std::nullopt;
+    }
+    return ListValue(dlg, k);
+}
 
 }  // namespace
 
@@ -121,14 +128,45 @@ void CDravixDlg::OnGetAll() {
 void CDravixDlg::OnSetAll() {
     const platform::WaitCursor waiting;
     BlankStatusColumn(*this);
+    // The outcome of an earlier Set All must not stand for this one until its read-back says.
+    m_txtStatus.SetText("");
     // What the technician sees now, before any reply refills a list.
-    for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
-        setAll_.given[k] = ShownValue(*this, k);
-    }
+    setAll_.given = ShownValues();
     // The unit's own record first: its reserved bytes and what it holds where nothing is shown.
     setAll_.stage = SetAllStage::ReadingUnit;
     if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
         setAll_.stage = SetAllStage::Idle;
+    }
+}
+
+protocol::GivenValues CDravixDlg::ShownValues() const {
+    protocol::GivenValues given{};
+    for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
+        given[k] = ShownValue(*this, k);
+    }
+    return given;
+}
+
+void CDravixDlg::ShowEarlierValues() {
+    if (std::none_of(earlierValues_.begin(), earlierValues_.end(),
+                     [](const auto& value) { return value.has_value(); })) {
+        return;  // nothing was given before: the new connection's defaults stand
+    }
+    // The new connection's defaults where nothing was given before.
+    protocol::GivenValues shown = earlierValues_;
+    for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
+        if (!shown[k]) {
+            shown[k] = ListValue(*this, k);
+        }
+    }
+    ShowConfiguration(protocol::BuildSetAllRecord(m_configRecord, shown));
+    const std::uint8_t mode = m_configRecord[RecordByte::InputSelection];
+    for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
+        if (earlierValues_[k] && protocol::ModeCarries(mode, static_cast<RecordByte>(k))) {
+            m_valueMarks.MarkEarlier(kShownRows[k].selector);
+        } else {
+            m_valueMarks.Unconfirm(kShownRows[k].selector);
+        }
     }
 }
 

@@ -32,6 +32,7 @@ Items ItemsOf() {
 // A parameter row: the controls that are switched on and off together, and the list the layout
 // fills it with.
 struct Row {
+    Parameter parameter;
     int selector;
     int set;  // platform::kNoId: the row has no hidden Set button
     int verify;
@@ -39,30 +40,36 @@ struct Row {
     Items (*items)();  // null: the layout never fills this list
 };
 
-constexpr Row kAnalogSelectionRow{id::kAnalogSelection, id::kSetAnalogSelection,
-                                  id::kVerifyAnalogSelection, id::kAnalogSelectionResult,
-                                  &ItemsOf<Parameter::AnalogSelection>};
-constexpr Row kPwmInputFrequencyRow{id::kPwmInputFrequency, id::kSetPwmInputFrequency,
-                                    id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult,
-                                    &ItemsOf<Parameter::PwmInputFrequency>};
-constexpr Row kCanInputRow{id::kCanInput, id::kSetCanInput, id::kVerifyCanInput,
-                           id::kCanInputResult, nullptr};
-constexpr Row kPwmInputInvertedRow{id::kPwmInputInverted, platform::kNoId,
-                                   id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult,
-                                   nullptr};
-constexpr Row kStartRunTimeRow{id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime,
+constexpr Row kAnalogSelectionRow{Parameter::AnalogSelection, id::kAnalogSelection,
+                                  id::kSetAnalogSelection,    id::kVerifyAnalogSelection,
+                                  id::kAnalogSelectionResult, &ItemsOf<Parameter::AnalogSelection>};
+constexpr Row kPwmInputFrequencyRow{
+    Parameter::PwmInputFrequency, id::kPwmInputFrequency,
+    id::kSetPwmInputFrequency,    id::kVerifyPwmInputFrequency,
+    id::kPwmInputFrequencyResult, &ItemsOf<Parameter::PwmInputFrequency>};
+constexpr Row kCanInputRow{Parameter::CanInput, id::kCanInput,       id::kSetCanInput,
+                           id::kVerifyCanInput, id::kCanInputResult, nullptr};
+constexpr Row kPwmInputInvertedRow{
+    Parameter::PwmInputInverted, id::kPwmInputInverted,       platform::kNoId,
+    id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult, nullptr};
+constexpr Row kStartRunTimeRow{Parameter::StartRunTime, id::kStartRunTime,
+                               id::kSetStartRunTime,    id::kVerifyStartRunTime,
                                id::kStartRunTimeResult, &ItemsOf<Parameter::StartRunTime>};
-constexpr Row kStartThresholdRow{id::kStartThreshold, id::kSetStartThreshold,
-                                 id::kVerifyStartThreshold, id::kStartThresholdResult,
-                                 &ItemsOf<Parameter::StartThreshold>};
-constexpr Row kFullSpeedThresholdRow{id::kFullSpeedThreshold, id::kSetFullSpeedThreshold,
-                                     id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult,
-                                     &ItemsOf<Parameter::FullSpeedThreshold>};
-constexpr Row kPwmOutputFrequencyRow{id::kPwmOutputFrequency, id::kSetPwmOutputFrequency,
-                                     id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult,
-                                     &ItemsOf<Parameter::PwmOutputFrequency>};
+constexpr Row kStartThresholdRow{Parameter::StartThreshold, id::kStartThreshold,
+                                 id::kSetStartThreshold,    id::kVerifyStartThreshold,
+                                 id::kStartThresholdResult, &ItemsOf<Parameter::StartThreshold>};
+constexpr Row kFullSpeedThresholdRow{
+    Parameter::FullSpeedThreshold, id::kFullSpeedThreshold,
+    id::kSetFullSpeedThreshold,    id::kVerifyFullSpeedThreshold,
+    id::kFullSpeedThresholdResult, &ItemsOf<Parameter::FullSpeedThreshold>};
+constexpr Row kPwmOutputFrequencyRow{
+    Parameter::PwmOutputFrequency, id::kPwmOutputFrequency,
+    id::kSetPwmOutputFrequency,    id::kVerifyPwmOutputFrequency,
+    id::kPwmOutputFrequencyResult, &ItemsOf<Parameter::PwmOutputFrequency>};
 
-enum class Enabled : std::uint8_t { Keep, On, Off };
+// ByMode: the row is switched on where the source's mode carries its parameter (see
+// protocol::ParameterRow::carriedIn), off elsewhere.
+enum class Enabled : std::uint8_t { Keep, ByMode };
 enum class List : std::uint8_t {
     Keep,
     Fill,            // emptied and filled with the row's items
@@ -91,6 +98,7 @@ struct SliderLayout {
 };
 
 struct SourceLayout {
+    protocol::InputMode mode;
     SliderLayout slider;
     std::array<RowLayout, 8> rows;
     bool resetsInvertedOnChoice;  // the user's choice unchecks "Inverted"
@@ -98,33 +106,35 @@ struct SourceLayout {
 };
 
 constexpr SourceLayout kAnalogSensorLayout{
+    protocol::InputMode::AnalogSensor,
     {std::pair{70, 220}, 70, 70, " degrees F"},
     {{
-        {&kAnalogSelectionRow, Enabled::On, List::Fill, 0},
-        {&kPwmInputFrequencyRow, Enabled::Off, List::Empty},
-        {&kCanInputRow, Enabled::Off, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::Off, List::Keep},
+        {&kAnalogSelectionRow, Enabled::ByMode, List::Fill, 0},
+        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Empty},
+        {&kCanInputRow, Enabled::ByMode, List::Keep},
+        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
         {&kStartRunTimeRow, Enabled::Keep, List::Fill, 0, &CDravixDlg::m_startRunTimeSel},
-        {&kStartThresholdRow, Enabled::On, List::Fill, 0, &CDravixDlg::m_startThreshold, true},
-        {&kFullSpeedThresholdRow, Enabled::On, List::Fill, 0, &CDravixDlg::m_fullSpeedThreshold,
+        {&kStartThresholdRow, Enabled::ByMode, List::Fill, 0, &CDravixDlg::m_startThreshold, true},
+        {&kFullSpeedThresholdRow, Enabled::ByMode, List::Fill, 0, &CDravixDlg::m_fullSpeedThreshold,
          true},
-        {&kPwmOutputFrequencyRow, Enabled::On, List::Keep},
+        {&kPwmOutputFrequencyRow, Enabled::ByMode, List::Keep},
     }},
     true,
     false,
 };
 
 constexpr SourceLayout kPwmLayout{
+    protocol::InputMode::Pwm,
     {std::pair{0, 100}, 0, 0, " Percent "},
     {{
-        {&kAnalogSelectionRow, Enabled::Off, List::Empty},
-        {&kPwmInputFrequencyRow, Enabled::On, List::Fill, 1, &CDravixDlg::m_pwmInputFreqSel},
-        {&kCanInputRow, Enabled::Off, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::On, List::Keep},
-        {&kStartRunTimeRow, Enabled::On, List::Fill, 3, &CDravixDlg::m_startRunTimeSel},
-        {&kStartThresholdRow, Enabled::Off, List::ClearSelection},
-        {&kFullSpeedThresholdRow, Enabled::Off, List::ClearSelection},
-        {&kPwmOutputFrequencyRow, Enabled::On, List::Fill, 0, &CDravixDlg::m_pwmOutputFreqSel},
+        {&kAnalogSelectionRow, Enabled::ByMode, List::Empty},
+        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Fill, 1, &CDravixDlg::m_pwmInputFreqSel},
+        {&kCanInputRow, Enabled::ByMode, List::Keep},
+        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
+        {&kStartRunTimeRow, Enabled::ByMode, List::Fill, 3, &CDravixDlg::m_startRunTimeSel},
+        {&kStartThresholdRow, Enabled::ByMode, List::ClearSelection},
+        {&kFullSpeedThresholdRow, Enabled::ByMode, List::ClearSelection},
+        {&kPwmOutputFrequencyRow, Enabled::ByMode, List::Fill, 0, &CDravixDlg::m_pwmOutputFreqSel},
     }},
     true,
     false,
@@ -132,12 +142,13 @@ constexpr SourceLayout kPwmLayout{
 
 // Any source but 0 and 1, including "nothing selected".
 constexpr SourceLayout kCanLayout{
+    protocol::InputMode::Can,
     {std::nullopt, 200, 0, " PSI  "},
     {{
-        {&kAnalogSelectionRow, Enabled::Off, List::Keep},
-        {&kPwmInputFrequencyRow, Enabled::Off, List::Keep},
-        {&kCanInputRow, Enabled::On, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::Off, List::Keep},
+        {&kAnalogSelectionRow, Enabled::ByMode, List::Keep},
+        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Keep},
+        {&kCanInputRow, Enabled::ByMode, List::Keep},
+        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
         {&kStartRunTimeRow, Enabled::Keep, List::Empty},
         {&kStartThresholdRow, Enabled::Keep, List::Empty},
         {&kFullSpeedThresholdRow, Enabled::Keep, List::Empty},
@@ -146,6 +157,23 @@ constexpr SourceLayout kCanLayout{
     false,
     true,
 };
+
+// A mode's layout fills a row's list only where the mode carries the parameter, and never
+// empties or unselects one it carries: what a list shows in a mode is what Set All gives.
+constexpr bool ListsFollowTheModes() {
+    for (const SourceLayout* layout : {&kAnalogSensorLayout, &kPwmLayout, &kCanLayout}) {
+        for (const RowLayout& step : layout->rows) {
+            const bool carried = protocol::FindRow(step.row->parameter)->CarriedIn(layout->mode);
+            const bool shows = step.list == List::Fill;
+            const bool hides = step.list == List::Empty || step.list == List::ClearSelection;
+            if ((carried && hides) || (!carried && shows)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(ListsFollowTheModes(), "a layout shows what its mode carries, and only that");
 
 const SourceLayout& LayoutFor(std::uint8_t source) {
     switch (source) {
@@ -193,8 +221,8 @@ void LayOut(CDravixDlg& dlg, const SourceLayout& layout, Purpose purpose) {
     const bool choice = purpose == Purpose::UserChoice;
     for (const RowLayout& step : layout.rows) {
         const Row& row = *step.row;
-        if (step.enabled != Enabled::Keep) {
-            const bool on = step.enabled == Enabled::On;
+        if (step.enabled == Enabled::ByMode) {
+            const bool on = protocol::FindRow(row.parameter)->CarriedIn(layout.mode);
             for (const int control : {row.selector, row.set, row.verify, row.result}) {
                 if (control != platform::kNoId) {
                     dlg.EnableControl(control, on);

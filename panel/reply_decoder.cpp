@@ -217,17 +217,7 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
                 CompareUnitRead(reply.frame.Record());
                 break;
             }
-            m_configRecord = reply.frame.Record();
-            m_sendOnSelect = 0;
-            LoadMirrorsFromRecord();
-            ApplyInputModeLayout();
-            ApplyStoredSelections();
-            // The CAN input is part of the received configuration like every other setting:
-            // show it in its list (a list without that item is left without a selection).
-            m_cboCanInput.SelectIndex(m_canInputSel);
-            m_sendOnSelect = 1;
-            applyingFileSelections = 0;
-            m_btnSetAll.Enable(true);
+            ShowConfiguration(reply.frame.Record());
             if (setAll_.stage == SetAllStage::ReadingBack) {
                 ShowSetAllReadBack(m_configRecord);
             }
@@ -241,6 +231,20 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
         default:
             break;  // not a reply this panel shows
     }
+}
+
+void CDravixDlg::ShowConfiguration(const protocol::ConfigRecord& record) {
+    m_configRecord = record;
+    m_sendOnSelect = 0;
+    LoadMirrorsFromRecord();
+    ApplyInputModeLayout();
+    ApplyStoredSelections();
+    // The CAN input is part of the configuration like every other setting: show it in its list
+    // (a list without that item is left without a selection).
+    m_cboCanInput.SelectIndex(m_canInputSel);
+    m_sendOnSelect = 1;
+    applyingFileSelections = 0;
+    m_btnSetAll.Enable(true);
 }
 
 void CDravixDlg::LoadMirrorsFromRecord() {

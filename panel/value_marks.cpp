@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kTentativeTip =
     "not read from the controller yet: use Get All or Verify";
+constexpr std::string_view kEarlierTip =
+    "shown before this connection, not read from this controller: Set All writes it";
 
 using protocol::Parameter;
 
@@ -62,15 +64,20 @@ constexpr std::size_t RowOf(int selector) {
 
 }  // namespace
 
-void ValueMarks::Mark(int selector, bool confirmed) {
+void ValueMarks::Mark(int selector, Origin origin) {
     const std::size_t row = RowOf(selector);
     if (row == kNoRow) {
         return;
     }
-    confirmed_[row] = confirmed;
+    origins_[row] = origin;
     if (QWidget* control = dialog_.Control(selector)) {
-        platform::SetMuted(*control, !confirmed, kTentativeTip);
+        platform::SetMuted(*control, origin != Origin::Confirmed,
+                           origin == Origin::Earlier ? kEarlierTip : kTentativeTip);
     }
+}
+
+void ValueMarks::MarkEarlier(int selector) {
+    Mark(selector, Origin::Earlier);
 }
 
 void ValueMarks::ConfirmAll() {
@@ -98,9 +105,17 @@ void ValueMarks::ConfirmByReply(std::uint8_t replyCode) {
     }
 }
 
-bool ValueMarks::IsConfirmed(int selector) const {
+ValueMarks::Origin ValueMarks::OriginOf(int selector) const {
     const std::size_t row = RowOf(selector);
-    return row != kNoRow && confirmed_[row];
+    return row == kNoRow ? Origin::Tentative : origins_[row];
+}
+
+bool ValueMarks::IsConfirmed(int selector) const {
+    return OriginOf(selector) == Origin::Confirmed;
+}
+
+bool ValueMarks::IsGiven(int selector) const {
+    return OriginOf(selector) != Origin::Tentative;
 }
 
 }  // namespace fancfg::panel

@@ -15,7 +15,10 @@ namespace fancfg::panel {
 // (the controller got it). It goes back to tentative whenever the program fills, empties or
 // resets the row's list or check box: opening and closing the port, a Get All request (until its
 // reply), the layout of a new input source. A tentative value looks muted and says so in its
-// tool tip. Nothing here sends anything.
+// tool tip. A value shown again after the port changed (read, opened or chosen with the port
+// before) is earlier: muted too, with its own tip, since this controller has not confirmed it,
+// yet given like a confirmed one, so that reading one unit and writing the next works. Nothing
+// here sends anything.
 class ValueMarks {
   public:
     static constexpr std::size_t kRowCount = protocol::kParameterCount;
@@ -24,20 +27,26 @@ class ValueMarks {
 
     // `selector`: the list or check box of a parameter row (Ignition Input ... PWM Output
     // Frequency, "Inverted"). Ids of other controls are ignored.
-    void Confirm(int selector) { Mark(selector, true); }
-    void Unconfirm(int selector) { Mark(selector, false); }
+    void Confirm(int selector) { Mark(selector, Origin::Confirmed); }
+    void Unconfirm(int selector) { Mark(selector, Origin::Tentative); }
+    void MarkEarlier(int selector);
     void ConfirmAll();
     void UnconfirmAll();
     // A reply of the controller confirms the row it answers; the Get All reply confirms all.
     void ConfirmByReply(std::uint8_t replyCode);
     bool IsConfirmed(int selector) const;
+    // Confirmed or earlier: a value the technician gave, which Set All writes.
+    bool IsGiven(int selector) const;
 
   private:
-    void Mark(int selector, bool confirmed);
+    enum class Origin : std::uint8_t { Tentative, Earlier, Confirmed };
+
+    void Mark(int selector, Origin origin);
+    Origin OriginOf(int selector) const;
 
     platform::Dialog& dialog_;
     // Every row starts tentative; the panel marks them all when the port opens.
-    std::array<bool, kRowCount> confirmed_{};
+    std::array<Origin, kRowCount> origins_{};
 };
 
 }  // namespace fancfg::panel

@@ -74,6 +74,11 @@ struct ParameterRow {
     // Position of its line in a configuration file, counting from 0.
     std::size_t fileLine;
     std::array<ValueList, kInputModeCount> lists;
+    // The input modes whose configuration this parameter belongs to. Only there does the panel
+    // lay its row out with a value to choose, and only there does Set All (the panel's or
+    // fancfg-cli's write) put a given value in: a configuration in any other mode leaves the
+    // unit's own value, whatever a list or a file line holds.
+    std::array<bool, kInputModeCount> carriedIn{true, true, true};
     // The unit a value is shown in, per input mode; empty for none.
     std::array<std::string_view, kInputModeCount> units{};
     ReplyShown shown = ReplyShown::Item;
@@ -85,6 +90,9 @@ struct ParameterRow {
     }
     constexpr std::string_view UnitIn(InputMode mode) const {
         return units[static_cast<std::size_t>(mode)];
+    }
+    constexpr bool CarriedIn(InputMode mode) const {
+        return carriedIn[static_cast<std::size_t>(mode)];
     }
     // A threshold: the value byte holds a number, not a list position.
     constexpr bool HoldsNumber() const {
@@ -112,6 +120,12 @@ constexpr std::array<ValueList, kInputModeCount> AnalogOnly(NumberRange range) {
     return {ValueList{{}, range}, ValueList{}, ValueList{}};
 }
 
+// The input modes that carry a parameter, in the order of InputMode.
+inline constexpr std::array<bool, kInputModeCount> kAnalogSensorOnly{true, false, false};
+inline constexpr std::array<bool, kInputModeCount> kPwmOnly{false, true, false};
+inline constexpr std::array<bool, kInputModeCount> kCanOnly{false, false, true};
+inline constexpr std::array<bool, kInputModeCount> kAnalogSensorAndPwm{true, true, false};
+
 }  // namespace detail
 
 // In record order: row k holds record byte k.
@@ -123,6 +137,7 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .recordByte = RecordByte::StartThreshold,
      .fileLine = 8,
      .lists = detail::AnalogOnly({kStartThresholdFirst, kStartThresholdLast, kThresholdStep}),
+     .carriedIn = detail::kAnalogSensorOnly,
      .units = kThresholdUnits,
      .shown = ReplyShown::WithUnit},
     {.parameter = Parameter::FullSpeedThreshold,
@@ -133,6 +148,7 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .fileLine = 9,
      .lists =
          detail::AnalogOnly({kFullSpeedThresholdFirst, kFullSpeedThresholdLast, kThresholdStep}),
+     .carriedIn = detail::kAnalogSensorOnly,
      .units = kThresholdUnits,
      .shown = ReplyShown::WithUnit},
     {.parameter = Parameter::OverrideInput,
@@ -164,6 +180,7 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .recordByte = RecordByte::AnalogSelection,
      .fileLine = 2,
      .lists = detail::Everywhere(kAnalogSelectionItems),
+     .carriedIn = detail::kAnalogSensorOnly,
      .pastListText = kAnalogSelectionOtherText},
     {.parameter = Parameter::PwmInputFrequency,
      .name = "PwmInputFrequency",
@@ -171,7 +188,8 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .getCode = CMD_GET_PWM_INPUT_FREQ,
      .recordByte = RecordByte::PwmInputFrequency,
      .fileLine = 3,
-     .lists = detail::Everywhere(kPwmInputFrequencyItems)},
+     .lists = detail::Everywhere(kPwmInputFrequencyItems),
+     .carriedIn = detail::kPwmOnly},
     // The controller has no command for the CAN input: it travels only in the record.
     {.parameter = Parameter::CanInput,
      .name = "CanInput",
@@ -179,7 +197,8 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .getCode = std::nullopt,
      .recordByte = RecordByte::CanInput,
      .fileLine = 4,
-     .lists = detail::Everywhere(kCanInputItems)},
+     .lists = detail::Everywhere(kCanInputItems),
+     .carriedIn = detail::kCanOnly},
     {.parameter = Parameter::PwmOutputFrequency,
      .name = "PwmOutputFrequency",
      .setCode = CMD_SET_PWM_OUTPUT_FREQ,
@@ -193,7 +212,8 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .getCode = CMD_GET_START_RUN_TIME,
      .recordByte = RecordByte::StartRunTime,
      .fileLine = 7,
-     .lists = detail::Everywhere(kStartRunTimeItems)},
+     .lists = detail::Everywhere(kStartRunTimeItems),
+     .carriedIn = detail::kAnalogSensorAndPwm},
     // A check box: its two states are worded as the result column words them.
     {.parameter = Parameter::PwmInputInverted,
      .name = "PwmInputInverted",
@@ -202,6 +222,7 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .recordByte = RecordByte::PwmInputInverted,
      .fileLine = 6,
      .lists = detail::Everywhere(kYesNoItems),
+     .carriedIn = detail::kPwmOnly,
      .shown = ReplyShown::YesNo},
 }};
 
@@ -217,6 +238,12 @@ constexpr const ParameterRow* FindRow(Parameter parameter) {
 
 constexpr const ParameterRow& RowOf(RecordByte byte) {
     return kParameters[static_cast<std::size_t>(byte)];
+}
+
+// Whether a configuration whose input selection is `inputSelection` carries this byte's
+// parameter (see ParameterRow::carriedIn).
+constexpr bool ModeCarries(std::uint8_t inputSelection, RecordByte byte) {
+    return RowOf(byte).CarriedIn(ModeOf(inputSelection));
 }
 
 // The row whose get code a reply carries; null for every other code.
@@ -309,6 +336,19 @@ constexpr bool NumbersHaveUnits() {
     return true;
 }
 
+// A list of thresholds is offered only in a mode that carries them, and every mode carries the
+// input selection that names it.
+constexpr bool NumbersOnlyWhereCarried() {
+    for (const auto& row : kParameters) {
+        for (std::size_t mode = 0; mode < kInputModeCount; ++mode) {
+            if (row.lists[mode].numbers && !row.carriedIn[mode]) {
+                return false;
+            }
+        }
+    }
+    return RowOf(RecordByte::InputSelection).carriedIn == std::array{true, true, true};
+}
+
 }  // namespace detail
 
 static_assert(kParameterCount == kReservedFirst,
@@ -318,5 +358,6 @@ static_assert(detail::RowsFollowTheRecord(), "row k must hold record byte k");
 static_assert(detail::FileLinesAreOneEach(), "each file line belongs to one parameter");
 static_assert(detail::CodesMatchTheCommandTable(), "set and get codes must match kCommandTable");
 static_assert(detail::NumbersHaveUnits(), "thresholds, and only they, are shown with a unit");
+static_assert(detail::NumbersOnlyWhereCarried(), "a mode offers only what it carries");
 
 }  // namespace fancfg::protocol

@@ -5,10 +5,9 @@ namespace {
 
 // The row labels of the panel, in record order.
 constexpr std::array<std::string_view, kParameterCount> kRowLabels{
-    "Motor Start (50% Speed)", "Motor 100% Speed",    "Override Input",
-    "Ignition Input",          "Input Selection",     "Analog Selection",
-    "PWM Input Frequency",     "CAN Input",           "PWM Output Frequency",
-    "Motor Start Run Time",    "PWM Input Inverted",
+    "Motor Start (50% Speed)", "Motor 100% Speed",     "Override Input",      "Ignition Input",
+    "Input Selection",         "Analog Selection",     "PWM Input Frequency", "CAN Input",
+    "PWM Output Frequency",    "Motor Start Run Time", "PWM Input Inverted",
 };
 
 std::string ReservedLabel(std::size_t k) {
@@ -19,8 +18,10 @@ std::string ReservedLabel(std::size_t k) {
 
 ConfigRecord BuildSetAllRecord(const ConfigRecord& unit, const GivenValues& given) {
     ConfigRecord record = unit;
+    const auto modeByte = static_cast<std::size_t>(RecordByte::InputSelection);
+    const std::uint8_t mode = given[modeByte].value_or(unit.bytes[modeByte]);
     for (std::size_t k = 0; k < kParameterCount; ++k) {
-        if (given[k]) {
+        if (given[k] && ModeCarries(mode, static_cast<RecordByte>(k))) {
             record.bytes[k] = *given[k];
         }
     }
@@ -49,9 +50,9 @@ std::string SetAllSummary(const ConfigRecord& sent, const ConfigRecord& readBack
         detail += detail.empty() ? "; " : ", ";
         if (k < kParameterCount) {
             ++parametersKept;
-            detail += std::string(kRowLabels[k]) + " kept " +
-                      ValueWords(kParameters[k], readBack.bytes[k],
-                                 readBack[RecordByte::InputSelection]);
+            detail +=
+                std::string(kRowLabels[k]) + " kept " +
+                ValueWords(kParameters[k], readBack.bytes[k], readBack[RecordByte::InputSelection]);
         } else {
             detail += ReservedLabel(k) + " changed";
         }

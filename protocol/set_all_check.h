@@ -20,7 +20,9 @@ namespace fancfg::protocol {
 using GivenValues = std::array<std::optional<std::uint8_t>, kParameterCount>;
 
 // The record Set All sends: `unit` (the record of this unit, read just before) with the given
-// values put in. The reserved bytes are always the unit's.
+// values put in where the input mode of the result carries their parameter (the given input
+// selection, or the unit's). The reserved bytes, and a parameter the mode does not carry, are
+// always the unit's.
 ConfigRecord BuildSetAllRecord(const ConfigRecord& unit, const GivenValues& given);
 
 // The parameters the controller did not take: their bytes in the read-back differ from what was

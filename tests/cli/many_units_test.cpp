@@ -38,10 +38,7 @@ TEST(ManyUnits, EightUnitsAtOnceWithOneFailingLeaveTheOthersWritten) {
     expected[RecordByte::IgnitionInput] = 0;
     expected[RecordByte::InputSelection] = 0;
     expected[RecordByte::AnalogSelection] = 1;
-    expected[RecordByte::PwmInputFrequency] = 0;
-    expected[RecordByte::CanInput] = 1;
-    expected[RecordByte::OverrideInput] = 1;
-    expected[RecordByte::PwmInputInverted] = 0;
+    expected[RecordByte::OverrideInput] = 1;  // PWM input and CAN input are not Analog Sensor's
     expected[RecordByte::StartRunTime] = 2;
     expected[RecordByte::StartThreshold] = 80;
     expected[RecordByte::FullSpeedThreshold] = 110;

@@ -20,7 +20,8 @@ using protocol::RecordByte;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Analog Sensor mode; line 9 names "110 degrees", line 10 "150 degrees".
+// Analog Sensor mode; line 9 names "110 degrees", line 10 "150 degrees". Lines 4, 5 and 7 (PWM
+// input frequency, CAN input, inverted) are not the Analog Sensor mode's.
 constexpr const char* kAnalogFile = "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n";
 
 ConfigRecord AnalogFileRecord() {
@@ -31,12 +32,9 @@ ConfigRecord AnalogFileRecord() {
     r[RecordByte::IgnitionInput] = 1;
     r[RecordByte::InputSelection] = 0;
     r[RecordByte::AnalogSelection] = 2;
-    r[RecordByte::PwmInputFrequency] = 2;
-    r[RecordByte::CanInput] = 1;
     r[RecordByte::PwmOutputFrequency] = 4;
     r[RecordByte::StartRunTime] = 3;
-    r[RecordByte::PwmInputInverted] = 1;
-    return r;
+    return r;  // PWM input frequency, CAN input and inverted as the unit holds them
 }
 
 class Subcommands : public ::testing::Test {
@@ -55,6 +53,8 @@ TEST_F(Subcommands, WriteLeavesTheFilesConfigurationOnTheUnitAndKeepsTheReserved
     const CliRun run = RunTool(On({"write", file.string()}));
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr(": ok (firmware FW1.3)"));
+    EXPECT_THAT(run.out, HasSubstr("the Analog Sensor mode does not use PwmInputFrequency, "
+                                   "CanInput, PwmInputInverted; the unit's values are kept"));
     EXPECT_EQ(unit_->Snapshot().record, AnalogFileRecord());
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 1u);
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_GET_ALL), 2u);  // before and as proof
@@ -102,8 +102,8 @@ TEST(SubcommandsNoReply, AControllerThatNeverAnswersGivesStatus4AfterTheRetries)
     const auto unit = StartController(options);
     ScratchDir dir;
     const auto file = dir.Write("fan.QMT", kAnalogFile);
-    const CliRun run = RunTool(
-        {"write", file.string(), "--port", unit->DevicePath(), "--timeout", "100", "--retries", "2"});
+    const CliRun run = RunTool({"write", file.string(), "--port", unit->DevicePath(), "--timeout",
+                                "100", "--retries", "2"});
     EXPECT_EQ(run.status, 4);
     EXPECT_THAT(run.out, HasSubstr("no-reply"));
     EXPECT_TRUE(WaitForFramesWithCode(*unit, protocol::CMD_GET_FIRMWARE_VERSION, 3));
@@ -111,10 +111,10 @@ TEST(SubcommandsNoReply, AControllerThatNeverAnswersGivesStatus4AfterTheRetries)
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 0u);
 
     // The outputs have no read-back: without an answer to the firmware query nothing is sent.
-    EXPECT_EQ(RunTool({"relay", "on", "--port", unit->DevicePath(), "--timeout", "50",
-                       "--retries", "0"})
-                  .status,
-              4);
+    EXPECT_EQ(
+        RunTool({"relay", "on", "--port", unit->DevicePath(), "--timeout", "50", "--retries", "0"})
+            .status,
+        4);
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_AUX_RELAY), 0u);
 }
 
@@ -202,7 +202,7 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
     EXPECT_THAT(read.out, HasSubstr("Reserved14: 0x44"));
     std::stringstream text;
     text << std::ifstream(saved).rdbuf();
-    EXPECT_EQ(text.str(), kAnalogFile);
+    EXPECT_EQ(text.str(), "1\r\n0\r\n2\r\n1\r\n0\r\n1\r\n0\r\n3\r\n7\r\n10\r\n4\r\n");
 
     const auto other = StartController();
     ASSERT_EQ(RunTool({"write", saved.string(), "--port", other->DevicePath()}).status, 0);
@@ -261,8 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"PwmInputInverted", "Yes", RecordByte::PwmInputInverted, 1, "Yes"},
         SetCase{"OverrideInput", "+12v", RecordByte::OverrideInput, 1, "+12v"},
         SetCase{"StartRunTime", "3", RecordByte::StartRunTime, 3, "1.0s"},
-        SetCase{"StartThreshold", "150 degrees", RecordByte::StartThreshold, 150,
-                "150 Percent"},
+        SetCase{"StartThreshold", "150 degrees", RecordByte::StartThreshold, 150, "150 Percent"},
         SetCase{"FullSpeedThreshold", "0", RecordByte::FullSpeedThreshold, 100, "100 Percent"},
         SetCase{"PwmOutputFrequency", "20KHz", RecordByte::PwmOutputFrequency, 5, "20KHz"}),
     [](const auto& c) { return std::string(c.param.parameter); });
@@ -334,7 +333,8 @@ TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
     EXPECT_THAT(rows[1], HasSubstr("," + unit_->DevicePath() + ",,,FW1.3,verify,\"" +
                                    file.string() + "\",mismatch,"));
     EXPECT_THAT(rows[1], HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
-    EXPECT_THAT(rows[1], ::testing::EndsWith(",the controller does not hold what the file asks for"));
+    EXPECT_THAT(rows[1],
+                ::testing::EndsWith(",the controller does not hold what the file asks for"));
     EXPECT_THAT(rows[2], HasSubstr(",FW1.3,firmware,,ok,"));
     // Each row starts with its UTC time; each JSON object carries it too.
     EXPECT_THAT(rows[1], ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z,.*"));

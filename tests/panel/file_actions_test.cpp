@@ -26,6 +26,7 @@
 #include "port_discovery/port_discovery.h"
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/panel/connected_panel.h"
 
 namespace fancfg::panel::testing {
@@ -227,6 +228,27 @@ TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelections) {
     EXPECT_EQ(sent, SetAllFrame(expected));
 }
 
+// Connect, Open File with a file without lines or with only some, Set All: the record sent is
+// the unit's own, read just before, with the file's lines put in; its reserved bytes are the
+// unit's (11 22 33 44), never zeros. Twice in a row, so that the second Set All is not taken for
+// done by the first one's outcome.
+TEST_F(FileActions, SetAllAfterOpeningAnEmptyOrShortFileKeepsTheUnitsOwnValues) {
+    const std::pair<const char*, ByteChanges> files[] = {
+        {"", {}},
+        {"0\r\n", {{RecordByte::IgnitionInput, 0}}},
+    };
+    ASSERT_EQ(sim::DefaultRecord().bytes[11], 0x11);
+    for (const auto& [text, changes] : files) {
+        WriteFile(dir_ / "part.QMT", text);
+        OpenFile(dir_ / "part.QMT");
+        const auto expected = With(sim::DefaultRecord(), changes);
+        Bytes sent;
+        EXPECT_EQ(SetAllAndReadController(&sent), expected) << text;
+        EXPECT_EQ(sent, SetAllFrame(expected)) << text;
+        EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    }
+}
+
 TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
     GetAll();
     Dlg().SelectIndex(id::kStartRunTime, 3);
@@ -411,8 +433,11 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
     for (const auto& [list, position] : c.selected) {
         EXPECT_EQ(Selected(list), position) << "list " << list;
     }
-    // No layout or stored selection touches the CAN Input list.
-    EXPECT_EQ(Selected(id::kCanInput), kCanSelected);
+    // The CAN Input list shows the file's value like every other list (none past its items);
+    // without that line it keeps its selection.
+    const std::uint8_t can = expected[RecordByte::CanInput];
+    EXPECT_EQ(Selected(id::kCanInput), can < 2 ? can : -1);
+    static_assert(kCanSelected == sim::DefaultRecord()[RecordByte::CanInput]);
     EXPECT_TRUE(Enabled(id::kSetAll));
     EXPECT_TRUE(Enabled(id::kGetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), Blanks(7));
@@ -496,11 +521,12 @@ const OpenCase kOpenCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenFileContents, ::testing::ValuesIn(kOpenCases), CaseName());
 
-// The threshold lines name positions in the lists as they are before the load lays the panel
-// out: in the Analog Sensor layout they resolve, in the PWM layout (lists empty) they do not.
+// The threshold lines name positions in the lists of the file's own input mode, whatever layout
+// the panel showed before: an Analog Sensor file's resolve, a PWM file's name no threshold.
 struct ThresholdCase {
     const char* name;
     int sourceBefore;
+    const char* fileMode;         // line 2
     std::uint8_t startThreshold;  // record byte 0 afterwards
     const char* startText;
     int startSelected;  // after the layout
@@ -509,12 +535,13 @@ struct ThresholdCase {
 class OpenFileThresholds : public FileActions,
                            public ::testing::WithParamInterface<ThresholdCase> {};
 
-TEST_P(OpenFileThresholds, ResolveAgainstTheListsAsFilledBeforeTheLayout) {
+TEST_P(OpenFileThresholds, ResolveAgainstTheListsOfTheFilesInputMode) {
     const auto& c = GetParam();
     GetAll();
     SwitchSource(c.sourceBefore);
-    // Line 9 names "85 degrees" in a filled list; line 10 names no item of any list.
-    WriteFile(dir_ / "thresholds.QMT", "1\n0\n0\n1\n0\n0\n0\n0\n2\n99999999999\n3\n");
+    // Line 9 names "85 degrees" in the Analog Sensor list; line 10 names no item of any list.
+    WriteFile(dir_ / "thresholds.QMT",
+              std::string("1\n") + c.fileMode + "\n0\n1\n0\n0\n0\n0\n2\n99999999999\n3\n");
 
     OpenFile(dir_ / "thresholds.QMT");
 
@@ -531,12 +558,15 @@ TEST_P(OpenFileThresholds, ResolveAgainstTheListsAsFilledBeforeTheLayout) {
     EXPECT_EQ(record[RecordByte::PwmOutputFrequency], 3);
     EXPECT_EQ(Selected(id::kPwmOutputFrequency), 3);
     EXPECT_TRUE(Enabled(id::kSetAll));
-    EXPECT_EQ(Items(id::kStartThreshold), protocol::StartThresholdItems());
+    if (c.startSelected >= 0) {  // the Analog Sensor layout of a loaded file
+        EXPECT_EQ(Items(id::kStartThreshold), protocol::StartThresholdItems());
+    }
 }
 
 const ThresholdCase kThresholdCases[] = {
-    {"AnalogLayoutBefore", 0, 85, "85 degrees", 2},
-    {"PwmLayoutBefore", 1, 100, "", -1},
+    {"AnalogFileAfterTheAnalogLayout", 0, "0", 85, "85 degrees", 2},
+    {"AnalogFileAfterThePwmLayout", 1, "0", 85, "85 degrees", 2},
+    {"PwmFileAfterTheAnalogLayout", 0, "1", 100, "", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OpenFileThresholds, ::testing::ValuesIn(kThresholdCases),
@@ -659,6 +689,78 @@ TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
     EXPECT_EQ(Selected(id::kInputSelection), 0);
 }
 
+// --- the panel and fancfg-cli --------------------------------------------------------------
+
+// The panel's Open File + Set All and fancfg-cli's write are one exchange: two identical units
+// written from the same file, one each way, end holding the same record. A line whose parameter
+// the file's input mode does not carry leaves the unit's value both ways.
+struct SameRecordCase {
+    const char* name;
+    const char* text;
+    bool partial;
+    ByteChanges changes;  // to the record both units start with
+};
+
+class SetAllAndTheCliWrite : public FileActions,
+                             public ::testing::WithParamInterface<SameRecordCase> {};
+
+TEST_P(SetAllAndTheCliWrite, LeaveTheSameRecordOnIdenticalUnits) {
+    const auto& c = GetParam();
+    const auto file = dir_ / "same.QMT";
+    WriteFile(file, c.text);
+    const auto other = StartSimulator();
+    ASSERT_EQ(other->Snapshot().record, Sim().Snapshot().record);
+
+    OpenFile(file);
+    ASSERT_THAT(Messages(), ::testing::IsEmpty());
+    const ConfigRecord byPanel = SetAllAndReadController();
+
+    std::vector<std::string> args{"write", file.string(), "--port", other->DevicePath()};
+    if (c.partial) {
+        args.emplace_back("--partial");
+    }
+    const cli::test::CliRun run = cli::test::RunTool(args);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(other->Snapshot().record, byPanel);
+    EXPECT_EQ(byPanel, With(sim::DefaultRecord(), c.changes));
+}
+
+const SameRecordCase kSameRecordCases[] = {
+    // Lines 4, 5 and 7 (PWM input, CAN input, inverted) are not the Analog Sensor mode's.
+    {"AnalogSensorFile",
+     "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n",
+     false,
+     {{RecordByte::InputSelection, 0},
+      {RecordByte::AnalogSelection, 2},
+      {RecordByte::OverrideInput, 1},
+      {RecordByte::StartRunTime, 3},
+      {RecordByte::StartThreshold, 110},
+      {RecordByte::FullSpeedThreshold, 150},
+      {RecordByte::PwmOutputFrequency, 4}}},
+    // Lines 3 and 5 (analog sensor, CAN input) and the thresholds are not the PWM mode's.
+    {"PwmFile",
+     "0\r\n1\r\n1\r\n2\r\n1\r\n1\r\n1\r\n2\r\n3\r\n4\r\n5\r\n",
+     false,
+     {{RecordByte::IgnitionInput, 0},
+      {RecordByte::PwmInputFrequency, 2},
+      {RecordByte::OverrideInput, 1},
+      {RecordByte::PwmInputInverted, 1},
+      {RecordByte::StartRunTime, 2},
+      {RecordByte::PwmOutputFrequency, 5}}},
+    // The CAN mode carries only the CAN input beside the lines every mode has.
+    {"CanFile",
+     "1\r\n2\r\n1\r\n0\r\n1\r\n1\r\n1\r\n3\r\n-1\r\n-1\r\n3\r\n",
+     false,
+     {{RecordByte::InputSelection, 2},
+      {RecordByte::CanInput, 1},
+      {RecordByte::OverrideInput, 1},
+      {RecordByte::PwmOutputFrequency, 3}}},
+    {"PartFile", "0\n2\n", true, {{RecordByte::IgnitionInput, 0}, {RecordByte::InputSelection, 2}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SetAllAndTheCliWrite, ::testing::ValuesIn(kSameRecordCases),
+                         CaseName());
+
 // --- files that are not what Save As writes ------------------------------------------------
 
 struct NotNumbersCase {
@@ -731,7 +833,7 @@ TEST_F(FileActions, CaptionNamesTheFileLastSavedOrOpened) {
     EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - second.QMT");
 }
 
-TEST_F(FileActions, OpenedValuesCountAsChosenExceptTheUntouchedCanList) {
+TEST_F(FileActions, OpenedValuesCountAsChosen) {
     WriteFile(dir_ / "full.QMT", "1\n1\n255\n1\n0\n0\n0\n3\n-1\n-1\n5\n");
     ASSERT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
 
@@ -739,11 +841,11 @@ TEST_F(FileActions, OpenedValuesCountAsChosenExceptTheUntouchedCanList) {
 
     for (const int selector :
          {id::kIgnitionInput, id::kInputSelection, id::kAnalogSelection, id::kPwmInputFrequency,
-          id::kOverrideInput, id::kPwmInputInverted, id::kStartRunTime, id::kStartThreshold,
-          id::kFullSpeedThreshold, id::kPwmOutputFrequency}) {
+          id::kCanInput, id::kOverrideInput, id::kPwmInputInverted, id::kStartRunTime,
+          id::kStartThreshold, id::kFullSpeedThreshold, id::kPwmOutputFrequency}) {
         EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(selector)) << selector;
     }
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kCanInput));
+    EXPECT_EQ(Selected(id::kCanInput), 0);
 
     // A short file vouches only for its own lines; the lists the layout refilled are defaults.
     WriteFile(dir_ / "short.QMT", "0\n1\n");

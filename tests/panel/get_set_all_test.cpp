@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/commands.h"
 #include "platform/muted_look.h"
+#include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
@@ -51,6 +51,13 @@ class WholeRecord : public ConnectedPanel {
         for (const int text : kTwelveBlankTexts) {
             EXPECT_EQ(Text(text), Blanks(12)) << text;
         }
+    }
+
+    // A user's change of a list, sent at once.
+    void ChooseAndSend(int list, int index) {
+        const auto before = Frames().size();
+        Choose(list, index);
+        ASSERT_TRUE(WaitForFrames(before + 1));
     }
 
     // Get All and its reply, as the user sees it: Set All becomes available.
@@ -123,13 +130,9 @@ TEST_F(WholeRecord, SetAllWritesWhatTheListsShow) {
     const auto stored = sim::DefaultRecord();
     ASSERT_EQ(stored[RecordByte::InputSelection], 1);
     ASSERT_NE(stored[RecordByte::StartRunTime], 2);
-    auto before = Frames().size();
-    Choose(id::kInputSelection, 0);  // Analog Sensor
-    ASSERT_TRUE(WaitForFrames(before + 1));
-    before = Frames().size();
-    Choose(id::kStartRunTime, 2);  // 0.75s
-    ASSERT_TRUE(WaitForFrames(before + 1));
-    before = Frames().size();
+    ChooseAndSend(id::kInputSelection, 0);  // Analog Sensor
+    ChooseAndSend(id::kStartRunTime, 2);    // 0.75s
+    const auto before = Frames().size();
 
     Click(id::kSetAll);
 
@@ -143,6 +146,43 @@ TEST_F(WholeRecord, SetAllWritesWhatTheListsShow) {
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
     EXPECT_EQ(SelectedText(id::kStartRunTime), "0.75s");
     EXPECT_EQ(Text(id::kStartRunTimeResult), "0.75s");
+}
+
+// Reading one unit and writing the next: what Get All read from unit A is shown again after the
+// port changed to unit B, as not confirmed by B, and Set All writes it to B.
+TEST_F(WholeRecord, ValuesReadFromOneUnitAreWrittenToTheNext) {
+    ChooseAndSend(id::kInputSelection, 0);  // Analog Sensor
+    ChooseAndSend(id::kStartRunTime, 2);    // 0.75s
+    GetAll();
+    const auto unitA = Sim().Snapshot().record;
+    ASSERT_NE(unitA, sim::DefaultRecord());
+
+    const auto unitB = StartSimulator();
+    ASSERT_TRUE(ClosePort());
+    TypePortName(unitB->DevicePath());
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+
+    EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
+    EXPECT_EQ(SelectedText(id::kStartRunTime), "0.75s");
+    EXPECT_EQ(SelectedText(id::kStartThreshold), "100 degrees");
+    for (const int shown : {id::kInputSelection, id::kStartRunTime, id::kStartThreshold}) {
+        EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(shown)) << shown;
+        EXPECT_TRUE(platform::IsMuted(*Dlg().Control(shown))) << shown;
+    }
+    ASSERT_TRUE(Enabled(id::kSetAll));
+    // Showing them sends nothing: B has heard only the firmware request of the open.
+    const Bytes firmwareQuery = ShortFrame(protocol::CMD_GET_FIRMWARE_VERSION, 0);
+    EXPECT_EQ(unitB->ReceivedFrames(), std::vector<Bytes>{firmwareQuery});
+
+    Click(id::kSetAll);
+
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
+    EXPECT_EQ(unitB->ReceivedFrames().size(), 4U);
+    EXPECT_EQ(unitB->Snapshot().record, unitA);  // the reserved bytes are B's, alike here
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    // The read-back confirms what B now holds.
+    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
 }
 
 // A controller that does not take the start run time.
