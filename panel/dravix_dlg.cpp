@@ -168,8 +168,10 @@ void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     const auto* first = reinterpret_cast<const std::uint8_t*>(received);
     const std::vector<std::uint8_t> bytes(first, first + count);
     ui_.RunAndWait([this, &bytes] {
-        DecodeReply(bytes.data(), bytes.size());
-        m_valueMarks.ConfirmByReply(protocol::ReadReply(bytes).code);
+        ForEachReplyActedOn(bytes, [this](const protocol::Reply& reply) {
+            DecodeReply(reply);
+            m_valueMarks.ConfirmByReply(reply.code);
+        });
         replyWatch_->Received(bytes);
     });
 }

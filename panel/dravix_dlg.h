@@ -24,6 +24,7 @@
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
+#include "protocol/reply_reader.h"
 #include "protocol/set_all_check.h"
 #include "serial/serial_client.h"
 
@@ -98,6 +99,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
 
     // reply_decoder.cpp
     void DecodeReply(const std::uint8_t* data, std::size_t count);
+    void DecodeReply(const protocol::Reply& reply);
+    // The replies of one read that have an effect, in order.
+    void ForEachReplyActedOn(std::span<const std::uint8_t> read,
+                             const std::function<void(const protocol::Reply&)>& act);
     void ApplyStoredSelections();
     void ShowStoredConfig();
     void LoadMirrorsFromRecord();

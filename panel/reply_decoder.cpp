@@ -187,7 +187,27 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
 }  // namespace
 
 void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
-    const protocol::Reply reply = protocol::ReadReply(std::span<const std::uint8_t>(bytes, count));
+    ForEachReplyActedOn(std::span<const std::uint8_t>(bytes, count),
+                        [this](const protocol::Reply& reply) { DecodeReply(reply); });
+}
+
+void CDravixDlg::ForEachReplyActedOn(std::span<const std::uint8_t> read,
+                                     const std::function<void(const protocol::Reply&)>& act) {
+    const std::vector<protocol::Reply> replies = protocol::ReadReplies(read);
+    act(replies.front());
+    // Only the first reply of a read has an effect, except while Set All or Compare waits for
+    // the answers to its own frames: an acknowledgement that comes late shares its read with the
+    // answer to the next frame, and passing that answer over would leave the exchange waiting
+    // for good.
+    for (std::size_t i = 1; i < replies.size(); ++i) {
+        if (setAll_.stage == SetAllStage::Idle && compare_.stage == CompareStage::Idle) {
+            return;
+        }
+        act(replies[i]);
+    }
+}
+
+void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
         const auto k = static_cast<std::size_t>(reply.row->recordByte);

@@ -1,5 +1,7 @@
 #include "panel/reply_watch.h"
 
+#include <algorithm>
+
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/reply_reader.h"
@@ -52,7 +54,9 @@ void ReplyWatch::Received(std::span<const std::uint8_t> bytes) {
         return;
     }
     bytesSinceRequest_ = true;
-    if (protocol::ReadReply(bytes).Known()) {
+    const auto replies = protocol::ReadReplies(bytes);
+    if (std::any_of(replies.begin(), replies.end(),
+                    [](const protocol::Reply& reply) { return reply.Known(); })) {
         unreadable_ = 0;
         if (showing_) {
             showing_ = false;

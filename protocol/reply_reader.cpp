@@ -50,6 +50,22 @@ Reply ReadReply(std::span<const std::uint8_t> read) {
     return ReplyAt(read, 0, std::nullopt);
 }
 
+std::vector<Reply> ReadReplies(std::span<const std::uint8_t> read) {
+    std::vector<Reply> replies;
+    for (std::size_t from = 0; from < read.size();) {
+        const Reply next = ReadReply(read.subspan(from));
+        if (!next.framedLength) {
+            break;
+        }
+        replies.push_back(ReplyAt(read, from + next.offset, next.framedLength));
+        from += next.offset + *next.framedLength;
+    }
+    if (replies.empty()) {
+        replies.push_back(ReadReply(read));
+    }
+    return replies;
+}
+
 std::string ShownWords(const Reply& reply, std::uint8_t inputSelection) {
     return reply.row != nullptr ? ReplyWords(*reply.row, reply.Value(), inputSelection)
                                 : std::string();

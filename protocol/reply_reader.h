@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "protocol/commands.h"
 #include "protocol/parameter_table.h"
@@ -56,6 +57,10 @@ static_assert(EveryReplyHasAReading());
 // The first well-formed reply of a read; when none is, the read itself from byte 0, read at the
 // fixed positions as the controller's replies have always been read.
 Reply ReadReply(std::span<const std::uint8_t> read);
+
+// Every well-formed reply of a read, in order; when none is, the read itself as ReadReply takes
+// it. A reply that comes late shares its read with the answer to the next request: both count.
+std::vector<Reply> ReadReplies(std::span<const std::uint8_t> read);
 
 // What the panel's result column shows for a single-parameter reply in this input mode
 // ("75 Percent", "+12vdc", "No "); empty for any other reply.

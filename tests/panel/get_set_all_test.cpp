@@ -259,6 +259,28 @@ TEST_F(SilentController, GetAllWithoutAnswerLeavesTheListsEmpty) {
     EXPECT_FALSE(Enabled(id::kSetAll));
 }
 
+// The controller's answers are handed to the panel here, as a slow line delivers them: Set All's
+// acknowledgement comes late and shares one read with the answer to the read-back.
+TEST_F(SilentController, SetAllFinishesWhenItsReadBackSharesAReadWithTheAcknowledgement) {
+    const auto record = sim::DefaultRecord();
+    Click(id::kGetAll);
+    ASSERT_TRUE(WaitForFrames(2));
+    Decode(RecordReply(protocol::CMD_GET_ALL, record));
+    ASSERT_TRUE(Enabled(id::kSetAll));
+
+    Click(id::kSetAll);
+    ASSERT_TRUE(WaitForFrames(3));  // Set All's reading of the unit
+    Decode(RecordReply(protocol::CMD_GET_ALL, record));
+    ASSERT_TRUE(WaitForFrames(5));  // the record and the read-back request
+    std::vector<std::uint8_t> read = RecordReply(protocol::RSP_SHOW_CONFIG, record);
+    const auto readBack = RecordReply(protocol::CMD_GET_ALL, record);
+    read.insert(read.end(), readBack.begin(), readBack.end());
+    Decode(read);
+
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStartRunTimeResult), "0.5s");
+}
+
 // With the real read window the worker spends nearly all its time in a read, so two requests made
 // one right after the other both wait for the same read to end, and then go out one per pass.
 class RealReadWindow : public WholeRecord {

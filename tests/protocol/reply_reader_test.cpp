@@ -79,6 +79,23 @@ TEST(ReplyReader, NamesTheRequestAndTheParameterAReplyAnswers) {
     EXPECT_FALSE(ReadReply(Noise(40)).Known());
 }
 
+TEST(ReplyReader, ReadsEveryWellFormedReplyOfARead) {
+    const auto ignition = Framed(CMD_GET_IGNITION_INPUT, {1});
+    const auto record = Framed(CMD_GET_ALL, Bytes(18, 0));
+    const auto replies = ReadReplies(
+        Concat(Concat(Concat(Concat(Noise(3), ignition), Noise(2)), record), Bytes{0x3C, 1}));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].offset, 3u);
+    EXPECT_EQ(replies[0].code, CMD_GET_IGNITION_INPUT);
+    EXPECT_EQ(replies[1].offset, 3u + ignition.size() + 2u);
+    EXPECT_EQ(replies[1].code, CMD_GET_ALL);
+
+    // A read without a well-formed reply is still read once, from its fixed positions.
+    const auto none = ReadReplies(Noise(12));
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_FALSE(none[0].framedLength);
+}
+
 TEST(ReplyReader, ReadsNothingPastAWellFormedReply) {
     // A record reply cut to two data bytes: the rest of the record reads as zero, not as the
     // bytes that follow the reply.
