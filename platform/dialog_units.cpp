@@ -16,6 +16,9 @@ namespace {
 constexpr int kUnitsPerBaseX = 4;
 constexpr int kUnitsPerBaseY = 8;
 constexpr double kReferenceDpi = 96.0;
+// A sans font's line height for each pixel of its size, near enough for a first guess (DejaVu
+// Sans 1.16, Liberation Sans 1.15, Noto Sans 1.36).
+constexpr double kLineHeightPerPixel = 1.17;
 
 int PixelsToUnits(int pixels, int base, int unitsPerBase) {
     if (base <= 0) {
@@ -77,15 +80,10 @@ int NearestPixelSize(const std::function<BaseUnits(int)>& measure, double wantX,
 
     // Base units never shrink as the size grows. So no size below one whose units are both at or
     // under the wanted ones comes nearer than it, nor any size above one whose units are both at
-    // or over: only the sizes between such a pair need measuring. The font's own proportions at
-    // one size say where the pair lies.
-    const int probe =
-        std::clamp(static_cast<int>(std::lround(wantY)), kSmallestPixelSize, kLargestPixelSize);
-    const int probeHeight = at(probe).y;
-    const int guess = probeHeight > 0
-                          ? std::clamp(static_cast<int>(std::lround(probe * wantY / probeHeight)),
-                                       kSmallestPixelSize, kLargestPixelSize)
-                          : probe;
+    // or over: only the sizes between such a pair need measuring. The search starts where a sans
+    // font's line is as high as wanted; from there it walks to the pair.
+    const int guess = std::clamp(static_cast<int>(std::lround(wantY / kLineHeightPerPixel)),
+                                 kSmallestPixelSize, kLargestPixelSize);
     int low = guess;
     while (low > kSmallestPixelSize && !under(low)) {
         --low;
