@@ -3,8 +3,14 @@
 // and timed from its start until it has painted its window, and until it has ended. Prints the
 // medians and the ratio of the utility's to the minimal dialog's.
 //
+// With --instructions, each probe runs once under callgrind instead, and the instructions every
+// thread carried out up to the first paint are counted: a figure that a busy machine does not
+// change (valgrind must be installed; the probes are built with its header when it is there).
+//
 //   fancfg-bench-startup [RUNS]      (RUNS of each probe, default 21; one warm-up each first)
+//   fancfg-bench-startup --instructions
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -29,6 +37,74 @@ struct Timing {
     double firstPaintMs;
     double totalMs;
 };
+
+// Runs argv (argv[0] a path) and waits for it; its exit status, or nothing when it could not be
+// started or did not exit.
+std::optional<int> RunAndWait(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
+}
+
+// The instructions a probe carried out up to its first paint, counted by callgrind: the probe
+// dumps the count at that moment into the first numbered file.
+std::optional<long long> CountInstructions(const std::filesystem::path& probe,
+                                           const std::filesystem::path& workDir) {
+    const auto out = workDir / (probe.filename().string() + ".callgrind");
+    const auto status = RunAndWait(
+        {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string(), probe.string()});
+    if (!status || *status != 0) {
+        return std::nullopt;
+    }
+    std::ifstream dump(out.string() + ".1");
+    constexpr std::string_view kTotals = "totals: ";
+    for (std::string line; std::getline(dump, line);) {
+        if (line.starts_with(kTotals)) {
+            return std::stoll(line.substr(kTotals.size()));
+        }
+    }
+    return std::nullopt;
+}
+
+int ReportInstructions(const std::filesystem::path& here) {
+    char pattern[] = "/tmp/fancfg-bench-startup-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        std::perror("fancfg-bench-startup: temporary directory");
+        return 1;
+    }
+    const std::filesystem::path workDir(pattern);
+    const auto minimal = CountInstructions(here / "fancfg-bench-startup-minimal", workDir);
+    const auto panel = CountInstructions(here / "fancfg-bench-startup-panel", workDir);
+    std::error_code ignored;
+    std::filesystem::remove_all(workDir, ignored);
+    if (!minimal || !panel) {
+        std::fputs(
+            "fancfg-bench-startup: no count: is valgrind installed, and were the probes built "
+            "with its header?\n",
+            stderr);
+        return 1;
+    }
+    std::printf("instructions up to the first paint (callgrind, every thread)\n");
+    std::printf("%-20s %16lld\n", "minimal Qt dialog", *minimal);
+    std::printf("%-20s %16lld\n", "fancfg panel", *panel);
+    std::printf("ratio panel/minimal  %15.2fx\n",
+                static_cast<double>(*panel) / static_cast<double>(*minimal));
+    return 0;
+}
 
 // Runs one probe; nothing when it failed or did not report its first paint.
 std::optional<Timing> RunProbe(const std::filesystem::path& probe) {
@@ -85,12 +161,15 @@ struct Series {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+    if (argc > 1 && std::string_view(argv[1]) == "--instructions") {
+        return ReportInstructions(here);
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     std::vector<Series> series{
         {"minimal Qt dialog", here / "fancfg-bench-startup-minimal", {}, {}},
         {"fancfg panel", here / "fancfg-bench-startup-panel", {}, {}},

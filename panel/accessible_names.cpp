@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "panel/control_ids.h"
 #include "platform/accessible_text.h"
@@ -88,22 +90,36 @@ constexpr std::array kSingles{
     Single{id::kMotorSpeedText, "Motor Speed value", "The position of the Motor Speed slider."},
 };
 
-// The text on the panel that labels a row: "Port Number:" labels the port box.
-QLabel* RowLabel(platform::Dialog& panel, std::string_view name) {
-    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    for (QLabel* label : panel.findChildren<QLabel*>()) {
-        QString text = label->text().simplified();
-        if (text.endsWith(QLatin1Char(':'))) {
-            text.chop(1);
-        }
-        if (text == wanted.simplified()) {
-            return label;
+// The texts on the panel that label rows ("Port Number:" labels the port box), read once: the
+// panel has some seventy texts and every row looks for its label.
+class RowLabels {
+  public:
+    explicit RowLabels(const platform::Dialog& panel) {
+        for (QLabel* label : panel.findChildren<QLabel*>()) {
+            QString text = label->text().simplified();
+            if (text.endsWith(QLatin1Char(':'))) {
+                text.chop(1);
+            }
+            labels_.push_back({std::move(text), label});
         }
     }
-    return nullptr;
-}
 
-void Name(platform::Dialog& panel, int control, const std::string& name,
+    QLabel* Find(std::string_view name) const {
+        const QString wanted =
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).simplified();
+        for (const auto& [text, label] : labels_) {
+            if (text == wanted) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    std::vector<std::pair<QString, QLabel*>> labels_;
+};
+
+void Name(platform::Dialog& panel, const RowLabels& labels, int control, const std::string& name,
           const std::string& description) {
     QWidget* widget = control != kNone ? panel.Control(control) : nullptr;
     if (widget == nullptr) {
@@ -112,8 +128,10 @@ void Name(platform::Dialog& panel, int control, const std::string& name,
     platform::SetAccessibleLabel(*widget, name, description);
     // On Linux a list's accessible name is its value, and its name comes from the text that
     // labels it; the row's label becomes its buddy (no mnemonic: nothing visible changes).
-    if (QLabel* label = RowLabel(panel, name); label != nullptr && label->buddy() == nullptr &&
-                                               qobject_cast<QComboBox*>(widget) != nullptr) {
+    if (qobject_cast<QComboBox*>(widget) == nullptr) {
+        return;
+    }
+    if (QLabel* label = labels.Find(name); label != nullptr && label->buddy() == nullptr) {
         label->setBuddy(widget);
     }
 }
@@ -121,16 +139,20 @@ void Name(platform::Dialog& panel, int control, const std::string& name,
 }  // namespace
 
 void NameControlsForScreenReaders(platform::Dialog& panel) {
+    const RowLabels labels(panel);
     for (const Row& row : kRows) {
         const std::string name(row.name);
-        Name(panel, row.selector, name, name + ": a change is sent to the controller at once.");
-        Name(panel, row.set, "Set " + name, "Sends " + name + " to the controller.");
-        Name(panel, row.verify, "Verify " + name,
+        Name(panel, labels, row.selector, name,
+             name + ": a change is sent to the controller at once.");
+        Name(panel, labels, row.set, "Set " + name, "Sends " + name + " to the controller.");
+        Name(panel, labels, row.verify, "Verify " + name,
              "Reads " + name + " back from the controller into " + name + " result.");
-        Name(panel, row.result, name + " result", name + " as the controller last reported it.");
+        Name(panel, labels, row.result, name + " result",
+             name + " as the controller last reported it.");
     }
     for (const Single& single : kSingles) {
-        Name(panel, single.control, std::string(single.name), std::string(single.description));
+        Name(panel, labels, single.control, std::string(single.name),
+             std::string(single.description));
     }
 }
 

@@ -17,7 +17,6 @@
 #include "panel/motor_speed_text.h"
 #include "panel/port_list.h"
 #include "panel/reply_watch.h"
-#include "platform/application_icon.h"
 #include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
 #include "protocol/reply_reader.h"
@@ -94,7 +93,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
             }),
       messages_(link_.Messages()),
       fileDialogs_(options_.fileDialogs != nullptr ? *options_.fileDialogs : qtFileDialogs_) {
-    m_hIcon = platform::ApplicationIcon();
+    m_hIcon = windowIcon();  // the application's, read once
     replyWatch_ = std::make_unique<ReplyWatch>(
         m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
         [this](auto within) {

@@ -40,9 +40,20 @@ PortList::PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDis
         ready_ = true;
         return;
     }
+    // The devices are first read once the window has been painted: on a machine with few cores
+    // the reading (thousands of system calls) would otherwise hold back the window itself.
+    startReading_ = std::make_unique<platform::AfterFirstPaint>(
+        *box_.window(), [this, discovery = std::move(discovery), toUi = std::move(toUi)]() mutable {
+            StartReading(std::move(discovery), std::move(toUi));
+        });
+}
+
+void PortList::StartReading(std::shared_ptr<const port_discovery::PortDiscovery> discovery,
+                            platform::UiInvoker::Poster toUi) {
     reader_ = std::make_unique<PortListReader>(
-        std::move(discovery), [this, toUi = std::move(toUi), alive = std::weak_ptr<const bool>(alive_)](
-                                  std::vector<port_discovery::SerialDevice> devices) {
+        std::move(discovery),
+        [this, toUi = std::move(toUi), alive = std::weak_ptr<const bool>(alive_)](
+            std::vector<port_discovery::SerialDevice> devices) {
             toUi.Post([this, alive, devices = std::move(devices)]() mutable {
                 if (alive.lock()) {
                     Show(std::move(devices));
@@ -52,7 +63,9 @@ PortList::PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDis
 }
 
 PortList::~PortList() {
-    // The reader ends first; readings still on their way then find alive_ gone.
+    // A reading not started yet never starts; a reader under way ends first, and readings still
+    // on their way then find alive_ gone.
+    startReading_.reset();
     reader_.reset();
     alive_.reset();
     // The box outlives this list (the dialog destroys its widgets last).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/after_first_paint.h"
 #include "platform/ui_invoker.h"
 #include "port_discovery/port_discovery.h"
 #include "serial/port_names.h"
@@ -17,7 +18,8 @@ class PortListReader;
 
 // The port box's list beyond its COM names: the serial devices on the machine, kept current as
 // they are plugged in and pulled out. The devices are read off the user-interface thread, so
-// the window shows at once and the list follows when it is ready. A change never touches the
+// the window shows at once and the list follows when it is ready; the reading starts once the
+// window has been painted. A change never touches the
 // COM names, the text in the box (picked or typed) or a port in use. A device that a COM name
 // already stands for is not listed twice; every item carries a tooltip saying what it is.
 class PortList {
@@ -30,7 +32,8 @@ class PortList {
     PortList(const PortList&) = delete;
     PortList& operator=(const PortList&) = delete;
 
-    // Reads the device list again; the box follows once it has been read.
+    // Reads the device list again; the box follows once it has been read. Before the window's
+    // first paint the first reading is still to come, and this does nothing.
     void Refresh();
     // True once the devices have been read and shown (at once without a discovery).
     bool Ready() const { return ready_; }
@@ -41,6 +44,8 @@ class PortList {
     std::string DescriptionOf(const std::string& name) const;
 
   private:
+    void StartReading(std::shared_ptr<const port_discovery::PortDiscovery> discovery,
+                      platform::UiInvoker::Poster toUi);
     void Show(std::vector<port_discovery::SerialDevice> present);
     void ShowDevices(const std::vector<port_discovery::SerialDevice>& devices);
     void UpdateComToolTips();
@@ -58,6 +63,7 @@ class PortList {
     // Readings still on their way to the user-interface thread when the list goes find this
     // gone and are dropped (both live and die on that thread).
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    std::unique_ptr<platform::AfterFirstPaint> startReading_;
     std::unique_ptr<PortListReader> reader_;
 };
 

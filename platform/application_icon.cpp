@@ -31,8 +31,12 @@ QIcon ApplicationIcon() {
 }
 
 QPixmap BannerPixmap() {
+    return QPixmap::fromImage(BannerImage());
+}
+
+QImage BannerImage() {
     EnsureResources();
-    return QPixmap(QStringLiteral(":/fancfg/banner.png"));
+    return QImage(QStringLiteral(":/fancfg/banner.png"));
 }
 
 }  // namespace fancfg::platform

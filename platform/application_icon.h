@@ -3,6 +3,7 @@
 // the banner of the panel's picture control (808 x 110 pixels).
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace fancfg::platform {
@@ -11,5 +12,7 @@ inline constexpr QSize kBannerSize{808, 110};
 
 QIcon ApplicationIcon();
 QPixmap BannerPixmap();
+// The banner decoded, on any thread.
+QImage BannerImage();
 
 }  // namespace fancfg::platform

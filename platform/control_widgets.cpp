@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <system_error>
 
 #include "platform/application_icon.h"
 
@@ -194,18 +195,31 @@ void ListWidget::showPopup() {
     QComboBox::showPopup();
 }
 
+PictureWidget::PictureWidget(QWidget* parent) : QLabel(parent) {
+    try {
+        decoding_ = std::async(std::launch::async, BannerImage);
+    } catch (const std::system_error&) {
+        // No thread to be had: the first resize decodes it.
+    }
+}
+
+PictureWidget::~PictureWidget() = default;
+
 void PictureWidget::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     Rescale();
 }
 
 void PictureWidget::Rescale() {
-    const QPixmap banner = BannerPixmap();
-    if (banner.isNull() || size().isEmpty()) {
+    if (!decoded_) {
+        banner_ = QPixmap::fromImage(decoding_.valid() ? decoding_.get() : BannerImage());
+        decoded_ = true;
+    }
+    if (banner_.isNull() || size().isEmpty()) {
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = banner.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap scaled = banner_.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     setPixmap(scaled);
 }

@@ -3,8 +3,11 @@
 // behaviour the kind asks for. Geometry and routing are the dialog's business.
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QSlider>
+#include <future>
 
 #include "platform/dialog_template.h"
 #include "platform/dialog_units.h"
@@ -46,13 +49,21 @@ class TrackbarWidget : public QSlider {
 // The banner, scaled into the control's rectangle with its proportions kept.
 class PictureWidget : public QLabel {
   public:
-    using QLabel::QLabel;
+    explicit PictureWidget(QWidget* parent = nullptr);
+    // Waits for a decoding still under way.
+    ~PictureWidget() override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void Rescale();
+
+    // The banner is decoded on a thread of its own from the moment the control is made, while
+    // the rest of the window is built; the first resize, when the window is shown, takes it.
+    std::future<QImage> decoding_;
+    QPixmap banner_;
+    bool decoded_ = false;
 };
 
 // Creates the control (hidden or disabled as the template says) as a child of parent, whose font

@@ -1,10 +1,11 @@
-#include "platform/accessible_text.h"
 #include "platform/dialog.h"
+#include "platform/accessible_text.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
@@ -117,7 +118,11 @@ Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
     impl_->base = MeasureBaseUnits(font);
 
     setWindowTitle(ToQString(dialogTemplate.caption));
-    setWindowIcon(ApplicationIcon());
+    // A window without an icon of its own shows the application's; only without one is the
+    // icon read here (each reading decodes every size of it).
+    if (QGuiApplication::windowIcon().isNull()) {
+        setWindowIcon(ApplicationIcon());
+    }
     setSizeGripEnabled(false);
 
     impl_->templateClient = QSize(UnitsToPixelsX(dialogTemplate.cx, impl_->base),

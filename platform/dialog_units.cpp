@@ -3,10 +3,12 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 namespace fancfg::platform {
 namespace {
@@ -14,10 +16,9 @@ namespace {
 constexpr int kUnitsPerBaseX = 4;
 constexpr int kUnitsPerBaseY = 8;
 constexpr double kReferenceDpi = 96.0;
-
-// Pixel sizes tried for the dialog font; far beyond any screen's needs on both ends.
-constexpr int kSmallestPixelSize = 6;
-constexpr int kLargestPixelSize = 96;
+// A sans font's line height for each pixel of its size, near enough for a first guess (DejaVu
+// Sans 1.16, Liberation Sans 1.15, Noto Sans 1.36).
+constexpr double kLineHeightPerPixel = 1.17;
 
 int PixelsToUnits(int pixels, int base, int unitsPerBase) {
     if (base <= 0) {
@@ -61,27 +62,59 @@ BaseUnits MeasureBaseUnits(const QFont& font) {
     return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 
+int NearestPixelSize(const std::function<BaseUnits(int)>& measure, double wantX, double wantY) {
+    // Every size measured costs a font engine of its own (tens of thousands of instructions at
+    // start-up), so each is measured at most once.
+    std::map<int, BaseUnits> measured;
+    const auto at = [&](int size) {
+        const auto found = measured.find(size);
+        return found != measured.end() ? found->second
+                                       : measured.emplace(size, measure(size)).first->second;
+    };
+    const auto distance = [&](int size) {
+        const BaseUnits base = at(size);
+        return std::abs(base.x - wantX) + std::abs(base.y - wantY);
+    };
+    const auto under = [&](int size) { return at(size).x <= wantX && at(size).y <= wantY; };
+    const auto over = [&](int size) { return at(size).x >= wantX && at(size).y >= wantY; };
+
+    // Base units never shrink as the size grows. So no size below one whose units are both at or
+    // under the wanted ones comes nearer than it, nor any size above one whose units are both at
+    // or over: only the sizes between such a pair need measuring. The search starts where a sans
+    // font's line is as high as wanted; from there it walks to the pair.
+    const int guess = std::clamp(static_cast<int>(std::lround(wantY / kLineHeightPerPixel)),
+                                 kSmallestPixelSize, kLargestPixelSize);
+    int low = guess;
+    while (low > kSmallestPixelSize && !under(low)) {
+        --low;
+    }
+    int high = guess;
+    while (high < kLargestPixelSize && !over(high)) {
+        ++high;
+    }
+    int best = low;
+    for (int size = low + 1; size <= high; ++size) {
+        if (distance(size) < distance(best)) {
+            best = size;
+        }
+    }
+    // Of sizes that come equally near, the smallest: below `low` only one with the same units.
+    while (best == low && low > kSmallestPixelSize && at(low - 1) == at(low)) {
+        best = --low;
+    }
+    return best;
+}
+
 QFont DialogFont(double logicalDpi) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const double scale = (logicalDpi > 0 ? logicalDpi : kReferenceDpi) / kReferenceDpi;
-    const double wantX = kClassicBaseUnits.x * scale;
-    const double wantY = kClassicBaseUnits.y * scale;
-
-    int bestSize = 0;
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int size = kSmallestPixelSize; size <= kLargestPixelSize; ++size) {
-        font.setPixelSize(size);
-        const BaseUnits base = MeasureBaseUnits(font);
-        const double distance = std::abs(base.x - wantX) + std::abs(base.y - wantY);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            bestSize = size;
-        }
-        if (base.y > 2 * wantY) {
-            break;  // only larger from here on
-        }
-    }
-    font.setPixelSize(bestSize);
+    const int size = NearestPixelSize(
+        [&font](int pixelSize) {
+            font.setPixelSize(pixelSize);
+            return MeasureBaseUnits(font);
+        },
+        kClassicBaseUnits.x * scale, kClassicBaseUnits.y * scale);
+    font.setPixelSize(size);
     return font;
 }
 

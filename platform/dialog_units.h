@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <functional>
 
 namespace fancfg::platform {
 
@@ -24,6 +25,15 @@ int MulDiv(int a, int b, int c);
 
 // Base units of a font: x from the width of "A".."Z" and "a".."z", y from its height.
 BaseUnits MeasureBaseUnits(const QFont& font);
+
+// Pixel sizes tried for the dialog font; far beyond any screen's needs on both ends.
+inline constexpr int kSmallestPixelSize = 6;
+inline constexpr int kLargestPixelSize = 96;
+
+// Of the pixel sizes kSmallestPixelSize..kLargestPixelSize, the one whose base units (as
+// `measure` gives them) come nearest (wantX, wantY), the distance being the sum of the two
+// differences; the smallest of equally near ones. Measures only the few sizes around the answer.
+int NearestPixelSize(const std::function<BaseUnits(int)>& measure, double wantX, double wantY);
 
 // The desktop's sans font at the pixel size whose base units are nearest the classic ones scaled
 // to `logicalDpi`.

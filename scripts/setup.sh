@@ -3,6 +3,7 @@
 # packages already present are skipped, so a set-up machine starts at once.
 #   --clang   also clang and its sanitizer runtimes: the fuzz targets and the clang sanitizer build
 #   --stress  also stress-ng, the CPU load of scripts/stress-suite.sh
+#   --valgrind  also valgrind: fancfg-bench-startup --instructions counts with it
 set -euo pipefail
 
 packages=(
@@ -20,7 +21,8 @@ for option in "$@"; do
   case $option in
     --clang) packages+=(clang libclang-rt-14-dev) ;;
     --stress) packages+=(stress-ng) ;;
-    *) echo "setup: unknown option $option (--clang, --stress)" >&2; exit 2 ;;
+    --valgrind) packages+=(valgrind) ;;
+    *) echo "setup: unknown option $option (--clang, --stress, --valgrind)" >&2; exit 2 ;;
   esac
 done
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -163,6 +165,21 @@ TEST(DialogPictures, BannerAndIconAreShipped) {
     // Scaled with its proportions kept: it fills the rectangle in one direction.
     EXPECT_TRUE(logical.width() >= picture->width() - 1 ||
                 logical.height() >= picture->height() - 1);
+}
+
+// The application's icon is read once: a dialog made while the application has one shows that
+// one instead of reading its own.
+TEST(DialogPictures, ADialogShowsTheApplicationsIcon) {
+    const QIcon own = ApplicationIcon();
+    QGuiApplication::setWindowIcon(own);
+    {
+        RecordingDialog dialog{kSampleTemplate};
+        EXPECT_EQ(dialog.windowIcon().cacheKey(), own.cacheKey());
+    }
+    QGuiApplication::setWindowIcon(QIcon());
+    RecordingDialog dialog{kSampleTemplate};
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_TRUE(dialog.windowIcon().availableSizes().contains(QSize(48, 48)));
 }
 
 }  // namespace
