@@ -81,11 +81,18 @@ constexpr std::string_view kMsgTooManyRequests =
     "Too many requests are waiting to be sent to the controller; this one was not sent. "
     "Wait until they have gone out, then try again.";
 
+// A panel that waits for a lost device to come back shows the lost link's message itself, once
+// it knows that the device is not coming back.
+PanelOptions Prepared(PanelOptions options) {
+    options.serial.deferLinkLostMessage = options.comeback.window.count() > 0;
+    return options;
+}
+
 }  // namespace
 
 CDravixDlg::CDravixDlg(PanelOptions options)
     : Dialog(PanelTemplate()),
-      options_(std::move(options)),
+      options_(Prepared(std::move(options))),
       commLog_(options_.commLog != nullptr ? *options_.commLog : ownCommLog_),
       link_(options_.serial, ui_, this, commLog_,
             [this] {
@@ -97,6 +104,11 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     replyWatch_ = std::make_unique<ReplyWatch>(
         m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
         [this](auto within) { comm_log::RecordNoReply(commLog_, link_.PortName(), within); });
+    if (options_.comeback.window.count() > 0) {
+        comeback_ = std::make_unique<Comeback>(
+            options_.comeback, [this] { link_.RequestReopen(link_.PortName()); },
+            [this] { FinishLostLink(true); });
+    }
     InstallCommLogAccess();
     // Last: from here on the worker may call back into every member above.
     link_.Start(*this);
@@ -120,6 +132,12 @@ void CDravixDlg::OnInitDialog() {
     if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
         portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery, ui_.MakePoster(),
                                                options_.serial.portNames);
+        // Each reading follows a hot-plug event: the news a lost device waits for.
+        portList_->OnReading([this](const std::vector<port_discovery::SerialDevice>& devices) {
+            if (comeback_) {
+                comeback_->DevicesRead(devices);
+            }
+        });
     }
 
     m_cboBaudRate.AddItem(protocol::kBaudRateItem);

@@ -3,10 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
 #include <regex>
 #include <string>
 
 #include "tests/panel/panel_fixture.h"
+#include "tests/serial/far_side.h"
 #include "tests/serial/ser2net_server.h"
 
 namespace fancfg::panel::testing {
@@ -17,6 +19,9 @@ using serial::testing::Ser2netServer;
 
 class NetworkPanel : public PanelFixture, public ::testing::WithParamInterface<Ser2netMode> {
   protected:
+    // A stopped server stays stopped in these tests: the panel gives up on it soon.
+    NetworkPanel() { panelOptions.comeback.window = std::chrono::milliseconds(300); }
+
     void OpenThrough(const Ser2netServer& server) {
         TypePortName(server.Url());
         Click(id::kOpen);
@@ -64,6 +69,42 @@ TEST_F(PanelFixture, ANetworkPortThatRefusesExplainsWhy) {
                 ::testing::HasSubstr("telnet(rfc2217),tcp," + std::to_string(server.Port())));
     EXPECT_TRUE(PumpUntil([this] { return Enabled(id::kPort); }));
     EXPECT_EQ(Dlg().m_portOpen, 0);
+}
+
+TEST_F(PanelFixture, ARawServerAskedForRfc2217SaysWhichOptionEnablesIt) {
+    // ser2net without telnet(rfc2217): the negotiation goes unanswered.
+    Ser2netServer server(Sim().DevicePath(), Ser2netMode::Raw);
+    TypePortName(server.UrlAs("rfc2217"));
+    Click(id::kOpen);
+    ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
+    EXPECT_THAT(Messages().front(), ::testing::StartsWith("Get configuration port has problem.\n"));
+    EXPECT_THAT(Messages().front(), ::testing::HasSubstr("did not answer the RFC 2217 negotiation"));
+    EXPECT_THAT(Messages().front(),
+                ::testing::HasSubstr("telnet(rfc2217),tcp," + std::to_string(server.Port())));
+    EXPECT_EQ(Dlg().m_portOpen, 0);
+}
+
+TEST_F(PanelFixture, AServerThatSetsAnotherBaudRateIsExplainedUnderItsMessage) {
+    serial::testing::FarSide far;
+    // Agrees to the options, then answers the baud rate with 19200.
+    auto server = std::async(std::launch::async, [&far] {
+        constexpr std::uint8_t kIac = 255;
+        if (!far.Accept()) {
+            return;
+        }
+        far.Receive(9);
+        far.Send(Bytes{kIac, 253, 0, kIac, 251, 0, kIac, 253, 44});
+        far.Receive(9 * 7 + 3);
+        far.Send(Bytes{kIac, 250, 44, 101, 0, 0, 0x4B, 0x00, kIac, 240});
+        far.Receive(1, std::chrono::seconds(5));  // until the panel lets go
+    });
+    TypePortName(far.Url("rfc2217"));
+    Click(id::kOpen);
+    ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
+    server.get();
+    EXPECT_THAT(Messages().front(), ::testing::StartsWith("Set configuration port has problem.\n"));
+    EXPECT_THAT(Messages().front(), ::testing::HasSubstr("did not set its line to 9600 baud 8N1"));
+    EXPECT_TRUE(PumpUntil([this] { return Enabled(id::kPort); }));
 }
 
 }  // namespace

@@ -145,7 +145,13 @@ TEST_F(RequestQueue, SliderSendsItsLatestPositionNotABacklog) {
         << "other requests are never replaced";
 }
 
-TEST_F(RequestQueue, PulledCableWithARequestWaitingGivesOneMessage) {
+// The cable stays out longer than the panel waits for it.
+class RequestQueueCableOut : public RequestQueue {
+  protected:
+    RequestQueueCableOut() { panelOptions.comeback.window = 300ms; }
+};
+
+TEST_F(RequestQueueCableOut, PulledCableWithARequestWaitingGivesOneMessage) {
     PumpFor(100ms);  // inside a read
     Click(id::kVerifyIgnitionInput);
     Click(id::kAuxRelayOn);
