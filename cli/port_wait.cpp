@@ -21,8 +21,8 @@ constexpr std::chrono::milliseconds kLongestRetry{250};
 bool PortAbsent(const serial::OpenError& failure) {
     switch (failure.step) {
         case serial::OpenStep::Open:
-            return failure.error == ENOENT || failure.error == ENOTDIR ||
-                   failure.error == ENODEV || failure.error == ENXIO;
+            return failure.error == ENOENT || failure.error == ENOTDIR || failure.error == ENODEV ||
+                   failure.error == ENXIO;
         case serial::OpenStep::Resolve:
             return true;
         case serial::OpenStep::Connect:

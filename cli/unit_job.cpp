@@ -114,10 +114,10 @@ class UnitRun {
         const WaitedOpen opened = OpenWhenPresent(*port_, report_.device, wait);
         if (opened.failure) {
             const bool neverCame = wait.count() > 0 && PortAbsent(*opened.failure);
-            Fail(Outcome::PortError, (neverCame ? report_.device + " did not appear within " +
-                                                      SecondsText(wait) + ": "
-                                                : std::string()) +
-                                         OpenProblem(*opened.failure));
+            Fail(Outcome::PortError,
+                 (neverCame ? report_.device + " did not appear within " + SecondsText(wait) + ": "
+                            : std::string()) +
+                     OpenProblem(*opened.failure));
             return false;
         }
         if (const auto remote = port_->Remote()) {

@@ -3,10 +3,10 @@
 #include <QIcon>
 #include <array>
 #include <atomic>
-#include <optional>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>

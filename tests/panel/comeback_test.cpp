@@ -28,10 +28,10 @@ using port_discovery::testing::FakeDeviceDatabase;
 using port_discovery::testing::UsbAdapter;
 
 constexpr std::string_view kAwaiting = "COM1: connection lost, waiting for it to come back";
-constexpr std::array kSelectors{id::kIgnitionInput,     id::kInputSelection,   id::kAnalogSelection,
-                                id::kPwmInputFrequency, id::kCanInput,         id::kOverrideInput,
-                                id::kPwmInputInverted,  id::kStartRunTime,     id::kStartThreshold,
-                                id::kFullSpeedThreshold, id::kPwmOutputFrequency};
+constexpr std::array kSelectors{
+    id::kIgnitionInput,  id::kInputSelection,     id::kAnalogSelection,   id::kPwmInputFrequency,
+    id::kCanInput,       id::kOverrideInput,      id::kPwmInputInverted,  id::kStartRunTime,
+    id::kStartThreshold, id::kFullSpeedThreshold, id::kPwmOutputFrequency};
 
 // The controller on a pseudo-terminal behind a link of its own: the link stands for the
 // adapter's by-id name, and the database lists the adapter while it is plugged in.
@@ -68,8 +68,9 @@ class Comeback : public PanelFixture {
     }
 
     bool AnyConfirmed() {
-        return std::any_of(kSelectors.begin(), kSelectors.end(),
-                           [this](int selector) { return Dlg().m_valueMarks.IsConfirmed(selector); });
+        return std::any_of(kSelectors.begin(), kSelectors.end(), [this](int selector) {
+            return Dlg().m_valueMarks.IsConfirmed(selector);
+        });
     }
 
     QTemporaryDir dir_;
@@ -134,8 +135,8 @@ TEST_F(Comeback, AnotherDevicePluggedInMeanwhileIsLeftAlone) {
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == kAwaiting; }));
     const auto stranger = StartSimulator();
     const int heldBySimulator = DescriptorsOpenOn(stranger->DevicePath());
-    bench_->Plug(UsbAdapter(stranger->DevicePath(), "/dev/serial/by-id/usb-Other_7", "Other",
-                            "Cable", "7"));
+    bench_->Plug(
+        UsbAdapter(stranger->DevicePath(), "/dev/serial/by-id/usb-Other_7", "Other", "Cable", "7"));
     ASSERT_TRUE(PumpUntil([this] { return Items(id::kPort).size() > 22; }));
     PumpFor(5 * panelOptions.serial.timing.readWindow);
     EXPECT_EQ(Text(id::kStatus), kAwaiting);
@@ -187,21 +188,47 @@ TEST_F(ComebackTooLate, ADeviceThatStaysAwayIsOneMessageAndAClosedPanel) {
     EXPECT_FALSE(Dlg().m_outputMarks.RelayUnknown());
 }
 
+// Without a device list no news comes: the panel looks again on the same short back-off as for a
+// port on another machine.
+class ComebackWithoutDeviceList : public PanelFixture {
+  protected:
+    ComebackWithoutDeviceList() {
+        link_ = std::filesystem::path(dir_.path().toStdString()) / "controller";
+        com1Path = link_.string();
+        controller_ = std::make_unique<sim::PtyController>(simOptions, link_);
+    }
+    QTemporaryDir dir_;
+    std::filesystem::path link_;
+    std::unique_ptr<sim::PtyController> controller_;
+};
+
+TEST_F(ComebackWithoutDeviceList, TheLinkMadeAgainIsReopened) {
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+    controller_.reset();
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == kAwaiting; }));
+    controller_ = std::make_unique<sim::PtyController>(simOptions, link_);
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: reconnected"; }));
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+    EXPECT_TRUE(Messages().empty());
+}
+
 // A port on another machine has no hot-plug news: the panel tries the address again on a short
 // back-off until the server answers.
 class NetworkComeback : public PanelFixture {};
 
 TEST_F(NetworkComeback, TheServerAnsweringAgainIsReconnected) {
     using serial::testing::Ser2netMode;
-    auto server = std::make_unique<serial::testing::Ser2netServer>(Sim().DevicePath(),
-                                                                   Ser2netMode::Rfc2217);
+    auto server =
+        std::make_unique<serial::testing::Ser2netServer>(Sim().DevicePath(), Ser2netMode::Rfc2217);
     TypePortName(server->Url());
     ASSERT_TRUE(OpenPort()) << server->Log();
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
     const std::string url = server->Url();
     server->Stop();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return Text(id::kStatus) == url + ": connection lost, waiting for it to come back"; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return Text(id::kStatus) == url + ": connection lost, waiting for it to come back";
+    }));
     const auto frames = Frames().size();
     server->Restart();
     ASSERT_TRUE(PumpUntil([&] { return Text(id::kStatus) == url + ": reconnected"; }))

@@ -59,30 +59,38 @@ INSTANTIATE_TEST_SUITE_P(Ser2net, NetworkPanel,
                              return serial::testing::ModeName(instance.param);
                          });
 
-TEST_F(PanelFixture, ANetworkPortThatRefusesExplainsWhy) {
-    Ser2netServer server(Sim().DevicePath(), Ser2netMode::Telnet);
+// A server that will not set its line for this utility (ser2net without RFC 2217 enabled) is
+// explained in the open's message box, naming the option on the server that enables it.
+struct RefusingServer {
+    const char* name;
+    Ser2netMode mode;
+    const char* cause;
+};
+
+class RefusingServerPanel : public PanelFixture,
+                            public ::testing::WithParamInterface<RefusingServer> {};
+
+TEST_P(RefusingServerPanel, SaysWhichOptionOnTheServerEnablesIt) {
+    Ser2netServer server(Sim().DevicePath(), GetParam().mode);
     TypePortName(server.UrlAs("rfc2217"));
     Click(id::kOpen);
     ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
-    EXPECT_THAT(Messages().front(), ::testing::HasSubstr("refuses RFC 2217"));
-    EXPECT_THAT(Messages().front(),
+    const std::string message = Messages().front();
+    EXPECT_THAT(message, ::testing::StartsWith("Get configuration port has problem.\n"));
+    EXPECT_THAT(message, ::testing::HasSubstr(GetParam().cause));
+    EXPECT_THAT(message,
                 ::testing::HasSubstr("telnet(rfc2217),tcp," + std::to_string(server.Port())));
     EXPECT_TRUE(PumpUntil([this] { return Enabled(id::kPort); }));
     EXPECT_EQ(Dlg().m_portOpen, 0);
 }
 
-TEST_F(PanelFixture, ARawServerAskedForRfc2217SaysWhichOptionEnablesIt) {
-    // ser2net without telnet(rfc2217): the negotiation goes unanswered.
-    Ser2netServer server(Sim().DevicePath(), Ser2netMode::Raw);
-    TypePortName(server.UrlAs("rfc2217"));
-    Click(id::kOpen);
-    ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
-    EXPECT_THAT(Messages().front(), ::testing::StartsWith("Get configuration port has problem.\n"));
-    EXPECT_THAT(Messages().front(), ::testing::HasSubstr("did not answer the RFC 2217 negotiation"));
-    EXPECT_THAT(Messages().front(),
-                ::testing::HasSubstr("telnet(rfc2217),tcp," + std::to_string(server.Port())));
-    EXPECT_EQ(Dlg().m_portOpen, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Ser2net, RefusingServerPanel,
+                         ::testing::Values(RefusingServer{"TelnetWithoutRfc2217",
+                                                          Ser2netMode::Telnet, "refuses RFC 2217"},
+                                           RefusingServer{
+                                               "Raw", Ser2netMode::Raw,
+                                               "did not answer the RFC 2217 negotiation"}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(PanelFixture, AServerThatSetsAnotherBaudRateIsExplainedUnderItsMessage) {
     serial::testing::FarSide far;

@@ -46,6 +46,14 @@ void AgreeToEverything(FarSide& far) {
     far.Send(answers);
 }
 
+// Opens port as rfc2217:// on far, which agrees to everything.
+void OpenAgreed(FarSide& far, TcpPort& port) {
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
+    AgreeToEverything(far);
+    ASSERT_EQ(opened.get(), std::nullopt);
+}
+
 TEST(TcpPort, RawPortCarriesEveryByteUntouchedBothWays) {
     FarSide far;
     TcpPort port;
@@ -68,10 +76,7 @@ TEST(TcpPort, RawPortCarriesEveryByteUntouchedBothWays) {
 TEST(TcpPort, Rfc2217PortEscapesIacBothWaysAndTakesOutTheServersAnswers) {
     FarSide far;
     TcpPort port(testing::PatientTiming());
-    auto opened = std::async(std::launch::async,
-                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
-    AgreeToEverything(far);
-    ASSERT_EQ(opened.get(), std::nullopt);
+    OpenAgreed(far, port);
     ASSERT_TRUE(port.Write(Bytes{0x3E, 0xFF, 0x01}));
     EXPECT_EQ(far.Receive(4), (Bytes{0x3E, 0xFF, 0xFF, 0x01}));
     // Data, a line state notice and an option request in between, then more data.
@@ -260,10 +265,7 @@ Bytes FlowControl(bool suspend) {
 TEST(TcpPort, AWriteWaitsWhileTheServerHasSuspendedSending) {
     FarSide far;
     TcpPort port(testing::PatientTiming());
-    auto opened = std::async(std::launch::async,
-                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
-    AgreeToEverything(far);
-    ASSERT_EQ(opened.get(), std::nullopt);
+    OpenAgreed(far, port);
     // The suspend arrives with a reply byte, which a read takes.
     Bytes suspend = FlowControl(true);
     suspend.push_back(0x3C);
@@ -293,10 +295,7 @@ TEST(TcpPort, AServerThatNeverResumesFailsTheWriteAtItsTimeLimit) {
     NetworkTiming timing = testing::PatientTiming();
     timing.write = 200ms;
     TcpPort port(timing);
-    auto opened = std::async(std::launch::async,
-                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
-    AgreeToEverything(far);
-    ASSERT_EQ(opened.get(), std::nullopt);
+    OpenAgreed(far, port);
     far.Send(FlowControl(true));
     // Seen by a read first, as between two exchanges.
     Port::ReadBuffer buffer{};
