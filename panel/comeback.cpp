@@ -37,20 +37,25 @@ Comeback::Comeback(ComebackTiming timing, std::function<void()> attempt,
     });
 }
 
-void Comeback::Begin(std::string path, bool newsCanTell) {
+void Comeback::Begin(std::string path, Watch watch) {
     path_ = std::move(path);
-    newsCanTell_ = newsCanTell;
+    watch_ = watch;
     expired_ = false;
     stopped_ = false;
     seenDuringAttempt_ = false;
     nextRetry_ = timing_.firstRetry;
     window_.start(timing_.window);
-    // A device that reset may be back before the loss was even noticed.
-    Attempt();
+    state_ = State::Waiting;
+    // A server may answer again at once; a device that reset may be back before the loss was
+    // even noticed, and then no more news comes.
+    if (watch_ == Watch::Probing || Lists(lastReading_)) {
+        Attempt();
+    }
 }
 
 void Comeback::DevicesRead(const std::vector<port_discovery::SerialDevice>& devices) {
-    if (!newsCanTell_ || !Active() || !Lists(devices)) {
+    lastReading_ = devices;
+    if (watch_ != Watch::News || !Active() || !Lists(devices)) {
         return;
     }
     if (state_ == State::Attempting) {
@@ -79,7 +84,7 @@ Comeback::Verdict Comeback::AttemptEnded(bool opened) {
     state_ = State::Waiting;
     if (std::exchange(seenDuringAttempt_, false)) {
         Attempt();
-    } else if (!newsCanTell_) {
+    } else if (watch_ == Watch::Probing) {
         RetryLater();
     }
     return Verdict::StillAway;

@@ -14,18 +14,19 @@ struct ComebackTiming {
     // How long the panel waits for the device of a lost link to come back; 0: it does not wait,
     // and a lost link closes the panel at once.
     std::chrono::milliseconds window{30'000};
-    // A port no hot-plug news speaks of (one on another machine, or a panel without a device
-    // list) is tried again after this...
+    // A port on another machine, of which no hot-plug news speaks, is tried again after this...
     std::chrono::milliseconds firstRetry{50};
     // ...then after twice the last wait each time, but never longer than this, so that a server
     // answering again is found within a quarter of a second.
     std::chrono::milliseconds longestRetry{200};
 };
 
-// Waits for the device of a lost link to come back and asks for it to be opened again: at once,
-// then whenever the device list (read again on each hot-plug event) shows the same device, or,
-// when no such news can come, on a bounded back-off. One attempt is under way at a time, and
-// each one is quiet: the device is expected to be away. Lives on the user-interface thread.
+// Waits for the device of a lost link to come back and asks for it to be opened again. A local
+// device is tried whenever the device list (read again on each hot-plug event) shows it, and at
+// once if the last reading still does; a port on another machine is tried at once and then on a
+// bounded back-off. Nothing is opened on a guess: a device node's name may belong to another
+// device by the time it is tried. One attempt is under way at a time, and each one is quiet: the
+// device is expected to be away. Lives on the user-interface thread.
 class Comeback {
   public:
     // What the end of an attempt means for the panel.
@@ -41,10 +42,14 @@ class Comeback {
     Comeback(const Comeback&) = delete;
     Comeback& operator=(const Comeback&) = delete;
 
+    // How the return of a lost port is found.
+    enum class Watch {
+        News,     // a local device: the device list's readings say when it is back
+        Probing,  // a port on another machine: it is tried on a back-off
+    };
     // The link to `path` (the device path or network address the port name leads to) was lost.
-    // newsCanTell: a device list follows hot-plug for it, so no retry runs on a timer.
-    void Begin(std::string path, bool newsCanTell);
-    // A reading of the device list.
+    void Begin(std::string path, Watch watch);
+    // A reading of the device list, whether or not a wait is on.
     void DevicesRead(const std::vector<port_discovery::SerialDevice>& devices);
     // The attempt asked for last has ended.
     Verdict AttemptEnded(bool opened);
@@ -68,7 +73,8 @@ class Comeback {
     std::function<void()> gaveUp_;
     State state_ = State::Idle;
     std::string path_;
-    bool newsCanTell_ = false;
+    Watch watch_ = Watch::News;
+    std::vector<port_discovery::SerialDevice> lastReading_;
     // News that the device is there arrived while an attempt was under way.
     bool seenDuringAttempt_ = false;
     bool expired_ = false;

@@ -172,7 +172,16 @@ void CDravixDlg::HandlePortClosed(int closed) {
         return;
     }
     if (closed == serial::CSerialIO::kPortClosedLinkLost && comeback_) {
-        AwaitComeback();
+        // Only a port whose return can be known is waited for: a local device needs the
+        // device list's hot-plug news.
+        const std::string path = options_.serial.portNames.Resolve(port);
+        if (serial::IsNetworkPortName(path)) {
+            AwaitComeback(Comeback::Watch::Probing);
+        } else if (options_.portDiscovery != nullptr) {
+            AwaitComeback(Comeback::Watch::News);
+        } else {
+            FinishLostLink(true);
+        }
         return;
     }
     // A lost link (device unplugged) leaves the panel exactly as a close does, with its own
@@ -188,7 +197,7 @@ void CDravixDlg::HandlePortClosed(int closed) {
     m_cboPort.Enable(true);
 }
 
-void CDravixDlg::AwaitComeback() {
+void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
     // Nothing can be sent meanwhile, but what the panel shows stays: the technician's values
     // and the layout they belong to come back with the device.
     m_portOpen = 0;
@@ -205,9 +214,7 @@ void CDravixDlg::AwaitComeback() {
     }
     const std::string port = link_.PortName();
     m_txtStatus.SetText(port + std::string(kAwaitingStatus));
-    // Hot-plug news speaks of local devices only, and only when the panel follows them.
-    const std::string path = options_.serial.portNames.Resolve(port);
-    comeback_->Begin(path, options_.portDiscovery != nullptr && !serial::IsNetworkPortName(path));
+    comeback_->Begin(options_.serial.portNames.Resolve(port), watch);
 }
 
 void CDravixDlg::ResumeAfterComeback() {

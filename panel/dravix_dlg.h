@@ -88,7 +88,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void EnablePanel();
     void DisablePanel();
     // The device of the open port went away: the panel holds still and waits for it.
-    void AwaitComeback();
+    void AwaitComeback(Comeback::Watch watch);
     // It came back: the panel as it was, its values and outputs in doubt, the firmware asked.
     void ResumeAfterComeback();
     // It did not, or the user stopped waiting: the panel as a close leaves it; `tell` shows the

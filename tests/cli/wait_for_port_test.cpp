@@ -75,7 +75,10 @@ TEST_F(WaitForPort, AUnitLostMidWriteIsWrittenAgainOnceItIsBack) {
         return RunTool({"write", file.string(), "--port", Link().string(), "--journal", "none"});
     });
     ASSERT_TRUE(WaitForFramesWithCode(*first, protocol::CMD_SET_ALL));
-    first->Unplug();  // the controller resets: its device hangs up and goes
+    // The controller resets: its by-id link goes, its device hangs up. (The link first: a
+    // pseudo-terminal's number is soon another's.)
+    std::filesystem::remove(Link());
+    first->Unplug();
     const auto second = PlugIn();
     const CliRun result = run.get();
     EXPECT_EQ(result.status, Status(ExitStatus::Ok)) << result.out << result.err;
@@ -94,6 +97,7 @@ TEST_F(WaitForPort, AUnitThatDoesNotComeBackFailsWithBothReasons) {
                         "--wait-for-port", "1", "--json"});
     });
     ASSERT_TRUE(WaitForFramesWithCode(*first, protocol::CMD_SET_ALL));
+    std::filesystem::remove(Link());
     first->Unplug();
     const CliRun result = run.get();
     EXPECT_EQ(result.status, Status(ExitStatus::PortError));

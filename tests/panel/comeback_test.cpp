@@ -53,12 +53,12 @@ class Comeback : public PanelFixture {
                                 "Morvane", "Fan Controller", "42"));
     }
 
-    // The adapter is pulled: the device hangs up, its link goes, udev says so. (Gone for good
-    // before the next one comes: a new pseudo-terminal may get the old one's number.)
+    // The adapter is pulled: its link goes, the device hangs up, udev says so. (The link
+    // first, and the device gone for good: a pseudo-terminal's number is soon another's.)
     void PullOut() {
         const std::string node = controller_->DevicePath();
-        controller_.reset();
         std::filesystem::remove(link_);
+        controller_.reset();
         bench_->Pull(node);
     }
 
@@ -186,31 +186,6 @@ TEST_F(ComebackTooLate, ADeviceThatStaysAwayIsOneMessageAndAClosedPanel) {
     ASSERT_TRUE(OpenPort());
     EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
     EXPECT_FALSE(Dlg().m_outputMarks.RelayUnknown());
-}
-
-// Without a device list no news comes: the panel looks again on the same short back-off as for a
-// port on another machine.
-class ComebackWithoutDeviceList : public PanelFixture {
-  protected:
-    ComebackWithoutDeviceList() {
-        link_ = std::filesystem::path(dir_.path().toStdString()) / "controller";
-        com1Path = link_.string();
-        controller_ = std::make_unique<sim::PtyController>(simOptions, link_);
-    }
-    QTemporaryDir dir_;
-    std::filesystem::path link_;
-    std::unique_ptr<sim::PtyController> controller_;
-};
-
-TEST_F(ComebackWithoutDeviceList, TheLinkMadeAgainIsReopened) {
-    ASSERT_TRUE(OpenPort());
-    ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
-    controller_.reset();
-    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == kAwaiting; }));
-    controller_ = std::make_unique<sim::PtyController>(simOptions, link_);
-    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: reconnected"; }));
-    EXPECT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
-    EXPECT_TRUE(Messages().empty());
 }
 
 // A port on another machine has no hot-plug news: the panel tries the address again on a short

@@ -167,14 +167,7 @@ TEST_F(Connection, AnEmptyPortBoxOpensNothing) {
 TEST_F(Connection, LostLinkDisconnectsAndATypedDevicePathOpensAgain) {
     ASSERT_TRUE(OpenPort());
     Sim().Unplug();
-    // The panel waits for the device to come back until the technician clicks "Close".
-    ASSERT_TRUE(PumpUntil([this] {
-        return Text(id::kStatus) == "COM1: connection lost, waiting for it to come back";
-    }));
-    EXPECT_EQ(Text(id::kOpen), "Close");
-    Click(id::kOpen);
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1 connection lost"; }));
-    EXPECT_TRUE(Messages().empty());
     ExpectDisconnectedPanel();
     EXPECT_EQ(Text(id::kFirmwareVersion), kFirmwareBlank);
     EXPECT_TRUE(Items(id::kPwmOutputFrequency).empty());

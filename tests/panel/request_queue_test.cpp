@@ -145,13 +145,7 @@ TEST_F(RequestQueue, SliderSendsItsLatestPositionNotABacklog) {
         << "other requests are never replaced";
 }
 
-// The cable stays out longer than the panel waits for it.
-class RequestQueueCableOut : public RequestQueue {
-  protected:
-    RequestQueueCableOut() { panelOptions.comeback.window = 300ms; }
-};
-
-TEST_F(RequestQueueCableOut, PulledCableWithARequestWaitingGivesOneMessage) {
+TEST_F(RequestQueue, PulledCableWithARequestWaitingGivesOneMessage) {
     PumpFor(100ms);  // inside a read
     Click(id::kVerifyIgnitionInput);
     Click(id::kAuxRelayOn);
