@@ -430,6 +430,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         return Usage(streams, error->message);
     }
     Job& job = std::get<Job>(built);
+    job.waitForPort = std::chrono::seconds(a.waitForPortS);
 
     std::vector<ResolvedPort> ports;
     const auto devices = discovery.List();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/port_wait.h"
 #include "cli/threshold_lists.h"
 #include "config_file/config_merge.h"
 #include "config_file/config_writer.h"
@@ -29,6 +30,10 @@ using protocol::ConfigRecord;
 using protocol::RecordByte;
 
 constexpr std::uint8_t kNode = protocol::kNodeAddress;
+// How long a unit lost in the middle of a write is waited for without --wait-for-port: a
+// controller that resets, or a cable pulled and pushed back, is back within this.
+constexpr std::chrono::milliseconds kComebackWait{10'000};
+constexpr std::string_view kRetriedNote = "retried after the port came back";
 
 constexpr std::array<std::string_view, 11> kSubcommandNames{
     "firmware", "read",  "write",      "verify",  "get", "set",
@@ -93,21 +98,71 @@ class UnitRun {
           retries_(std::max(0, settings.retries)) {}
 
     void Run() {
-        Step("opening " + report_.device);
-        if (const auto failure = port_->Open(serial::LineSettings{}, report_.device)) {
-            Fail(Outcome::PortError, OpenProblem(*failure));
+        if (!OpenPort(job_.waitForPort)) {
             return;
+        }
+        Work();
+        if (linkLost_ && Writes()) {
+            RetryAfterComeback();
+        }
+    }
+
+  private:
+    // Opens the unit's port, waiting up to `wait` for it to appear; false (the unit failed)
+    // when it did not open.
+    bool OpenPort(std::chrono::milliseconds wait) {
+        Step((wait.count() > 0 ? "waiting for " : "opening ") + report_.device);
+        const WaitedOpen opened = OpenWhenPresent(*port_, report_.device, wait);
+        if (opened.failure) {
+            const bool neverCame = wait.count() > 0 && PortAbsent(*opened.failure);
+            Fail(Outcome::PortError,
+                 (neverCame ? report_.device + " did not appear within " + SecondsText(wait) + ": "
+                            : std::string()) +
+                     OpenProblem(*opened.failure));
+            return false;
         }
         if (const auto remote = port_->Remote()) {
             Step(serial::ConnectedText(*remote));
         }
+        return true;
+    }
+
+    void Work() {
         if (ReadFirmware()) {
             Perform();
         }
         port_->Close();
     }
 
-  private:
+    bool Writes() const {
+        return job_.subcommand == Subcommand::Write || job_.subcommand == Subcommand::Restore;
+    }
+
+    // The port went away during a write: once it is back, the write runs again from the start
+    // (a fresh read of the unit, the write and its proof), once.
+    void RetryAfterComeback() {
+        const std::string lost = report_.problem;
+        const auto wait = job_.waitForPort.count() > 0 ? job_.waitForPort : kComebackWait;
+        report_.outcome = Outcome::Ok;
+        report_.problem.clear();
+        report_.differences.clear();
+        report_.notes.clear();
+        report_.firmware.clear();
+        linkLost_ = false;
+        Step("waiting for " + report_.device + " to come back");
+        const WaitedOpen opened = OpenWhenPresent(*port_, report_.device, wait);
+        if (opened.failure) {
+            Fail(Outcome::PortError, lost + "; it did not come back within " + SecondsText(wait) +
+                                         ": " + OpenProblem(*opened.failure));
+            return;
+        }
+        report_.notes.push_back(std::string(kRetriedNote) + " (" + lost + ")");
+        Work();
+        if (report_.outcome != Outcome::Ok) {
+            report_.problem = std::string(kRetriedNote) + ": " + report_.problem;
+        }
+    }
+
     void Step(std::string text) {
         if (progress_) {
             progress_(text);
@@ -125,6 +180,7 @@ class UnitRun {
             return true;
         }
         if (result.status == ExchangeStatus::LinkFailed) {
+            linkLost_ = true;
             Fail(Outcome::PortError, std::string(what) + ": " + result.problem);
         } else {
             Fail(Outcome::NoReply, std::string(what) + ": " + result.problem + " (" +
@@ -327,6 +383,7 @@ class UnitRun {
             const auto sent = exchange_.SendAcknowledged(CommandFrame::SetAll(kNode, wanted),
                                                          protocol::RSP_SHOW_CONFIG);
             if (sent.status == ExchangeStatus::LinkFailed) {
+                linkLost_ = true;
                 Fail(Outcome::PortError, "Set All: " + sent.problem);
                 return std::nullopt;
             }
@@ -447,6 +504,8 @@ class UnitRun {
     std::unique_ptr<serial::Port> port_;
     Exchange exchange_;
     int retries_;
+    // The port failed under an exchange (unplugged, reset, the server gone).
+    bool linkLost_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,6 +58,9 @@ struct Job {
     std::uint8_t value = 0;                    // set, relay, motor, use-sensor
     std::optional<protocol::ConfigRecord> record;  // restore: the whole record to write
     RecordWatcher* watcher = nullptr;              // the journal, when there is one
+    // --wait-for-port: how long a unit's port may take to appear; also how long a unit lost in
+    // the middle of a write is waited for (a short default when 0).
+    std::chrono::milliseconds waitForPort{0};
 };
 
 // How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
@@ -93,8 +97,10 @@ struct UnitReport {
 // Called with a short description of each step as it starts.
 using ProgressSink = std::function<void(std::string_view step)>;
 
-// Runs the job on one unit: opens the port, asks for the firmware version (so that a unit that
-// does not answer is never reported as done), does the job and closes the port.
+// Runs the job on one unit: opens the port (waiting for it to appear, with --wait-for-port),
+// asks for the firmware version (so that a unit that does not answer is never reported as done),
+// does the job and closes the port. A write whose port is lost on the way is run once more when
+// the port comes back, and the report says so.
 UnitReport RunUnit(const Job& job, const std::string& port, const std::string& device,
                    const ExchangeSettings& settings, const ProgressSink& progress,
                    LineObserver* observer);

@@ -14,6 +14,12 @@ constexpr std::array kGlobalOptions{
                 1, 600000},
     OptionEntry{"--retries", "N", "how often an unanswered request is sent again", &A::retries,
                 Check::Range, 0, 100},
+    OptionEntry{"--wait-for-port", "SECONDS",
+                "wait up to SECONDS for each unit's port to appear (a unit plugged in on a line, "
+                "a serial server starting), then run on it; a unit whose port is lost during a "
+                "write is written again once when the port comes back within SECONDS (10 "
+                "without this option), and its result says so",
+                &A::waitForPortS, Check::Range, 0, 3600},
     OptionEntry{"--results", "FILE.csv",
                 "append one CSV row per unit: time, port, by-id name, adapter serial, firmware, "
                 "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply), "

@@ -33,8 +33,9 @@ inline constexpr std::array kExitStatuses{
                     "a unit does not hold what was asked for, or differs from the file (mismatch)"},
     ExitStatusEntry{ExitStatus::BadUsage, "bad usage or a bad file: nothing was sent to any unit"},
     ExitStatusEntry{ExitStatus::PortError,
-                    "a port could not be opened, or failed; or, with --require-journal, the "
-                    "journal could not record a unit before a write"},
+                    "a port could not be opened, did not appear within --wait-for-port, or "
+                    "failed; or, with --require-journal, the journal could not record a unit "
+                    "before a write"},
     ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
     ExitStatusEntry{ExitStatus::NotWritten,
                     "a file the run writes (a results row, read --save) could not be written"},
@@ -57,6 +58,7 @@ struct Arguments {
     std::vector<std::string> ports;
     int timeoutMs = 1000;
     int retries = 2;
+    int waitForPortS = 0;
     std::string resultsPath;
     std::string logPath;
     bool json = false;

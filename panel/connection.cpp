@@ -24,6 +24,8 @@ constexpr std::string_view kOpenFailedStatus = " open failed";
 constexpr std::string_view kClosedStatus = " closed successfully";
 constexpr std::string_view kCloseFailedStatus = " close failed";
 constexpr std::string_view kLinkLostStatus = " connection lost";
+constexpr std::string_view kAwaitingStatus = ": connection lost, waiting for it to come back";
+constexpr std::string_view kReconnectedStatus = ": reconnected";
 
 // Switched on by EnablePanel after its rows, in this order.
 constexpr std::array kEnabledOnOpen{
@@ -91,6 +93,13 @@ std::string PortToOpen(const platform::ComboBox& box) {
 }  // namespace
 
 void CDravixDlg::OnOpenClose() {
+    // While the panel waits for a lost device the button reads "Close": it ends the wait.
+    if (comeback_ && comeback_->Active()) {
+        if (comeback_->Stop()) {
+            FinishLostLink(false);
+        }
+        return;
+    }
     if (m_portOpen != 0) {
         link_.RequestClose();
         return;
@@ -110,6 +119,27 @@ void CDravixDlg::OnOpenClose() {
 void CDravixDlg::HandlePortOpened(int opened) {
     replyWatch_->Reset();
     const std::string port = link_.PortName();
+    if (comeback_ && comeback_->Attempting()) {
+        switch (comeback_->AttemptEnded(opened != 0)) {
+            case Comeback::Verdict::Reconnected:
+                ResumeAfterComeback();
+                return;
+            case Comeback::Verdict::StillAway:
+                return;
+            case Comeback::Verdict::GaveUp:
+                FinishLostLink(true);
+                return;
+            case Comeback::Verdict::Stopped:
+                if (opened == 0) {
+                    FinishLostLink(false);
+                    return;
+                }
+                // It came back just as the user stopped waiting: closed as they asked.
+                m_portOpen = 1;
+                link_.RequestClose();
+                return;
+        }
+    }
     if (opened == 0) {
         m_txtStatus.SetText(port + std::string(kOpenFailedStatus));
         m_cboPort.Enable(true);
@@ -122,6 +152,7 @@ void CDravixDlg::HandlePortOpened(int opened) {
     m_portOpen = 1;
     m_auxRelayOnSent = 0;  // nothing this connection has sent drives an output yet
     m_sliderDrivesMotor = 0;
+    m_outputMarks.Clear();
     m_btnOpen.SetText(kCloseCaption);
     m_sendOnSelect = 0;
     EnablePanel();
@@ -144,6 +175,19 @@ void CDravixDlg::HandlePortClosed(int closed) {
         m_txtStatus.SetText(port + std::string(kCloseFailedStatus));
         return;
     }
+    if (closed == serial::CSerialIO::kPortClosedLinkLost && comeback_) {
+        // Only a port whose return can be known is waited for: a local device needs the
+        // device list's hot-plug news.
+        const std::string path = options_.serial.portNames.Resolve(port);
+        if (serial::IsNetworkPortName(path)) {
+            AwaitComeback(Comeback::Watch::Probing);
+        } else if (options_.portDiscovery != nullptr) {
+            AwaitComeback(Comeback::Watch::News);
+        } else {
+            FinishLostLink(true);
+        }
+        return;
+    }
     // A lost link (device unplugged) leaves the panel exactly as a close does, with its own
     // status text so the technician knows nobody clicked "Close".
     const std::string status =
@@ -156,6 +200,54 @@ void CDravixDlg::HandlePortClosed(int closed) {
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
     m_txtStatus.SetText(status);
     m_cboPort.Enable(true);
+}
+
+void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
+    // Nothing can be sent meanwhile, but what the panel shows stays: the technician's values
+    // and the layout they belong to come back with the device.
+    m_portOpen = 0;
+    heldControls_.clear();
+    const auto hold = [this](int control) {
+        heldControls_.emplace_back(control, IsControlEnabled(control));
+        EnableControl(control, false);
+    };
+    for (const int control : kDisabledOnClose) {
+        hold(control);
+    }
+    for (const int control : kDisabledAfterClose) {
+        hold(control);
+    }
+    const std::string port = link_.PortName();
+    m_txtStatus.SetText(port + std::string(kAwaitingStatus));
+    comeback_->Begin(options_.serial.portNames.Resolve(port), watch);
+}
+
+void CDravixDlg::ResumeAfterComeback() {
+    m_portOpen = 1;
+    for (const auto& [control, enabled] : heldControls_) {
+        EnableControl(control, enabled);
+    }
+    heldControls_.clear();
+    // The controller may have reset: none of the values shown is known to be its own, and
+    // neither are its outputs, which are not driven again until the user says so.
+    m_valueMarks.UnconfirmAll();
+    m_outputMarks.MarkUnknown();
+    m_txtFirmwareVersion.SetText(kFirmwareBlank);
+    SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
+    m_txtStatus.SetText(link_.PortName() + std::string(kReconnectedStatus));
+}
+
+void CDravixDlg::FinishLostLink(bool tell) {
+    heldControls_.clear();
+    m_portOpen = 0;
+    m_btnOpen.SetText(kOpenCaption);
+    DisablePanel();
+    m_txtFirmwareVersion.SetText(kFirmwareBlank);
+    m_txtStatus.SetText(link_.PortName() + std::string(kLinkLostStatus));
+    m_cboPort.Enable(true);
+    if (tell) {
+        messages_.ShowExplainedMessage(serial::kMsgReadFailed, serial::kExplainLinkLost);
+    }
 }
 
 void CDravixDlg::EnablePanel() {
@@ -208,6 +300,7 @@ void CDravixDlg::DisablePanel() {
         EnableControl(control, false);
     }
     m_valueMarks.UnconfirmAll();
+    m_outputMarks.Clear();
 }
 
 }  // namespace fancfg::panel

@@ -64,6 +64,12 @@ void ControllerLink::RequestOpen(const std::string& portName) {
     }
 }
 
+void ControllerLink::RequestReopen(const std::string& portName) {
+    if (client_) {
+        client_->RequestReopen(portName);
+    }
+}
+
 void ControllerLink::RequestClose() {
     if (client_) {
         client_->RequestClose();

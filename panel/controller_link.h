@@ -50,6 +50,8 @@ class ControllerLink {
 
     // The serial client's requests; before Start they are refused (a write) or do nothing.
     void RequestOpen(const std::string& portName);
+    // A quiet open of a port whose link was lost (see CSerialIO::RequestReopen).
+    void RequestReopen(const std::string& portName);
     void RequestClose();
     serial::WriteAccepted RequestWrite(std::span<const std::uint8_t> frame,
                                        serial::ReplaceKey replaceKey = serial::kNoReplaceKey);

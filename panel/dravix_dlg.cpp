@@ -81,11 +81,18 @@ constexpr std::string_view kMsgTooManyRequests =
     "Too many requests are waiting to be sent to the controller; this one was not sent. "
     "Wait until they have gone out, then try again.";
 
+// A panel that waits for a lost device to come back shows the lost link's message itself, once
+// it knows that the device is not coming back.
+PanelOptions Prepared(PanelOptions options) {
+    options.serial.deferLinkLostMessage = options.comeback.window.count() > 0;
+    return options;
+}
+
 }  // namespace
 
 CDravixDlg::CDravixDlg(PanelOptions options)
     : Dialog(PanelTemplate()),
-      options_(std::move(options)),
+      options_(Prepared(std::move(options))),
       commLog_(options_.commLog != nullptr ? *options_.commLog : ownCommLog_),
       link_(options_.serial, ui_, this, commLog_,
             [this] {
@@ -100,6 +107,11 @@ CDravixDlg::CDravixDlg(PanelOptions options)
             comm_log::RecordNoReply(commLog_, link_.PortName(), within);
             AbandonCompare("No reply from the controller.");
         });
+    if (options_.comeback.window.count() > 0) {
+        comeback_ = std::make_unique<Comeback>(
+            options_.comeback, [this] { link_.RequestReopen(link_.PortName()); },
+            [this] { FinishLostLink(true); });
+    }
     InstallCommLogAccess();
     InstallCompareAccess();
     // Last: from here on the worker may call back into every member above.
@@ -124,6 +136,12 @@ void CDravixDlg::OnInitDialog() {
     if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
         portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery, ui_.MakePoster(),
                                                options_.serial.portNames);
+        // Each reading follows a hot-plug event: the news a lost device waits for.
+        portList_->OnReading([this](const std::vector<port_discovery::SerialDevice>& devices) {
+            if (comeback_) {
+                comeback_->DevicesRead(devices);
+            }
+        });
     }
 
     m_cboBaudRate.AddItem(protocol::kBaudRateItem);

@@ -9,12 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "comm_log/comm_log.h"
 #include "config_file/config_lines.h"
+#include "panel/comeback.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
+#include "panel/output_marks.h"
 #include "panel/value_marks.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -42,6 +45,8 @@ struct PanelOptions {
     std::shared_ptr<const port_discovery::PortDiscovery> portDiscovery;
     // The record of the conversation with the controller. Null: the panel keeps its own.
     comm_log::CommLog* commLog = nullptr;
+    // How long a lost link is waited for, and how a port no hot-plug news speaks of is retried.
+    ComebackTiming comeback{};
 };
 
 class CommLogWindow;
@@ -92,6 +97,13 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void HandlePortClosed(int closed);
     void EnablePanel();
     void DisablePanel();
+    // The device of the open port went away: the panel holds still and waits for it.
+    void AwaitComeback(Comeback::Watch watch);
+    // It came back: the panel as it was, its values and outputs in doubt, the firmware asked.
+    void ResumeAfterComeback();
+    // It did not, or the user stopped waiting: the panel as a close leaves it; `tell` shows the
+    // lost link's message.
+    void FinishLostLink(bool tell);
 
     // input_mode.cpp
     void OnSelChangeInputSelection();
@@ -318,6 +330,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     ValueMarks m_valueMarks{*this};
     // What the rows gave when the port last closed: shown again when the next one opens.
     protocol::GivenValues earlierValues_{};
+    // Whether the relay and motor state shown is still the controller's after a comeback.
+    OutputMarks m_outputMarks{*this};
     // What this connection has told the outputs to do, asked about before quitting.
     int m_auxRelayOnSent = 0;     // 1 after "On" went to the controller, 0 after "Off"
     int m_sliderDrivesMotor = 0;  // 1 after "Use Sensor" was cleared, 0 after it was checked
@@ -354,6 +368,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::unique_ptr<PortList> portList_;
     // Says in the status line when the controller stays silent or answers garbage.
     std::unique_ptr<ReplyWatch> replyWatch_;
+    // Waits for the device of a lost link to come back; null when the panel does not wait.
+    std::unique_ptr<Comeback> comeback_;
+    // Which controls were enabled when the link was lost, to give them back on its return.
+    std::vector<std::pair<int, bool>> heldControls_;
 };
 
 }  // namespace fancfg::panel

@@ -29,12 +29,14 @@ constexpr serial::ReplaceKey kLatestSpeedOnly = protocol::CMD_SET_MOTOR_SPEED;
 void CDravixDlg::OnAuxRelayOn() {
     if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x01)) {
         m_auxRelayOnSent = 1;
+        m_outputMarks.RelaySet();
     }
 }
 
 void CDravixDlg::OnAuxRelayOff() {
     if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x00)) {
         m_auxRelayOnSent = 0;
+        m_outputMarks.RelaySet();
     }
 }
 
@@ -44,14 +46,16 @@ void CDravixDlg::OnMotorSpeedScroll() {
         MotorSpeedText(position, m_inputSelection == 1 ? kSliderPercentUnit : kDegreesUnit);
     m_txtMotorSpeed.SetText(m_motorSpeedText);
     // A drag ends with a notification that repeats the last position: one frame per new
-    // position is enough for the controller.
-    if (position == lastMotorSpeedSent) {
+    // position is enough for the controller. Unless the controller may have reset since: then
+    // the position sent last is no longer what it runs at.
+    if (position == lastMotorSpeedSent && !m_outputMarks.SpeedUnknown()) {
         return;
     }
     // A refused position was never sent, so the same position may be asked for again.
     if (SendCommand(protocol::CMD_SET_MOTOR_SPEED, static_cast<std::uint8_t>(position),
                     kLatestSpeedOnly)) {
         lastMotorSpeedSent = position;
+        m_outputMarks.SpeedSet();
     }
 }
 
@@ -80,6 +84,7 @@ void CDravixDlg::OnUseSensor() {
 
     if (SendCommand(protocol::CMD_SET_USE_SENSOR, manual ? 0x00 : 0x01)) {
         m_sliderDrivesMotor = manual ? 1 : 0;
+        m_outputMarks.SpeedSet();
     }
 }
 

@@ -80,6 +80,9 @@ void PortList::Refresh() {
 
 void PortList::Show(std::vector<port_discovery::SerialDevice> present) {
     ready_ = true;
+    if (readingListener_) {
+        readingListener_(present);
+    }
     if (present == present_) {
         return;
     }

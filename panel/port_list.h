@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ class PortList {
     // Reads the device list again; the box follows once it has been read. Before the window's
     // first paint the first reading is still to come, and this does nothing.
     void Refresh();
+    // Told every reading as it reaches the user-interface thread, changed or not: each one
+    // follows a hot-plug event (or a Refresh).
+    using ReadingListener = std::function<void(const std::vector<port_discovery::SerialDevice>&)>;
+    void OnReading(ReadingListener listener) { readingListener_ = std::move(listener); }
     // True once the devices have been read and shown (at once without a discovery).
     bool Ready() const { return ready_; }
     // The devices the box lists after the COM names.
@@ -60,6 +65,7 @@ class PortList {
     std::vector<port_discovery::SerialDevice> present_;
     std::vector<port_discovery::SerialDevice> listed_;
     QMetaObject::Connection textWatch_;
+    ReadingListener readingListener_;
     // Readings still on their way to the user-interface thread when the list goes find this
     // gone and are dropped (both live and die on that thread).
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -38,6 +38,7 @@ struct CSerialIO::Shared {
     const PortNameMap portNames;
     LinkObserver* const observer;
     const LineSettings lineSettings{};
+    const bool deferLinkLostMessage;
 
     // 0 = the port is not wanted open; otherwise the ticket of the latest open request, so that
     // clearing the request after a failed open cannot swallow a newer one.
@@ -49,6 +50,8 @@ struct CSerialIO::Shared {
 
     mutable std::mutex nameMutex;
     std::string portName{"COM1"};
+    // The open request raised last is a retry after a lost link: its failure stays quiet.
+    bool openQuietly = false;
     // Where the port the worker opened last leads, when it is on another machine.
     std::optional<RemoteLink> remote;
 

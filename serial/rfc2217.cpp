@@ -148,6 +148,11 @@ void ComPortSession::HandleAnswer(std::span<const std::uint8_t> payload) {
         return;  // a request of the server's; none of them needs an answer from this client
     }
     const std::uint8_t code = payload[0] - kServerOffset;
+    // The server's own requests to hold and resume what this side sends; no answer is due.
+    if (code == Code(Command::FlowControlSuspend) || code == Code(Command::FlowControlResume)) {
+        suspended_ = code == Code(Command::FlowControlSuspend);
+        return;
+    }
     const auto value = payload.subspan(1);
     const auto awaited = std::find(awaited_.begin(), awaited_.end(), code);
     if (awaited == awaited_.end()) {

@@ -76,6 +76,9 @@ class ComPortSession {
     void AppendData(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> data) const;
 
     SessionState State() const { return state_; }
+    // The server asked this side to stop sending (FLOWCONTROL-SUSPEND) and has not yet asked it
+    // to go on (FLOWCONTROL-RESUME): its buffers toward the serial line are full.
+    bool Suspended() const { return suspended_; }
 
   private:
     // Each option this link uses, on each side: asked for by us, and whether in force.
@@ -106,6 +109,7 @@ class ComPortSession {
     // The answers still awaited, by command code.
     std::vector<std::uint8_t> awaited_;
     SessionState state_ = SessionState::Negotiating;
+    bool suspended_ = false;
 };
 
 }  // namespace fancfg::serial::rfc2217

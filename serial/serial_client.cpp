@@ -16,7 +16,8 @@ CSerialIO::Shared::Shared(SerialClientOptions options)
       port(options.port != nullptr ? *options.port : *ownPort),
       explainOpenFailure(std::move(options.explainOpenFailure)),
       portNames(std::move(options.portNames)),
-      observer(options.observer) {}
+      observer(options.observer),
+      deferLinkLostMessage(options.deferLinkLostMessage) {}
 
 bool CSerialIO::Shared::HasWork() const {
     return openRequest.load(std::memory_order_acquire) != 0 ||
@@ -41,9 +42,18 @@ CSerialIO::~CSerialIO() {
 }
 
 void CSerialIO::RequestOpen(const std::string& portName) {
+    RaiseOpen(portName, false);
+}
+
+void CSerialIO::RequestReopen(const std::string& portName) {
+    RaiseOpen(portName, true);
+}
+
+void CSerialIO::RaiseOpen(const std::string& portName, bool quietly) {
     {
         std::lock_guard lock(shared_->nameMutex);
         shared_->portName = portName;
+        shared_->openQuietly = quietly;
     }
     std::uint32_t ticket = 0;
     while (ticket == 0) {  // 0 means "not wanted"; skip it when the counter wraps

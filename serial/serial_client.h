@@ -43,6 +43,9 @@ struct SerialClientOptions {
     PortNameMap portNames{};
     // Null: nobody watches the line. Told of every write, read, failure, open and close.
     LinkObserver* observer = nullptr;
+    // True: a lost link is reported by OnPortClosed alone, and the client shows its message
+    // itself once it knows whether the device comes back (the panel waits for it first).
+    bool deferLinkLostMessage = false;
 };
 
 // The serial client: three requests that return at once, and four callbacks raised on the
@@ -61,6 +64,9 @@ class CSerialIO {
     CSerialIO& operator=(const CSerialIO&) = delete;
 
     void RequestOpen(const std::string& portName);
+    // An open that tries again after a lost link: a failure shows no message and is not
+    // recorded, only reported by OnPortOpened(0), since the caller will try again soon.
+    void RequestReopen(const std::string& portName);
     void RequestClose();
     // Copies the frame (at most 1024 bytes) into the queue; a count of 0 is served as a failed
     // write. Refused, with nothing sent, when the queue is full; see ReplaceKey for replaceKey.
@@ -93,6 +99,7 @@ class CSerialIO {
 
   private:
     friend class SerialThread;
+    void RaiseOpen(const std::string& portName, bool quietly);
     struct Shared;
     std::unique_ptr<Shared> shared_;
     std::unique_ptr<SerialThread> thread_;

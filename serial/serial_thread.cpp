@@ -85,9 +85,11 @@ void SerialThread::Pass() {
 
 void SerialThread::Open(std::uint32_t openTicket) {
     std::string name;
+    bool quietly = false;
     {
         std::lock_guard lock(shared_.nameMutex);
         name = shared_.portName;
+        quietly = shared_.openQuietly;
     }
     portName_ = name;
     const std::string path = shared_.portNames.Resolve(name);
@@ -98,9 +100,12 @@ void SerialThread::Open(std::uint32_t openTicket) {
         shared_.remote = opened ? shared_.port.Remote() : std::nullopt;
     }
     // Recorded before its message box opens, which may stay open for long: the record keeps the
-    // order in which things happened on the line.
-    Tell(opened ? LinkEventKind::Opened : LinkEventKind::OpenFailed, {}, path);
-    if (failure) {
+    // order in which things happened on the line. A retry while a device is away fails many
+    // times over; only the one that finds it is worth a line.
+    if (opened || !quietly) {
+        Tell(opened ? LinkEventKind::Opened : LinkEventKind::OpenFailed, {}, path);
+    }
+    if (failure && !quietly) {
         ShowOpenFailure(*failure);
     }
     if (!Stopping()) {
@@ -113,13 +118,14 @@ void SerialThread::Open(std::uint32_t openTicket) {
 }
 
 void SerialThread::ShowOpenFailure(const OpenError& failure) const {
-    if (failure.step == OpenStep::LineSettings) {
-        shared_.messages.ShowMessage(kMsgSetConfigurationFailed);
-        return;
-    }
+    // Refused line settings have their own message; the cause and fix go below it all the same
+    // (a serial server may need an option of its own before it sets its line).
     const std::string explanation =
         shared_.explainOpenFailure ? shared_.explainOpenFailure(failure) : std::string();
-    shared_.messages.ShowExplainedMessage(kMsgGetConfigurationFailed, explanation);
+    shared_.messages.ShowExplainedMessage(failure.step == OpenStep::LineSettings
+                                              ? kMsgSetConfigurationFailed
+                                              : kMsgGetConfigurationFailed,
+                                          explanation);
 }
 
 SerialThread::Closing SerialThread::ClosePort() const {
@@ -213,7 +219,9 @@ void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
     DropWaitingWrites();
     // The port is no longer wanted open, unless the user asked again meanwhile.
     shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
-    shared_.messages.ShowExplainedMessage(kMsgReadFailed, kExplainLinkLost);
+    if (!shared_.deferLinkLostMessage) {
+        shared_.messages.ShowExplainedMessage(kMsgReadFailed, kExplainLinkLost);
+    }
     if (!Stopping()) {
         client_.OnPortClosed(CSerialIO::kPortClosedLinkLost);
     }

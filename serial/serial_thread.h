@@ -33,8 +33,8 @@ class SerialThread {
     void Run();
     void Pass();
     void Open(std::uint32_t openTicket);
-    // "Get configuration port has problem." with the explainer's cause and fix below it, or
-    // "Set configuration port has problem." when the line settings were refused.
+    // "Get configuration port has problem.", or "Set configuration port has problem." when the
+    // line settings were refused, with the explainer's cause and fix below it.
     void ShowOpenFailure(const OpenError& failure) const;
     struct Closing {
         bool wasOpen = false;

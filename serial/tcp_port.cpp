@@ -202,7 +202,10 @@ ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, i
         return {ReadStatus::Failed, 0};
     }
     const auto deadline = Clock::now() + window;
-    std::size_t count = 0;
+    // What a write took in while it looked for the server's commands comes first.
+    std::size_t count = std::min(arrived_.size(), kReadCapacity);
+    std::copy_n(arrived_.begin(), count, buffer.begin());
+    arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(count));
     while (count < kReadCapacity) {
         // Telnet never makes data longer than it travels, so what fits in the rest of the
         // buffer as received fits as data.
@@ -253,6 +256,9 @@ bool TcpPort::Write(std::span<const std::uint8_t> data) {
     const auto deadline = Clock::now() + timing_.write;
     bool sent = false;
     if (session_) {
+        if (!AwaitResume(deadline)) {
+            return false;
+        }
         std::vector<std::uint8_t> escaped;
         session_->AppendData(escaped, data);
         sent = SendAll(escaped, deadline);
@@ -283,6 +289,7 @@ bool TcpPort::Close() {
     open_.store(false, std::memory_order_release);
     session_.reset();
     socket_.Reset();
+    arrived_.clear();
     return true;
 }
 
@@ -313,6 +320,42 @@ bool TcpPort::SendAll(std::span<const std::uint8_t> bytes, Clock::time_point dea
         }
     }
     return true;
+}
+
+bool TcpPort::TakeArrived() {
+    std::array<std::uint8_t, 512> chunk{};
+    for (;;) {
+        const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+        if (n > 0) {
+            const std::size_t data =
+                session_->Receive(std::span(chunk).first(static_cast<std::size_t>(n)));
+            arrived_.insert(arrived_.end(), chunk.begin(),
+                            chunk.begin() + static_cast<std::ptrdiff_t>(data));
+            if (!SendPending()) {
+                return false;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        // The far side closing shows again in the next read, which reports the lost link.
+        return n < 0 && errno == EAGAIN;
+    }
+}
+
+bool TcpPort::AwaitResume(Clock::time_point deadline) {
+    for (;;) {
+        if (!TakeArrived()) {
+            return false;
+        }
+        if (!session_->Suspended()) {
+            return true;
+        }
+        if (WaitFor(socket_.Get(), POLLIN, deadline) != Wait::Ready) {
+            return false;
+        }
+    }
 }
 
 bool TcpPort::SendPending() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "posix/unique_fd.h"
 #include "serial/network_address.h"
@@ -31,7 +32,8 @@ struct NetworkTiming {
     std::chrono::milliseconds refusalMargin{20};
     // ...but never longer than this.
     std::chrono::milliseconds refusal{250};
-    // A frame handed to a connection that takes nothing for this long has failed.
+    // A frame handed to a connection that takes nothing for this long has failed; so has one
+    // held this long by a server that suspended what this side sends (RFC 2217 flow control).
     std::chrono::milliseconds write{2000};
 };
 
@@ -50,7 +52,8 @@ class TcpPort final : public Port {
     ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
                     int interruptFd = -1, ReadEnd end = ReadEnd::Filled) override;
     // Returns once the frame has left this machine, so that a read window that follows counts
-    // from there.
+    // from there. While an RFC 2217 server has suspended sending, the frame waits for it to
+    // resume (at most the write time limit).
     bool Write(std::span<const std::uint8_t> data) override;
     bool Close() override;
     bool IsOpen() const override { return open_.load(std::memory_order_acquire); }
@@ -65,11 +68,18 @@ class TcpPort final : public Port {
     bool SendAll(std::span<const std::uint8_t> bytes,
                  std::chrono::steady_clock::time_point deadline);
     bool SendPending();
+    // Takes what has arrived without waiting: the server's commands are handled (a suspend or
+    // resume among them) and its data kept for the next read. False when the link is gone.
+    bool TakeArrived();
+    // Waits until the server lets this side send again; false at the deadline or a lost link.
+    bool AwaitResume(std::chrono::steady_clock::time_point deadline);
 
     NetworkTiming timing_;
     posix::UniqueFd socket_;
     std::unique_ptr<rfc2217::ComPortSession> session_;  // rfc2217:// only
     RemoteLink remote_;
+    // Data that arrived while a write looked for the server's commands, oldest first.
+    std::vector<std::uint8_t> arrived_;
     std::atomic<bool> open_{false};
 };
 

@@ -85,7 +85,7 @@ PanelFixture::~PanelFixture() = default;
 void PanelFixture::SetUp() {
     sim_ = std::make_unique<sim::PtyController>(simOptions);
     PanelOptions options = panelOptions;
-    options.serial.portNames.Map("COM1", sim_->DevicePath());
+    options.serial.portNames.Map("COM1", com1Path.empty() ? sim_->DevicePath() : com1Path);
     dlg_ = std::make_unique<CDravixDlg>(std::move(options));
     dlg_->Messages().SetPresenter([this](const std::string& text) {
         const std::lock_guard lock(messagesMutex_);

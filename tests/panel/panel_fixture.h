@@ -96,9 +96,10 @@ class PanelFixture : public ::testing::Test {
     }
 
     // Set these in a derived fixture's constructor to change what SetUp builds. The port map
-    // gets COM1 -> the simulator's device in SetUp.
+    // gets COM1 -> com1Path in SetUp, or the simulator's device when com1Path is empty.
     sim::SimOptions simOptions;
     PanelOptions panelOptions;
+    std::string com1Path;
 
   private:
     std::unique_ptr<sim::PtyController> sim_;

@@ -133,12 +133,17 @@ Ser2netServer::~Ser2netServer() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-void Ser2netServer::Start() {
+void Ser2netServer::Restart() {
+    Stop();
+    Start(port_);
+}
+
+void Ser2netServer::Start(std::uint16_t port) {
     const auto program = Ser2netProgram();
     if (program.empty()) {
         throw std::logic_error("ser2net is not installed: run scripts/setup.sh");
     }
-    port_ = FreeLoopbackPort();
+    port_ = port != 0 ? port : FreeLoopbackPort();
     const auto config = dir_ / "ser2net.yaml";
     {
         std::ofstream out(config);

@@ -35,10 +35,14 @@ class Ser2netServer {
     // Ends the server (SIGTERM, or SIGKILL when `abruptly`) and waits until it is gone.
     void Stop(bool abruptly = false);
     bool Running() const { return pid_ > 0; }
+    // Starts it again on the same port (stopping it first if it runs), as a serial server
+    // rebooted or restarted by its administrator comes back. Throws when it does not listen.
+    void Restart();
     std::string Log() const;
 
   private:
-    void Start();
+    // On `port`, or on a free one when it is 0.
+    void Start(std::uint16_t port = 0);
 
     std::string device_;
     Ser2netMode mode_;

@@ -257,6 +257,36 @@ TEST_F(SerialClientTest, UnplugMidReadClosesThePortAndTheWorkerKeepsServing) {
     EXPECT_EQ(client.Log().WaitFor(4).back(), Received(fullRead));
 }
 
+TEST_F(SerialClientTest, ADeferredLostLinkMessageIsLeftToTheClient) {
+    SerialClientOptions options = Options(kLongWindow);
+    options.deferLinkLostMessage = true;
+    RecordingClient client(std::move(options), std::make_shared<EventLog>(), MarkTheOpenPass());
+    client.RequestOpen(pty.SlavePath());
+    ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
+    ASSERT_EQ(pty.Read(kOpenPassMarker.size(), 10s), kOpenPassMarker);
+    pty.CloseMaster();
+    EXPECT_EQ(client.Log().WaitFor(2, kLongWindow / 2),
+              (Events{Opened(1), Closed(CSerialIO::kPortClosedLinkLost)}));
+    EXPECT_EQ(sink.Texts(), Strings{});
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(SerialClientTest, AReopenThatFailsIsQuietAndOneThatSucceedsIsAnOpen) {
+    RecordingClient client(Options());
+    client.RequestReopen("/dev/fancfg-no-such-device");
+    EXPECT_EQ(client.Log().WaitFor(1), Events{Opened(0)});
+    EXPECT_EQ(sink.Texts(), Strings{}) << "a retry while the device is away shows nothing";
+    client.RequestReopen(pty.SlavePath());
+    EXPECT_EQ(client.Log().WaitFor(2).back(), Opened(1));
+    EXPECT_TRUE(port.IsOpen());
+    // A plain open after a quiet one speaks up again.
+    client.RequestClose();
+    ASSERT_EQ(client.Log().WaitFor(3).back(), Closed(1));
+    client.RequestOpen("/dev/fancfg-no-such-device");
+    EXPECT_EQ(client.Log().WaitFor(4).back(), Opened(0));
+    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgGetConfigurationFailed)});
+}
+
 TEST_F(SerialClientTest, UnplugDropsTheWaitingWritesWithThePortAndSaysSoOnce) {
     RecordingClient client(Options(SerialPort::kReadWindow), std::make_shared<EventLog>(),
                            MarkTheOpenPass());

@@ -46,6 +46,14 @@ void AgreeToEverything(FarSide& far) {
     far.Send(answers);
 }
 
+// Opens port as rfc2217:// on far, which agrees to everything.
+void OpenAgreed(FarSide& far, TcpPort& port) {
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
+    AgreeToEverything(far);
+    ASSERT_EQ(opened.get(), std::nullopt);
+}
+
 TEST(TcpPort, RawPortCarriesEveryByteUntouchedBothWays) {
     FarSide far;
     TcpPort port;
@@ -68,10 +76,7 @@ TEST(TcpPort, RawPortCarriesEveryByteUntouchedBothWays) {
 TEST(TcpPort, Rfc2217PortEscapesIacBothWaysAndTakesOutTheServersAnswers) {
     FarSide far;
     TcpPort port(testing::PatientTiming());
-    auto opened = std::async(std::launch::async,
-                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
-    AgreeToEverything(far);
-    ASSERT_EQ(opened.get(), std::nullopt);
+    OpenAgreed(far, port);
     ASSERT_TRUE(port.Write(Bytes{0x3E, 0xFF, 0x01}));
     EXPECT_EQ(far.Receive(4), (Bytes{0x3E, 0xFF, 0xFF, 0x01}));
     // Data, a line state notice and an option request in between, then more data.
@@ -250,6 +255,57 @@ TEST(TcpPort, AServerThatSetsAnotherBaudRateRefusedTheLineSettings) {
     far.Receive(9 * 7 + 3);
     far.Send(Bytes{kIac, 250, 44, 101, 0, 0, 0x4B, 0x00, kIac, 240});  // 19200
     ExpectFailure(opened.get(), far.Url("rfc2217"), {OpenStep::LineSettings, EINVAL});
+}
+
+// The server's flow control: IAC SB COM-PORT-OPTION 108 (suspend) or 109 (resume) IAC SE.
+Bytes FlowControl(bool suspend) {
+    return {kIac, 250, 44, static_cast<std::uint8_t>(suspend ? 108 : 109), kIac, 240};
+}
+
+TEST(TcpPort, AWriteWaitsWhileTheServerHasSuspendedSending) {
+    FarSide far;
+    TcpPort port(testing::PatientTiming());
+    OpenAgreed(far, port);
+    // The suspend arrives with a reply byte, which a read takes.
+    Bytes suspend = FlowControl(true);
+    suspend.push_back(0x3C);
+    far.Send(suspend);
+    Port::ReadBuffer buffer{};
+    auto read = port.Read(buffer, 5s, -1, ReadEnd::FirstData);
+    ASSERT_EQ(Received(buffer, read), Bytes{0x3C});
+
+    const Bytes frame{0x3E, 0x05, 0x01};
+    auto written = std::async(std::launch::async, [&] { return port.Write(frame); });
+    // Held: nothing of the frame reaches the server until it resumes.
+    EXPECT_TRUE(far.Receive(1, 300ms).empty());
+    Bytes dataThenResume{0x3D};
+    const Bytes resume = FlowControl(false);
+    dataThenResume.insert(dataThenResume.end(), resume.begin(), resume.end());
+    far.Send(dataThenResume);
+    EXPECT_EQ(far.Receive(frame.size()), frame);
+    EXPECT_TRUE(written.get());
+    // The data that came while the frame waited is the next read's.
+    read = port.Read(buffer, 5s, -1, ReadEnd::FirstData);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(Received(buffer, read), Bytes{0x3D});
+}
+
+TEST(TcpPort, AServerThatNeverResumesFailsTheWriteAtItsTimeLimit) {
+    FarSide far;
+    NetworkTiming timing = testing::PatientTiming();
+    timing.write = 200ms;
+    TcpPort port(timing);
+    OpenAgreed(far, port);
+    far.Send(FlowControl(true));
+    // Seen by a read first, as between two exchanges.
+    Port::ReadBuffer buffer{};
+    ASSERT_EQ(port.Read(buffer, 100ms).status, ReadStatus::Ok);
+    EXPECT_FALSE(port.Write(Bytes{0x3E}));
+    EXPECT_TRUE(port.IsOpen());
+    // Once the server resumes, frames go again.
+    far.Send(FlowControl(false));
+    EXPECT_TRUE(port.Write(Bytes{0x3E, 0x05}));
+    EXPECT_EQ(far.Receive(2), (Bytes{0x3E, 0x05}));
 }
 
 }  // namespace
