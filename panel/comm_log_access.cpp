@@ -49,6 +49,7 @@ void CDravixDlg::ShowBackgroundMenu(const QPoint& position) {
     // The menu shows the shortcut beside the entry, so the user learns it.
     show->setShortcut(QKeySequence(ToQString(kCommLogShortcut)));
     QObject::connect(show, &QAction::triggered, this, [this] { OnShowCommLog(); });
+    AddHistoryMenuEntry(menu);
     menu.exec(mapToGlobal(position));
 }
 

@@ -12,8 +12,10 @@
 #include "panel/accessible_names.h"
 #include "panel/comm_log_window.h"
 #include "panel/dialog_template.h"
+#include "panel/history_window.h"
 #include "panel/keyboard_shortcuts.h"
 #include "panel/motor_speed_text.h"
+#include "panel/panel_journal.h"
 #include "panel/port_list.h"
 #include "panel/reply_watch.h"
 #include "platform/application_icon.h"
@@ -98,6 +100,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
         m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
         [this](auto within) { comm_log::RecordNoReply(commLog_, link_.PortName(), within); });
     InstallCommLogAccess();
+    InstallHistoryAccess();
     // Last: from here on the worker may call back into every member above.
     link_.Start(*this);
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "comm_log/comm_log.h"
+#include "journal/entry_maker.h"
+#include "journal/journal_location.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/value_marks.h"
@@ -18,11 +20,14 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/ui_invoker.h"
+#include "config_file/config_writer.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
 #include "protocol/set_all_check.h"
 #include "serial/serial_client.h"
+
+class QMenu;
 
 namespace fancfg::panel {
 
@@ -36,9 +41,13 @@ struct PanelOptions {
     std::shared_ptr<const port_discovery::PortDiscovery> portDiscovery;
     // The record of the conversation with the controller. Null: the panel keeps its own.
     comm_log::CommLog* commLog = nullptr;
+    // Where every configuration read or written is recorded; by default nowhere.
+    journal::JournalLocation journal{journal::StoreKind::None, {}};
 };
 
 class CommLogWindow;
+class HistoryWindow;
+class PanelJournal;
 class PortList;
 class ReplyWatch;
 
@@ -59,6 +68,12 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // Opens the Communication Log window, or brings it to the front (Ctrl+L).
     void OnShowCommLog();
     CommLogWindow* CommLogWindowIfOpen() const { return commLogWindow_.get(); }
+    // history_access.cpp: the journal of this panel's reads and writes, and its window (Ctrl+H).
+    PanelJournal& Journal() { return *journal_; }
+    void OnShowHistory();
+    HistoryWindow* HistoryWindowIfOpen() const { return historyWindow_.get(); }
+    // The port in use (or named in the port box) and its adapter, as journal entries name it.
+    journal::UnitIdentity UnitInUse() const;
 
   protected:
     // --- dialog side ---
@@ -139,6 +154,14 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void OnOpenFile();
     void OnSaveAsFile();
     void ResetResultColumn();
+    // Puts a whole stored record into the panel as Open File puts a file's lines; Set All then
+    // writes it.
+    void LoadRecordIntoPanel(const protocol::ConfigRecord& record);
+    // Asks for a file name and writes the record there as Save As File would; false when it was
+    // not written (cancelled, or the user has been told why).
+    bool SaveRecordAsFile(const protocol::ConfigRecord& record);
+    void LayOutLoadedValues(bool thresholdsAsPositions);
+    bool ReportSave(const config_file::SaveResult& saved);
 
     // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
     // waiting; the user has been told) and will not be sent.
@@ -276,6 +299,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // comm_log_access.cpp
     void InstallCommLogAccess();
     void ShowBackgroundMenu(const QPoint& position);
+    // history_access.cpp
+    void InstallHistoryAccess();
+    void AddHistoryMenuEntry(QMenu& menu);
     // Keeps the input mode where the worker can read it when it puts a frame into words.
     void NoteInputMode() { inputModeForLog_.store(m_inputSelection, std::memory_order_relaxed); }
 
@@ -299,6 +325,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::unique_ptr<PortList> portList_;
     // Says in the status line when the controller stays silent or answers garbage.
     std::unique_ptr<ReplyWatch> replyWatch_;
+    std::unique_ptr<PanelJournal> journal_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
 };
 
 }  // namespace fancfg::panel

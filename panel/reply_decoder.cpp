@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "panel/dravix_dlg.h"
+#include "panel/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/reply_reader.h"
@@ -221,6 +222,9 @@ void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
             m_sendOnSelect = 1;
             applyingFileSelections = 0;
             m_btnSetAll.Enable(true);
+            if (setAll_.stage == SetAllStage::Idle) {
+                journal_->RecordRead(m_configRecord);
+            }
             if (setAll_.stage == SetAllStage::ReadingBack) {
                 ShowSetAllReadBack(m_configRecord);
             }
