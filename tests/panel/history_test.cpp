@@ -4,14 +4,9 @@
 
 #include <gmock/gmock.h>
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +26,7 @@
 #include "tests/config_file/temp_dir.h"
 #include "tests/journal/tmpfs_mount.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/panel/panel_doubles.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -38,19 +34,6 @@ namespace {
 using journal::EntryKind;
 using protocol::ConfigRecord;
 using protocol::RecordByte;
-
-class OneSaveFile : public platform::FileDialogs {
-  public:
-    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
-                                              std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
-                                              std::string_view) override {
-        return choice;
-    }
-    std::optional<std::string> choice;
-};
 
 class JournalPanel : public ConnectedPanel {
   protected:
@@ -89,7 +72,7 @@ class JournalPanel : public ConnectedPanel {
     }
 
     config_file::testing::TempDir dir;
-    OneSaveFile files;
+    ChosenSaveFile files;
 };
 
 TEST_F(JournalPanel, GetAllAndSetAllLeaveTheReadTheBackupAndTheWriteWithItsReadBack) {
@@ -292,26 +275,9 @@ TEST_F(HistoryPanel, SaveAsFileWritesTheStoredRecordAsAConfigurationFile) {
 }
 
 TEST_F(HistoryPanel, TheBackgroundMenuOffersHistoryWithItsShortcut) {
-    std::string shown;
-    QTimer::singleShot(0, [&shown] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) {
-            return;
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->text() == QStringLiteral("History")) {
-                shown = action->text().toStdString() + " " +
-                        action->shortcut().toString(QKeySequence::PortableText).toStdString();
-                action->trigger();
-            }
-        }
-        menu->close();
-    });
     QPoint background(1, 1);
     ASSERT_EQ(Dlg().childAt(background), nullptr);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, background, Dlg().mapToGlobal(background));
-    QApplication::sendEvent(&Dlg(), &event);
-    EXPECT_EQ(shown, "History Ctrl+H");
+    EXPECT_EQ(TriggerMenuEntry(Dlg(), background, "History"), "History Ctrl+H");
     ASSERT_NE(Dlg().HistoryWindowIfOpen(), nullptr);
     EXPECT_TRUE(Dlg().HistoryWindowIfOpen()->isVisible());
 }
