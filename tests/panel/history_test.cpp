@@ -17,6 +17,7 @@
 #include "config_file/config_reader.h"
 #include "config_file/mode_thresholds.h"
 #include "journal/journal.h"
+#include "journal/postgresql_store.h"
 #include "journal/sqlite_store.h"
 #include "panel/history_window.h"
 #include "panel/panel_journal.h"
@@ -24,6 +25,7 @@
 #include "protocol/leading_number.h"
 #include "sim/controller_state.h"
 #include "tests/config_file/temp_dir.h"
+#include "tests/journal/pg_server.h"
 #include "tests/journal/tmpfs_mount.h"
 #include "tests/panel/connected_panel.h"
 #include "tests/panel/panel_doubles.h"
@@ -154,6 +156,46 @@ TEST_F(UnwritableJournalPanel, TellsOnceAndSetAllStillWrites) {
     ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_THAT(messages[0], ::testing::HasSubstr("cannot be written"));
     EXPECT_THAT(messages[0], ::testing::HasSubstr("the work goes on"));
+}
+
+// The journal on a PostgreSQL server that stops answering mid-run: the panel goes on, and the
+// entries arrive once the server answers again.
+class StalledServerPanel : public ConnectedPanel {
+  protected:
+    StalledServerPanel() {
+        panelOptions.journal = {journal::StoreKind::Postgresql, server.Uri()};
+    }
+    void TearDown() override {
+        server.Freeze(false);
+        ConnectedPanel::TearDown();
+    }
+    journal::testing::PgServer server;
+};
+
+TEST_F(StalledServerPanel, SetAllGoesOnAndTheEntriesArriveWhenTheServerAnswers) {
+    ASSERT_EQ(server.Problem(), "");
+    Connect();
+    Click(id::kGetAll);
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    ASSERT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));  // connected, recorded
+
+    ASSERT_TRUE(server.Freeze(true));
+    Click(id::kSetAll);
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }));
+    EXPECT_FALSE(Dlg().Journal().WaitIdle(100ms)) << "the server answered while stopped";
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+
+    ASSERT_TRUE(server.Freeze(false));
+    ASSERT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));
+    journal::Journal reader(std::make_unique<journal::PostgresqlStore>(server.Uri()), nullptr);
+    std::string error;
+    std::vector<EntryKind> kinds;
+    for (const auto& stored : reader.List({}, error)) {
+        kinds.push_back(stored.entry.kind);
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_THAT(kinds, ::testing::ElementsAre(EntryKind::Write, EntryKind::BackupBeforeWrite,
+                                              EntryKind::Read));
 }
 
 // A journal already holding entries of two ports, written as fancfg-cli would.
