@@ -4,8 +4,8 @@
 
 namespace fancfg::cli {
 
-JournalRecorder::JournalRecorder(journal::Journal& journal,
-                                 const std::vector<ResolvedPort>& ports, bool requireRecord)
+JournalRecorder::JournalRecorder(journal::Journal& journal, const std::vector<ResolvedPort>& ports,
+                                 bool requireRecord)
     : journal_(journal),
       ports_(ports),
       requireRecord_(requireRecord),

@@ -6,8 +6,8 @@
 
 #include "config_file/config_lines.h"
 #include "config_file/config_merge.h"
-#include "protocol/config_record.h"
 #include "protocol/commands.h"
+#include "protocol/config_record.h"
 
 namespace fancfg::config_file {
 

@@ -80,7 +80,9 @@ HistoryWindow::HistoryWindow(PanelJournal& journal, HistoryActions actions, QWid
     UpdateButtons();
 }
 
-HistoryWindow::~HistoryWindow() { self_.reset(); }
+HistoryWindow::~HistoryWindow() {
+    self_.reset();
+}
 
 void HistoryWindow::Reload() {
     status_->setText(QStringLiteral("Reading the journal..."));
@@ -122,8 +124,8 @@ void HistoryWindow::Fill() {
         status_->setText(ToQString("The journal cannot be read: " + error_));
     } else {
         const std::string of = adapterOnly ? " (" + std::to_string(all_.size()) + " in all)" : "";
-        status_->setText(ToQString(std::to_string(shown_.size()) + " entries" + of + " in " +
-                                   journal_.Where()));
+        status_->setText(
+            ToQString(std::to_string(shown_.size()) + " entries" + of + " in " + journal_.Where()));
     }
     UpdateButtons();
 }

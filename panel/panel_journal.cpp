@@ -29,17 +29,16 @@ PanelJournal::PanelJournal(journal::JournalLocation location, platform::UiInvoke
           std::string error;
           auto store = journal::MakeStore(location, error);
           if (store == nullptr) {
-              tell("the journal cannot be kept (" + error + "); the work goes on without it",
-                   true);
+              tell("the journal cannot be kept (" + error + "); the work goes on without it", true);
               return std::unique_ptr<journal::Journal>();
           }
           // The journal says once that it cannot be written, then once that it can again.
           auto failing = std::make_shared<bool>(false);
-          return std::make_unique<journal::Journal>(
-              std::move(store), [tell, failing](std::string_view text) {
-                  *failing = !*failing;
-                  tell(std::string(text), *failing);
-              });
+          return std::make_unique<journal::Journal>(std::move(store),
+                                                    [tell, failing](std::string_view text) {
+                                                        *failing = !*failing;
+                                                        tell(std::string(text), *failing);
+                                                    });
       }) {}
 
 PanelJournal::~PanelJournal() = default;

@@ -84,9 +84,9 @@ TEST_F(JournalPanel, GetAllAndSetAllLeaveTheReadTheBackupAndTheWriteWithItsReadB
     EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
 
     const auto entries = Entries();
-    ASSERT_THAT(Kinds(entries), ::testing::ElementsAre(EntryKind::Write,
-                                                       EntryKind::BackupBeforeWrite,
-                                                       EntryKind::Read));
+    ASSERT_THAT(
+        Kinds(entries),
+        ::testing::ElementsAre(EntryKind::Write, EntryKind::BackupBeforeWrite, EntryKind::Read));
     const ConfigRecord stored = sim::DefaultRecord();
     const journal::Entry& write = entries[0].entry;
     const journal::Entry& backup = entries[1].entry;
@@ -162,9 +162,7 @@ TEST_F(UnwritableJournalPanel, TellsOnceAndSetAllStillWrites) {
 // entries arrive once the server answers again.
 class StalledServerPanel : public ConnectedPanel {
   protected:
-    StalledServerPanel() {
-        panelOptions.journal = {journal::StoreKind::Postgresql, server.Uri()};
-    }
+    StalledServerPanel() { panelOptions.journal = {journal::StoreKind::Postgresql, server.Uri()}; }
     void TearDown() override {
         server.Freeze(false);
         ConnectedPanel::TearDown();
