@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <optional>
+
 #include "app/toolkit_options.h"
 #include "protocol/value_lists.h"
 
@@ -8,12 +10,27 @@ namespace {
 
 constexpr std::string_view kPortOption = "--port";
 constexpr std::string_view kLogOption = "--log";
+constexpr std::string_view kJournalOption = "--journal";
 
 CommandLine Failed(std::string message) {
     CommandLine result;
     result.action = CommandLine::Action::Error;
     result.error = std::move(message);
     return result;
+}
+
+// "--name VALUE" or "--name=VALUE" at args[i] (i moves past the value): the value, empty when it
+// is missing or empty; nullopt when args[i] is another option.
+std::optional<std::string> ValueOf(std::string_view name, std::span<const std::string_view> args,
+                                   std::size_t& i) {
+    const std::string_view arg = args[i];
+    if (arg == name) {
+        return i + 1 < args.size() ? std::string(args[++i]) : std::string();
+    }
+    if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
+        return std::string(arg.substr(name.size() + 1));
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -38,14 +55,18 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             result.simulate = true;
             continue;
         }
-        if (arg == kLogOption || arg.starts_with(std::string(kLogOption) + "=")) {
-            if (arg == kLogOption && i + 1 == args.size()) {
+        if (auto path = ValueOf(kLogOption, args, i)) {
+            if (path->empty()) {
                 return Failed("--log needs a FILE");
             }
-            result.logPath = arg == kLogOption ? args[++i] : arg.substr(kLogOption.size() + 1);
-            if (result.logPath.empty()) {
-                return Failed("--log needs a FILE");
+            result.logPath = std::move(*path);
+            continue;
+        }
+        if (auto journal = ValueOf(kJournalOption, args, i)) {
+            if (journal->empty()) {
+                return Failed("--journal needs PATH, postgresql://... or none");
             }
+            result.journal = std::move(*journal);
             continue;
         }
         if (const auto length = ToolkitOption::Length(args.subspan(i))) {
@@ -94,6 +115,11 @@ std::string UsageText(std::string_view program) {
         "  --log FILE        append every frame, read, port event and message to FILE, one\n"
         "                    line each as it happens (the Communication Log window, Ctrl+L,\n"
         "                    shows the same)\n"
+        "  --journal PATH|postgresql://...|none\n"
+        "                    record every configuration read from or written to a controller\n"
+        "                    (the History window, Ctrl+H, lists them): in the SQLite file\n"
+        "                    PATH (default $XDG_DATA_HOME/fancfg/journal.sqlite3), on a\n"
+        "                    PostgreSQL server shared by a line's stations, or nowhere (none)\n"
         "  --help, -h        show this help and exit\n"
         "  --version         show the program's version and exit\n"
         "\n"

@@ -19,6 +19,7 @@ struct CommandLine {
     // Qt's own options, in the order given, for the toolkit to take.
     std::vector<std::string> toolkitArgs;
     std::string logPath;  // --log: where the communication log is appended; empty: nowhere
+    std::string journal;  // --journal as given; empty: the default journal file
     std::string error;  // for Action::Error: what was wrong, one line
 };
 

@@ -38,6 +38,7 @@ int CDravixApp::InitInstance(int& argc, char** argv) {
     panelOptions.portDiscovery = std::make_shared<const port_discovery::PortDiscovery>(
         port_discovery::PortDiscovery::ForThisSystem());
     panelOptions.commLog = options_.commLog;
+    panelOptions.journal = options_.journal;
 
     // Declared before the panel so that it outlives it: the panel's port may be open on it.
     std::unique_ptr<sim::PtyController> simulator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm_log/comm_log.h"
+#include "journal/journal_location.h"
 #include "serial/port_names.h"
 
 namespace fancfg::panel {
@@ -15,6 +16,8 @@ struct AppOptions {
     bool simulate = false;
     // The run's communication record, owned by the caller; null: the panel keeps its own.
     comm_log::CommLog* commLog = nullptr;
+    // Where the panel records every configuration read or written.
+    journal::JournalLocation journal{journal::StoreKind::None, {}};
 };
 
 // The application object: sets up the toolkit, runs the panel modally and ends when the panel

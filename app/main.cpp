@@ -12,6 +12,8 @@
 #include "app/toolkit_options.h"
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
+#include "journal/journal_location.h"
+#include "journal/store_factory.h"
 #include "port_discovery/port_discovery.h"
 
 namespace {
@@ -84,6 +86,12 @@ int main(int argc, char** argv) {
     }
     toolkitArgv.push_back(nullptr);
     int toolkitArgc = static_cast<int>(toolkitArgs.size());
-    fancfg::app::CDravixApp app({line.portNames, line.simulate, &commLog});
+    // Only where it is; the store itself is opened with the first entry, after the window shows.
+    fancfg::journal::JournalLocation journal =
+        fancfg::journal::ParseJournalLocation(line.journal, fancfg::journal::ProcessEnvironment());
+    if (line.journal.empty() && !fancfg::journal::CanKeepJournal()) {
+        journal.kind = fancfg::journal::StoreKind::None;
+    }
+    fancfg::app::CDravixApp app({line.portNames, line.simulate, &commLog, std::move(journal)});
     return app.InitInstance(toolkitArgc, toolkitArgv.data());
 }

@@ -9,10 +9,7 @@
 //           the same stretch with the window closed (no measurable change).
 // Usage: fancfg-bench-comm-log [entry] [memory] [idle] [--seconds N]
 
-#include <time.h>
-
 #include <QApplication>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/idle_cpu.h"
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
 #include "comm_log/serial_recorder.h"
@@ -89,12 +87,6 @@ long ResidentKiB() {
         }
     }
     return -1;
-}
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -186,14 +178,7 @@ void RunIdle(int seconds) {
         recorder.OnLinkEvent(traffic.Event(i));
     }
     NoFileDialogs dialogs;
-    const auto measure = [seconds] {
-        const double cpu = CpuSeconds();
-        const auto wall = Clock::now();
-        QTimer::singleShot(seconds * 1000, [] { QApplication::quit(); });
-        QApplication::exec();
-        const double wallSeconds = std::chrono::duration<double>(Clock::now() - wall).count();
-        return (CpuSeconds() - cpu) / wallSeconds * 100.0;
-    };
+    const auto measure = [seconds] { return bench::IdleCpuPercent(seconds); };
     const double closed = measure();
     platform::UiInvoker ui;
     platform::MessageBoxes messages(ui, nullptr);

@@ -5,8 +5,8 @@
 
 #include "cli/port_lookup.h"
 #include "cli/unit_job.h"
+#include "journal/entry_maker.h"
 #include "journal/journal.h"
-#include "journal/station.h"
 
 namespace fancfg::cli {
 
@@ -24,12 +24,12 @@ class JournalRecorder final : public RecordWatcher {
                  const std::optional<protocol::ConfigRecord>& readBack) override;
 
   private:
-    journal::Entry EntryFor(journal::EntryKind kind, const UnitReport& unit) const;
+    journal::UnitIdentity IdentityOf(const UnitReport& unit) const;
 
     journal::Journal& journal_;
     const std::vector<ResolvedPort>& ports_;
     bool requireRecord_;
-    journal::Station station_;
+    journal::EntryMaker maker_;
 };
 
 }  // namespace fancfg::cli

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "cli/port_wait.h"
-#include "cli/threshold_lists.h"
 #include "config_file/config_merge.h"
+#include "config_file/mode_thresholds.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_comparison.h"
 #include "config_file/file_error.h"
@@ -25,6 +25,8 @@
 namespace fancfg::cli {
 namespace {
 
+using config_file::ModeThresholdLists;
+using config_file::ThresholdListsForMode;
 using protocol::CommandFrame;
 using protocol::ConfigRecord;
 using protocol::RecordByte;
@@ -548,24 +550,6 @@ std::vector<NamedValue> DescribeRecord(const ConfigRecord& record) {
     }
     for (std::size_t k = protocol::kReservedFirst; k < protocol::kRecordSize; ++k) {
         values.push_back({ReservedName(k), HexByte(record.bytes[k]), record.bytes[k]});
-    }
-    return values;
-}
-
-config_file::ConfigFileValues FileValuesFor(const ConfigRecord& record) {
-    const ModeThresholdLists lists = ThresholdListsForMode(record[RecordByte::InputSelection]);
-    config_file::ConfigFileValues values{};
-    for (std::size_t i = 0; i < config_file::kLineCount; ++i) {
-        const config_file::LineEntry& entry = config_file::kLineTable[i];
-        const std::uint8_t byte = record[entry.recordByte];
-        if (entry.kind == config_file::LineKind::RecordValue) {
-            values[i] = config_file::SavedLineValue(entry.line, byte);
-        } else {
-            const auto& items = entry.line == config_file::ConfigLine::StartThreshold
-                                    ? lists.start
-                                    : lists.fullSpeed;
-            values[i] = config_file::SavedLineValue(entry.line, ThresholdPositionOf(items, byte));
-        }
     }
     return values;
 }

@@ -11,6 +11,7 @@
 #include "cli/exchange.h"
 #include "cli/parameters.h"
 #include "config_file/config_lines.h"
+#include "config_file/mode_thresholds.h"
 #include "protocol/config_record.h"
 
 namespace fancfg::cli {
@@ -113,7 +114,6 @@ std::vector<Difference> CompareRecords(const protocol::ConfigRecord& expected,
 // Every parameter of a record in the panel's words, then the reserved bytes.
 std::vector<NamedValue> DescribeRecord(const protocol::ConfigRecord& record);
 
-// The eleven lines the panel's Save As File writes for this configuration.
-config_file::ConfigFileValues FileValuesFor(const protocol::ConfigRecord& record);
+using config_file::FileValuesFor;
 
 }  // namespace fancfg::cli

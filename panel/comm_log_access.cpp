@@ -50,6 +50,7 @@ void CDravixDlg::ShowBackgroundMenu(const QPoint& position) {
     show->setShortcut(QKeySequence(ToQString(kCommLogShortcut)));
     QObject::connect(show, &QAction::triggered, this, [this] { OnShowCommLog(); });
     AddCompareEntry(menu);
+    AddHistoryMenuEntry(menu);
     menu.exec(mapToGlobal(position));
 }
 

@@ -13,8 +13,10 @@
 #include "panel/comm_log_window.h"
 #include "panel/compare_window.h"
 #include "panel/dialog_template.h"
+#include "panel/history_window.h"
 #include "panel/keyboard_shortcuts.h"
 #include "panel/motor_speed_text.h"
+#include "panel/panel_journal.h"
 #include "panel/port_list.h"
 #include "panel/reply_watch.h"
 #include "platform/busy_cursor.h"
@@ -114,6 +116,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     }
     InstallCommLogAccess();
     InstallCompareAccess();
+    InstallHistoryAccess();
     // Last: from here on the worker may call back into every member above.
     link_.Start(*this);
 }

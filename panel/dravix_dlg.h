@@ -15,6 +15,8 @@
 #include "comm_log/comm_log.h"
 #include "config_file/config_lines.h"
 #include "panel/comeback.h"
+#include "journal/entry_maker.h"
+#include "journal/journal_location.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/output_marks.h"
@@ -24,6 +26,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/ui_invoker.h"
+#include "config_file/config_writer.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
@@ -47,10 +50,14 @@ struct PanelOptions {
     comm_log::CommLog* commLog = nullptr;
     // How long a lost link is waited for, and how a port no hot-plug news speaks of is retried.
     ComebackTiming comeback{};
+    // Where every configuration read or written is recorded; by default nowhere.
+    journal::JournalLocation journal{journal::StoreKind::None, {}};
 };
 
 class CommLogWindow;
 class CompareWindow;
+class HistoryWindow;
+class PanelJournal;
 class PortList;
 class ReplyWatch;
 
@@ -75,6 +82,12 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // only while a port is open.
     void OnCompareWithFile();
     CompareWindow* CompareWindowIfOpen() const { return compareWindow_.get(); }
+    // history_access.cpp: the journal of this panel's reads and writes, and its window (Ctrl+H).
+    PanelJournal& Journal() { return *journal_; }
+    void OnShowHistory();
+    HistoryWindow* HistoryWindowIfOpen() const { return historyWindow_.get(); }
+    // The port in use (or named in the port box) and its adapter, as journal entries name it.
+    journal::UnitIdentity UnitInUse() const;
 
   protected:
     // --- dialog side ---
@@ -184,6 +197,14 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void OnOpenFile();
     void OnSaveAsFile();
     void ResetResultColumn();
+    // Puts a whole stored record into the panel as Open File puts a file's lines; Set All then
+    // writes it.
+    void LoadRecordIntoPanel(const protocol::ConfigRecord& record);
+    // Asks for a file name and writes the record there as Save As File would; false when it was
+    // not written (cancelled, or the user has been told why).
+    bool SaveRecordAsFile(const protocol::ConfigRecord& record);
+    void LayOutLoadedValues(bool thresholdsAsPositions);
+    bool ReportSave(const config_file::SaveResult& saved);
 
     // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
     // waiting; the user has been told) and will not be sent.
@@ -344,6 +365,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void InstallCompareAccess();
     void AddCompareEntry(QMenu& menu);
     void FinishSendSelected();
+    // history_access.cpp
+    void InstallHistoryAccess();
+    void AddHistoryMenuEntry(QMenu& menu);
     // Keeps the input mode where the worker can read it when it puts a frame into words.
     void NoteInputMode() { inputModeForLog_.store(m_inputSelection, std::memory_order_relaxed); }
 
@@ -372,6 +396,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::unique_ptr<Comeback> comeback_;
     // Which controls were enabled when the link was lost, to give them back on its return.
     std::vector<std::pair<int, bool>> heldControls_;
+    std::unique_ptr<PanelJournal> journal_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
 };
 
 }  // namespace fancfg::panel

@@ -1,6 +1,7 @@
 // "Open File" and "Save As File": a configuration kept on disk as eleven list positions. The
 // file's rules (format, extension, atomic save, cause numbers) live in config_file/; this file
-// only maps its lines onto the panel's lists, mirrors and record.
+// only maps its lines onto the panel's lists, mirrors and record. A record from the journal
+// comes into the panel, and goes to a file, the same way.
 
 #include <array>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "config_file/config_reader.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_error.h"
+#include "config_file/mode_thresholds.h"
 #include "panel/dravix_dlg.h"
 #include "panel/file_notices.h"
 #include "protocol/leading_number.h"
@@ -110,6 +112,54 @@ void CDravixDlg::ResetResultColumn() {
     }
 }
 
+void CDravixDlg::LayOutLoadedValues(bool thresholdsAsPositions) {
+    m_btnSetAll.Enable(true);
+    m_btnGetAll.Enable(true);
+    ResetResultColumn();
+
+    applyingFileSelections = thresholdsAsPositions ? 1 : 0;
+    ApplyInputModeLayout();
+    ApplyStoredSelections();
+    applyingFileSelections = 0;
+}
+
+void CDravixDlg::LoadRecordIntoPanel(const protocol::ConfigRecord& record) {
+    m_configRecord = record;
+    LoadMirrorsFromRecord();
+    // A record holds threshold values, not list positions.
+    LayOutLoadedValues(false);
+    // Unlike a file's line, a stored record's CAN input is the unit's own: shown and sent.
+    m_cboCanInput.SelectIndex(m_canInputSel);
+    for (const LineBinding& binding : kLineBindings) {
+        m_valueMarks.Confirm(binding.list != platform::kNoId ? binding.list
+                                                             : id::kPwmInputInverted);
+    }
+    setWindowTitle(QString::fromStdString(std::string(Template().caption)));
+}
+
+bool CDravixDlg::SaveRecordAsFile(const protocol::ConfigRecord& record) {
+    const std::optional<std::string> path =
+        fileDialogs_.ChooseSaveFile(this, kFilterName, kSuffix, kInitialSaveName);
+    if (!path) {
+        return false;
+    }
+    return ReportSave(config_file::SaveConfigFile(*path, config_file::FileValuesFor(record)));
+}
+
+bool CDravixDlg::ReportSave(const config_file::SaveResult& saved) {
+    switch (saved.outcome) {
+        case config_file::SaveOutcome::WrongExtension:
+            messages_.ShowMessage(config_file::kNotSavedWithoutExtension);
+            return false;  // nothing written
+        case config_file::SaveOutcome::Failed:
+            messages_.ShowMessage(config_file::FileErrorMessage(saved.status.cause));
+            return false;
+        case config_file::SaveOutcome::Saved:
+            break;
+    }
+    return true;
+}
+
 void CDravixDlg::OnOpenFile() {
     const std::optional<std::string> path = fileDialogs_.ChooseOpenFile(this, kFilterName, kSuffix);
     if (!path) {
@@ -174,14 +224,7 @@ void CDravixDlg::OnOpenFile() {
         return;
     }
 
-    m_btnSetAll.Enable(true);
-    m_btnGetAll.Enable(true);
-    ResetResultColumn();
-
-    applyingFileSelections = 1;
-    ApplyInputModeLayout();
-    ApplyStoredSelections();
-    applyingFileSelections = 0;
+    LayOutLoadedValues(true);
     // The CAN input is part of the file like every other setting: its list shows the file's
     // value, so that what Set All writes is what is shown (no such item: no selection).
     if (read.lines[ConfigLine::CanInput]) {
@@ -228,16 +271,8 @@ void CDravixDlg::OnSaveAsFile() {
         return;
     }
 
-    const config_file::SaveResult saved = config_file::SaveConfigFile(*path, values);
-    switch (saved.outcome) {
-        case config_file::SaveOutcome::WrongExtension:
-            messages_.ShowMessage(config_file::kNotSavedWithoutExtension);
-            return;  // nothing written
-        case config_file::SaveOutcome::Failed:
-            messages_.ShowMessage(config_file::FileErrorMessage(saved.status.cause));
-            return;
-        case config_file::SaveOutcome::Saved:
-            break;
+    if (!ReportSave(config_file::SaveConfigFile(*path, values))) {
+        return;
     }
 
     // The record follows the saved selections only once they are on disk, so that it never

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "panel/dravix_dlg.h"
+#include "panel/panel_journal.h"
 #include "platform/busy_cursor.h"
 #include "platform/muted_look.h"
 #include "protocol/command_frame.h"
@@ -114,6 +115,9 @@ std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
 
 void CDravixDlg::OnGetAll() {
     const platform::WaitCursor waiting;
+    if (setAll_.stage == SetAllStage::ReadingBack) {
+        journal_->RecordWritten(setAll_.sent, std::nullopt);  // went out, never read back
+    }
     setAll_.stage = SetAllStage::Idle;  // a Set All whose replies never came is given up
     lastSentValues_ = {};
     BlankStatusColumn(*this);
@@ -171,6 +175,7 @@ void CDravixDlg::ShowEarlierValues() {
 }
 
 void CDravixDlg::WriteSetAll(const protocol::ConfigRecord& held) {
+    journal_->RecordBeforeWrite(held);
     setAll_.sent = protocol::BuildSetAllRecord(held, setAll_.given);
     setAll_.stage = SetAllStage::ReadingBack;
     if (!SendFrame(protocol::CommandFrame::SetAll(m_nodeAddress, setAll_.sent)) ||
@@ -180,6 +185,7 @@ void CDravixDlg::WriteSetAll(const protocol::ConfigRecord& held) {
 }
 
 void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
+    journal_->RecordWritten(setAll_.sent, readBack);
     setAll_.stage = SetAllStage::Idle;
     const std::uint8_t mode = readBack[RecordByte::InputSelection];
     const std::uint8_t sentMode = setAll_.sent[RecordByte::InputSelection];

@@ -146,8 +146,12 @@ const port_discovery::SerialDevice* PortList::DeviceAt(const std::string& path) 
     return found != present_.end() ? &*found : nullptr;
 }
 
+const port_discovery::SerialDevice* PortList::DeviceOf(const std::string& name) const {
+    return DeviceAt(portNames_.Resolve(name));
+}
+
 std::string PortList::DescriptionOf(const std::string& name) const {
-    const auto* device = DeviceAt(portNames_.Resolve(name));
+    const auto* device = DeviceOf(name);
     return device != nullptr ? device->description : std::string();
 }
 

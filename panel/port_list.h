@@ -47,6 +47,8 @@ class PortList {
     // The description of the device a port name (a COM name or a device's) stands for; empty
     // when it is none of them.
     std::string DescriptionOf(const std::string& name) const;
+    // The device a port name stands for; null when it is none of those present.
+    const port_discovery::SerialDevice* DeviceOf(const std::string& name) const;
 
   private:
     void StartReading(std::shared_ptr<const port_discovery::PortDiscovery> discovery,

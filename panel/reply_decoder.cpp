@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "panel/dravix_dlg.h"
+#include "panel/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/reply_reader.h"
@@ -238,6 +239,9 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
                 break;
             }
             ShowConfiguration(reply.frame.Record());
+            if (setAll_.stage == SetAllStage::Idle) {
+                journal_->RecordRead(m_configRecord);
+            }
             if (setAll_.stage == SetAllStage::ReadingBack) {
                 ShowSetAllReadBack(m_configRecord);
             }

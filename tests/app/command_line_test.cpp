@@ -36,6 +36,13 @@ TEST(CommandLine, LogFileInBothSpellings) {
     EXPECT_EQ(Parse({"--log=/tmp/a b.log", "--simulate"}).logPath, "/tmp/a b.log");
 }
 
+TEST(CommandLine, JournalInBothSpellings) {
+    EXPECT_EQ(Parse({}).journal, "");
+    EXPECT_EQ(Parse({"--journal", "none"}).journal, "none");
+    EXPECT_EQ(Parse({"--journal=postgresql:///fancfg?host=/run/pg", "--simulate"}).journal,
+              "postgresql:///fancfg?host=/run/pg");
+}
+
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandLine::Action::Help);
     EXPECT_EQ(Parse({"-h"}).action, CommandLine::Action::Help);
@@ -70,6 +77,8 @@ TEST(CommandLine, MistakesAreErrorsThatNameThem) {
         {{"--log"}, "--log needs a FILE"},
         {{"--log="}, "--log needs a FILE"},
         {{"--logfile"}, "--logfile"},
+        {{"--journal"}, "--journal needs PATH"},
+        {{"--journal="}, "--journal needs PATH"},
         {{"extra"}, "extra"},
     };
     for (const auto& c : cases) {

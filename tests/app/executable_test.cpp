@@ -88,7 +88,8 @@ TEST(Executable, HelpListsEveryOption) {
     const Outcome outcome = RunProgram({"--help"}, true);
     EXPECT_EQ(outcome.status, 0);
     for (const char* option :
-         {"--port COMn=PATH", "--simulate", "--list-ports", "--log FILE", "--help", "--version",
+         {"--port COMn=PATH", "--simulate", "--list-ports", "--log FILE",
+          "--journal PATH|postgresql://...|none", "--help", "--version",
           "-style"}) {
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
     }

@@ -1,8 +1,13 @@
 #include "pg_server.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <system_error>
 
 namespace fancfg::journal::testing {
@@ -73,6 +78,39 @@ bool PgServer::Stop() {
     }
     running_ = !Run("pg_ctl", "-D " + (folder_ / "data").string() + " -m fast -w stop >/dev/null");
     return !running_;
+}
+
+}  // namespace fancfg::journal::testing
+
+namespace fancfg::journal::testing {
+
+bool PgServer::Freeze(bool frozen) {
+    std::ifstream pidFile(folder_ / "data" / "postmaster.pid");
+    pid_t server = 0;
+    if (!running_ || !(pidFile >> server) || server <= 0) {
+        return false;
+    }
+    // The server and its children: each child leads a process group of its own.
+    std::vector<pid_t> processes{server};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (fields >> state >> parent && parent == server) {
+            processes.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+        }
+    }
+    bool all = true;
+    for (const pid_t process : processes) {
+        all = ::kill(process, frozen ? SIGSTOP : SIGCONT) == 0 && all;
+    }
+    return all;
 }
 
 }  // namespace fancfg::journal::testing

@@ -22,6 +22,10 @@ class PgServer {
 
     bool Start();
     bool Stop();
+    // Stops every process of the server where it stands (SIGSTOP), or lets them go on again
+    // (SIGCONT): a server that holds its connections open and answers nothing, as one on a hung
+    // machine does.
+    bool Freeze(bool frozen);
 
   private:
     // Runs a PostgreSQL program as the server's user; true when it exits with 0.

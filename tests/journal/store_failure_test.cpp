@@ -20,11 +20,13 @@
 #include "../config_file/temp_dir.h"
 #include "journal/journal.h"
 #include "journal/sqlite_store.h"
+#include "tests/journal/tmpfs_mount.h"
 
 namespace fancfg::journal {
 namespace {
 
 using config_file::testing::TempDir;
+using journal::testing::TmpfsMount;
 using namespace std::chrono_literals;
 
 Entry Numbered(int n) {
@@ -55,38 +57,6 @@ std::size_t CountIn(const std::string& path) {
     EXPECT_EQ(error, "");
     return count;
 }
-
-// A tmpfs of its own on a fresh folder; needs root.
-class TmpfsMount {
-  public:
-    TmpfsMount(std::filesystem::path where, std::string options)
-        : where_(std::move(where)), options_(std::move(options)) {
-        mounted_ = geteuid() == 0 &&
-                   mount("tmpfs", where_.c_str(), "tmpfs", 0, options_.c_str()) == 0;
-        why_ = mounted_ ? "" : std::strerror(errno);
-    }
-    ~TmpfsMount() {
-        if (mounted_) {
-            umount2(where_.c_str(), MNT_DETACH);
-        }
-    }
-    TmpfsMount(const TmpfsMount&) = delete;
-    TmpfsMount& operator=(const TmpfsMount&) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string& Why() const { return why_; }
-    bool Remount(bool readOnly) {
-        const unsigned long flags = readOnly ? static_cast<unsigned long>(MS_REMOUNT | MS_RDONLY)
-                                             : static_cast<unsigned long>(MS_REMOUNT);
-        return mount("tmpfs", where_.c_str(), "tmpfs", flags, options_.c_str()) == 0;
-    }
-
-  private:
-    std::filesystem::path where_;
-    std::string options_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 TEST(JournalFailure, ReadOnlyFolderKeepsWhatIsThereAndWritesTheQueueLater) {
     TempDir dir;

@@ -4,15 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <chrono>
@@ -30,6 +27,7 @@
 #include "panel/reply_watch.h"
 #include "serial/message_sink.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/panel/panel_doubles.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -48,20 +46,6 @@ std::vector<std::string> FileLines(const fs::path& path) {
 fs::path TempPath(const std::string& name) {
     return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
 }
-
-// Save As asks this instead of showing a file chooser.
-class ChosenSaveFile : public platform::FileDialogs {
-  public:
-    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
-                                              std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
-                                              std::string_view) override {
-        return choice;
-    }
-    std::optional<std::string> choice;
-};
 
 class CommLogPanel : public ConnectedPanel {
   protected:
@@ -211,24 +195,10 @@ TEST_F(CommLogPanel, ASessionInTheWindowAndTheFileInOrder) {
 }
 
 TEST_F(CommLogPanel, TheBackgroundMenuNamesTheShortcutAndOpensTheWindow) {
-    std::string shown;
-    QTimer::singleShot(0, [&shown] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || menu->actions().empty()) {
-            return;
-        }
-        QAction* action = menu->actions().front();
-        shown = action->text().toStdString() + " " +
-                action->shortcut().toString(QKeySequence::PortableText).toStdString();
-        action->trigger();
-        menu->close();
-    });
     // A point of the dialog that no control covers.
     QPoint background(1, 1);
     ASSERT_EQ(Dlg().childAt(background), nullptr);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, background, Dlg().mapToGlobal(background));
-    QApplication::sendEvent(&Dlg(), &event);
-    EXPECT_EQ(shown, "Communication Log Ctrl+L");
+    EXPECT_EQ(TriggerMenuEntry(Dlg(), background), "Communication Log Ctrl+L");
     ASSERT_NE(Dlg().CommLogWindowIfOpen(), nullptr);
     EXPECT_TRUE(Dlg().CommLogWindowIfOpen()->isVisible());
 }

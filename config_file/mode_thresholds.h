@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "config_file/config_lines.h"
 #include "config_file/config_merge.h"
 #include "protocol/commands.h"
+#include "protocol/config_record.h"
 
-namespace fancfg::cli {
+namespace fancfg::config_file {
 
 // The threshold lists whose positions a file saved in this input mode names: the panel offers
 // thresholds only for the Analog Sensor input; in PWM mode it shows them without a selection and
@@ -16,7 +18,7 @@ struct ModeThresholdLists {
     std::vector<std::string> start;
     std::vector<std::string> fullSpeed;
 
-    config_file::ThresholdLists View() const { return {start, fullSpeed}; }
+    ThresholdLists View() const { return {start, fullSpeed}; }
 };
 ModeThresholdLists ThresholdListsForMode(std::uint8_t inputSelection);
 
@@ -24,4 +26,8 @@ ModeThresholdLists ThresholdListsForMode(std::uint8_t inputSelection);
 // list without a selection).
 int ThresholdPositionOf(const std::vector<std::string>& items, std::uint8_t threshold);
 
-}  // namespace fancfg::cli
+// The eleven lines the panel's Save As File writes for this configuration: thresholds as
+// positions in the lists of the record's own input mode.
+ConfigFileValues FileValuesFor(const protocol::ConfigRecord& record);
+
+}  // namespace fancfg::config_file

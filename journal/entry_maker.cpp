@@ -1,0 +1,60 @@
+#include "journal/entry_maker.h"
+
+#include <utility>
+
+#include "protocol/value_lists.h"
+
+namespace fancfg::journal {
+
+std::string_view WriteResult(const protocol::ConfigRecord& sent,
+                             const std::optional<protocol::ConfigRecord>& readBack) {
+    if (!readBack) {
+        return "no-reply";
+    }
+    return *readBack == sent ? "ok" : "mismatch";
+}
+
+EntryMaker::EntryMaker(std::string_view program, Station station)
+    : program_(program), version_(protocol::VersionText()), station_(std::move(station)) {}
+
+Entry EntryMaker::Base(EntryKind kind, const UnitIdentity& unit, std::string_view result) const {
+    Entry entry;
+    entry.kind = kind;
+    entry.station = station_.host;
+    entry.user = station_.user;
+    entry.program = program_;
+    entry.version = version_;
+    entry.port = unit.port;
+    entry.adapter = unit.adapter;
+    entry.usbSerial = unit.usbSerial;
+    entry.firmware = unit.firmware;
+    entry.result = result;
+    return entry;
+}
+
+Entry EntryMaker::Read(const UnitIdentity& unit, const protocol::ConfigRecord& record,
+                       std::string_view result) const {
+    Entry entry = Base(EntryKind::Read, unit, result);
+    entry.record = record;
+    return entry;
+}
+
+Entry EntryMaker::Backup(const UnitIdentity& unit, const protocol::ConfigRecord& held,
+                         std::string_view result) const {
+    Entry entry = Base(EntryKind::BackupBeforeWrite, unit, result);
+    entry.record = held;
+    return entry;
+}
+
+Entry EntryMaker::Write(const UnitIdentity& unit, const protocol::ConfigRecord& sent,
+                        const std::optional<protocol::ConfigRecord>& readBack,
+                        std::string_view result) const {
+    // The record of a write is what the unit holds afterwards: what a restore would bring back.
+    Entry entry = Base(EntryKind::Write, unit, result);
+    entry.record = readBack;
+    entry.sent = sent;
+    entry.readBack = readBack;
+    return entry;
+}
+
+}  // namespace fancfg::journal

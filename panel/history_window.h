@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "journal/entry_maker.h"
+#include "journal/store.h"
+#include "protocol/config_record.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace fancfg::panel {
+
+class PanelJournal;
+
+inline constexpr std::string_view kHistoryTitle = "History";
+inline constexpr std::string_view kHistoryShortcut = "Ctrl+H";
+
+// What the History window asks of the panel.
+struct HistoryActions {
+    std::function<journal::UnitIdentity()> unitInUse;
+    std::function<void(const protocol::ConfigRecord&)> loadIntoPanel;
+    std::function<void(const protocol::ConfigRecord&)> saveAsFile;
+};
+
+// The journal's entries, newest first: time, kind, station, port, firmware, result, record.
+// By default only those of the adapter in use (its by-id name, else the port's name); a toggle
+// shows them all. "Load into Panel" puts the selected entry's record into the panel (Set All
+// then writes it); "Save As File" writes it as a configuration file. The entries are read on the
+// journal's thread; the window shows them when they come.
+class HistoryWindow final : public QWidget {
+  public:
+    enum Column { kTime, kKind, kStation, kPort, kFirmware, kResult, kRecord, kColumnCount };
+
+    HistoryWindow(PanelJournal& journal, HistoryActions actions, QWidget* parent = nullptr);
+    ~HistoryWindow() override;
+
+    // Reads the journal again.
+    void Reload();
+    void LoadSelected();
+    void SaveSelected();
+
+    QTreeWidget* View() const { return view_; }
+    QCheckBox* AdapterOnly() const { return adapterOnly_; }
+    QPushButton* LoadButton() const { return load_; }
+    QPushButton* SaveButton() const { return save_; }
+    QLabel* StatusLabel() const { return status_; }
+    // How many listings have been shown since the window was made.
+    int Listings() const { return listings_; }
+    // The entries shown, in row order.
+    const std::vector<journal::StoredEntry>& Shown() const { return shown_; }
+
+  private:
+    void Show(std::vector<journal::StoredEntry> entries, const std::string& error);
+    void Fill();
+    void UpdateButtons();
+    const journal::StoredEntry* Selected() const;
+
+    PanelJournal& journal_;
+    HistoryActions actions_;
+    QTreeWidget* view_;
+    QCheckBox* adapterOnly_;
+    QPushButton* load_;
+    QPushButton* save_;
+    QLabel* status_;
+    std::vector<journal::StoredEntry> all_;
+    std::vector<journal::StoredEntry> shown_;
+    std::string error_;
+    int listings_ = 0;
+    // Listings still on their way find the window through this, and nothing once it is gone.
+    std::shared_ptr<HistoryWindow*> self_;
+};
+
+}  // namespace fancfg::panel

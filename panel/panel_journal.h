@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journal/entry_maker.h"
+#include "journal/journal_location.h"
+#include "journal/journal_thread.h"
+#include "journal/store.h"
+#include "platform/ui_invoker.h"
+#include "protocol/config_record.h"
+
+namespace fancfg::panel {
+
+// The panel's journal: every configuration it reads from or writes to a controller. Entries are
+// made on the user-interface thread (who, where, when) and recorded on the journal's own thread,
+// so a slow or stalled store never holds up the window. The store is opened with the first
+// entry or listing, never while the panel starts.
+class PanelJournal {
+  public:
+    // The unit in use, asked on the user-interface thread as each entry is made.
+    using UnitSource = std::function<journal::UnitIdentity()>;
+    // Runs on the user-interface thread. `failing`: the journal cannot be written (or kept) now;
+    // false: it can again.
+    using NoticeSink = std::function<void(const std::string& notice, bool failing)>;
+    // Runs on the user-interface thread with the entries, newest first, or why there are none.
+    using Listing =
+        std::function<void(std::vector<journal::StoredEntry> entries, const std::string& error)>;
+
+    // A location of StoreKind::None keeps no journal: every call then does nothing.
+    PanelJournal(journal::JournalLocation location, platform::UiInvoker::Poster toUi,
+                 UnitSource unit, NoticeSink notice);
+    ~PanelJournal();
+    PanelJournal(const PanelJournal&) = delete;
+    PanelJournal& operator=(const PanelJournal&) = delete;
+
+    bool Keeps() const { return location_.kind != journal::StoreKind::None; }
+    // The file or server named, for the History window.
+    const std::string& Where() const { return location_.target; }
+
+    // Get All's reply.
+    void RecordRead(const protocol::ConfigRecord& record);
+    // What the unit held, read just before Set All writes over it.
+    void RecordBeforeWrite(const protocol::ConfigRecord& held);
+    // What Set All sent, and what the unit held afterwards (nullopt: no read-back came).
+    void RecordWritten(const protocol::ConfigRecord& sent,
+                       const std::optional<protocol::ConfigRecord>& readBack);
+
+    // Asks for the journal's entries; `done` runs later, on the user-interface thread.
+    void List(Listing done);
+
+    // Waits until everything handed over so far has been done (tests and benchmarks).
+    bool WaitIdle(std::chrono::milliseconds deadline);
+
+  private:
+    using Make = std::function<journal::Entry(const journal::EntryMaker& maker,
+                                              const journal::UnitIdentity& unit)>;
+    void Record(Make make);
+
+    journal::JournalLocation location_;
+    platform::UiInvoker::Poster toUi_;
+    UnitSource unit_;
+    NoticeSink notice_;
+    // Made on the journal's thread (asking for the station may be slow) and used only there.
+    std::shared_ptr<std::optional<journal::EntryMaker>> maker_;
+    journal::JournalThread thread_;
+};
+
+}  // namespace fancfg::panel

@@ -1,0 +1,338 @@
+// The panel's journal against a real SQLite file: Get All and Set All leave their entries (the
+// unit's record before every write), a journal that cannot be written is told once and the
+// work goes on, and the History window lists, filters, loads into the panel and saves as a file.
+
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config_file/config_reader.h"
+#include "config_file/mode_thresholds.h"
+#include "journal/journal.h"
+#include "journal/postgresql_store.h"
+#include "journal/sqlite_store.h"
+#include "panel/history_window.h"
+#include "panel/panel_journal.h"
+#include "protocol/config_record.h"
+#include "protocol/leading_number.h"
+#include "protocol/parameter_table.h"
+#include "protocol/set_all_check.h"
+#include "sim/controller_state.h"
+#include "tests/config_file/temp_dir.h"
+#include "tests/journal/pg_server.h"
+#include "tests/journal/tmpfs_mount.h"
+#include "tests/panel/connected_panel.h"
+#include "tests/panel/panel_doubles.h"
+
+namespace fancfg::panel::testing {
+namespace {
+
+using journal::EntryKind;
+using protocol::ConfigRecord;
+using protocol::RecordByte;
+
+class JournalPanel : public ConnectedPanel {
+  protected:
+    JournalPanel() {
+        panelOptions.journal = {journal::StoreKind::SqliteFile, JournalPath()};
+        panelOptions.fileDialogs = &files;
+    }
+
+    virtual std::string JournalPath() const { return (dir / "journal.sqlite3").string(); }
+
+    // The journal's entries, newest first, once everything the panel handed over is written.
+    std::vector<journal::StoredEntry> Entries() {
+        EXPECT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));
+        journal::Journal reader(std::make_unique<journal::SqliteStore>(JournalPath()), nullptr);
+        std::string error;
+        auto entries = reader.List({}, error);
+        EXPECT_EQ(error, "");
+        return entries;
+    }
+
+    static std::vector<EntryKind> Kinds(const std::vector<journal::StoredEntry>& entries) {
+        std::vector<EntryKind> kinds;
+        for (const auto& stored : entries) {
+            kinds.push_back(stored.entry.kind);
+        }
+        return kinds;
+    }
+
+    void GetAll() {
+        Click(id::kGetAll);
+        ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    }
+    void SetAll() {
+        Click(id::kSetAll);
+        ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
+    }
+
+    config_file::testing::TempDir dir;
+    ChosenSaveFile files;
+};
+
+TEST_F(JournalPanel, GetAllAndSetAllLeaveTheReadTheBackupAndTheWriteWithItsReadBack) {
+    Connect();
+    GetAll();
+    SetAll();
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+
+    const auto entries = Entries();
+    ASSERT_THAT(
+        Kinds(entries),
+        ::testing::ElementsAre(EntryKind::Write, EntryKind::BackupBeforeWrite, EntryKind::Read));
+    const ConfigRecord stored = sim::DefaultRecord();
+    const journal::Entry& write = entries[0].entry;
+    const journal::Entry& backup = entries[1].entry;
+    const journal::Entry& read = entries[2].entry;
+    EXPECT_EQ(read.record, stored);
+    EXPECT_EQ(backup.record, stored);
+    EXPECT_EQ(write.sent, stored);
+    EXPECT_EQ(write.readBack, Sim().Snapshot().record);
+    EXPECT_EQ(write.result, "ok");
+    for (const auto& stored_entry : entries) {
+        const journal::Entry& e = stored_entry.entry;
+        EXPECT_EQ(e.program, "fancfg");
+        EXPECT_EQ(e.port, "COM1");
+        EXPECT_EQ(e.firmware, "FW1.3");
+        EXPECT_FALSE(e.station.empty());
+        EXPECT_FALSE(e.user.empty());
+        EXPECT_TRUE(e.when.ends_with("Z")) << e.when;
+    }
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+// The journal's folder is read-only: for root a read-only tmpfs, as permissions do not stop it.
+class UnwritableJournalPanel : public JournalPanel {
+  protected:
+    UnwritableJournalPanel() : mount_(Folder(), "size=1m") {
+        panelOptions.journal = {journal::StoreKind::SqliteFile, JournalPath()};
+        if (geteuid() == 0) {
+            mounted_ = mount_.Mounted() && mount_.Remount(true);
+        } else {
+            std::filesystem::permissions(Folder(), std::filesystem::perms(0555));
+        }
+    }
+    ~UnwritableJournalPanel() override {
+        if (geteuid() != 0) {
+            std::filesystem::permissions(Folder(), std::filesystem::perms(0755));
+        }
+    }
+    std::string JournalPath() const override { return (Folder() / "journal.sqlite3").string(); }
+    std::filesystem::path Folder() const {
+        const auto folder = dir / "read-only";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    bool Unwritable() const { return geteuid() != 0 || mounted_; }
+
+  private:
+    journal::testing::TmpfsMount mount_;
+    bool mounted_ = false;
+};
+
+TEST_F(UnwritableJournalPanel, TellsOnceAndSetAllStillWrites) {
+    if (!Unwritable()) {
+        GTEST_SKIP() << "running as root and cannot mount a read-only tmpfs";
+    }
+    Connect();
+    GetAll();
+    SetAll();
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    GetAll();
+    SetAll();
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Sim().Snapshot().record, sim::DefaultRecord());
+    ASSERT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));
+    PumpFor(50ms);  // the notice's way to the window
+
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_THAT(messages[0], ::testing::HasSubstr("cannot be written"));
+    EXPECT_THAT(messages[0], ::testing::HasSubstr("the work goes on"));
+}
+
+// The journal on a PostgreSQL server that stops answering mid-run: the panel goes on, and the
+// entries arrive once the server answers again.
+class StalledServerPanel : public ConnectedPanel {
+  protected:
+    StalledServerPanel() { panelOptions.journal = {journal::StoreKind::Postgresql, server.Uri()}; }
+    void TearDown() override {
+        server.Freeze(false);
+        ConnectedPanel::TearDown();
+    }
+    journal::testing::PgServer server;
+};
+
+TEST_F(StalledServerPanel, SetAllGoesOnAndTheEntriesArriveWhenTheServerAnswers) {
+    ASSERT_EQ(server.Problem(), "");
+    Connect();
+    Click(id::kGetAll);
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    ASSERT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));  // connected, recorded
+
+    ASSERT_TRUE(server.Freeze(true));
+    Click(id::kSetAll);
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }));
+    EXPECT_FALSE(Dlg().Journal().WaitIdle(100ms)) << "the server answered while stopped";
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+
+    ASSERT_TRUE(server.Freeze(false));
+    ASSERT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));
+    journal::Journal reader(std::make_unique<journal::PostgresqlStore>(server.Uri()), nullptr);
+    std::string error;
+    std::vector<EntryKind> kinds;
+    for (const auto& stored : reader.List({}, error)) {
+        kinds.push_back(stored.entry.kind);
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_THAT(kinds, ::testing::ElementsAre(EntryKind::Write, EntryKind::BackupBeforeWrite,
+                                              EntryKind::Read));
+}
+
+// A journal already holding entries of two ports, written as fancfg-cli would.
+class HistoryPanel : public JournalPanel {
+  protected:
+    void SetUp() override {
+        JournalPanel::SetUp();
+        journal::Journal writer(std::make_unique<journal::SqliteStore>(JournalPath()), nullptr);
+        for (const auto& [port, record] : Seeded()) {
+            journal::Entry entry;
+            entry.kind = EntryKind::Read;
+            entry.station = "line-4";
+            entry.program = "fancfg-cli";
+            entry.port = port;
+            entry.firmware = "FW1.3";
+            entry.record = record;
+            entry.result = "ok";
+            ASSERT_TRUE(writer.Record(entry));
+        }
+    }
+
+    HistoryWindow& OpenHistory() {
+        QTest::keyClick(&Dlg(), Qt::Key_H, Qt::ControlModifier);
+        HistoryWindow* window = Dlg().HistoryWindowIfOpen();
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(PumpUntil([window] { return window->Listings() > 0; }));
+        return *window;
+    }
+    static void SelectRow(HistoryWindow& window, int row) {
+        window.View()->setCurrentItem(window.View()->topLevelItem(row));
+    }
+    static std::vector<std::string> Column(const HistoryWindow& window, int column) {
+        std::vector<std::string> texts;
+        for (int row = 0; row < window.View()->topLevelItemCount(); ++row) {
+            texts.push_back(window.View()->topLevelItem(row)->text(column).toStdString());
+        }
+        return texts;
+    }
+
+    // A configuration unlike the controller's: Analog Sensor input, thresholds from its lists,
+    // and the controller's own reserved bytes (Set All never writes others).
+    static ConfigRecord Wanted() {
+        ConfigRecord r = sim::DefaultRecord();
+        const auto lists = config_file::ThresholdListsForMode(0);
+        r[RecordByte::InputSelection] = 0;
+        r[RecordByte::StartThreshold] = protocol::ThresholdValue(lists.start.at(3));
+        r[RecordByte::FullSpeedThreshold] = protocol::ThresholdValue(lists.fullSpeed.at(5));
+        r[RecordByte::IgnitionInput] = 0;
+        r[RecordByte::StartRunTime] = 2;
+        r[RecordByte::PwmOutputFrequency] = 1;
+        r[RecordByte::AnalogSelection] = 1;
+        r[RecordByte::CanInput] = 1;
+        return r;
+    }
+    static ConfigRecord Other() {
+        ConfigRecord r = sim::DefaultRecord();
+        r[RecordByte::StartRunTime] = 3;
+        return r;
+    }
+    // Oldest first.
+    static std::vector<std::pair<std::string, ConfigRecord>> Seeded() {
+        return {{"COM1", sim::DefaultRecord()}, {"/dev/ttyUSB7", Other()}, {"COM1", Wanted()}};
+    }
+};
+
+TEST_F(HistoryPanel, ListsNewestFirstForTheAdapterInUseOrAll) {
+    HistoryWindow& window = OpenHistory();
+    ASSERT_TRUE(window.AdapterOnly()->isChecked());
+    EXPECT_THAT(Column(window, HistoryWindow::kPort), ::testing::ElementsAre("COM1", "COM1"));
+    EXPECT_EQ(Column(window, HistoryWindow::kRecord),
+              (std::vector<std::string>{journal::RecordHex(Wanted()),
+                                        journal::RecordHex(sim::DefaultRecord())}));
+    EXPECT_THAT(Column(window, HistoryWindow::kKind), ::testing::Each("read"));
+    EXPECT_THAT(Column(window, HistoryWindow::kStation), ::testing::Each("line-4"));
+
+    window.AdapterOnly()->setChecked(false);
+    EXPECT_THAT(Column(window, HistoryWindow::kPort),
+                ::testing::ElementsAre("COM1", "/dev/ttyUSB7", "COM1"));
+    const auto& shown = window.Shown();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                               [](const auto& a, const auto& b) { return a.id > b.id; }));
+
+    // Nothing selected, nothing to load or save.
+    EXPECT_FALSE(window.LoadButton()->isEnabled());
+    EXPECT_FALSE(window.SaveButton()->isEnabled());
+}
+
+TEST_F(HistoryPanel, LoadIntoPanelThenSetAllWritesTheStoredRecord) {
+    Connect();
+    HistoryWindow& window = OpenHistory();
+    SelectRow(window, 0);
+    ASSERT_EQ(window.Shown().front().entry.record, Wanted());
+    ASSERT_TRUE(window.LoadButton()->isEnabled());
+    const auto before = Frames().size();
+    QTest::mouseClick(window.LoadButton(), Qt::LeftButton);
+
+    // Loading sends nothing: the user decides with Set All.
+    EXPECT_TRUE(NothingSentSince(before));
+    EXPECT_EQ(Dlg().m_inputSelection, 0);
+    SetAll();
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    // Every parameter the stored record's input mode uses is back; the others keep the unit's
+    // values, as any Set All leaves them.
+    const ConfigRecord unit = Sim().Snapshot().record;
+    const ConfigRecord wanted = Wanted();
+    for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
+        const auto byte = static_cast<protocol::RecordByte>(k);
+        EXPECT_EQ(unit[byte], protocol::ModeCarries(wanted[RecordByte::InputSelection], byte)
+                                  ? wanted[byte]
+                                  : sim::DefaultRecord()[byte])
+            << protocol::RowLabel(byte);
+    }
+}
+
+TEST_F(HistoryPanel, SaveAsFileWritesTheStoredRecordAsAConfigurationFile) {
+    HistoryWindow& window = OpenHistory();
+    SelectRow(window, 0);
+    const std::filesystem::path path = dir / "unit.QMT";
+    files.choice = path.string();
+    QTest::mouseClick(window.SaveButton(), Qt::LeftButton);
+
+    const config_file::ReadResult read = config_file::ReadConfigFile(path);
+    ASSERT_EQ(read.outcome, config_file::ReadOutcome::Loaded);
+    const auto expected = config_file::FileValuesFor(Wanted());
+    for (std::size_t i = 0; i < config_file::kLineCount; ++i) {
+        EXPECT_EQ(read.lines.values[i], expected[i]) << "line " << i + 1;
+    }
+    EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+TEST_F(HistoryPanel, TheBackgroundMenuOffersHistoryWithItsShortcut) {
+    QPoint background(1, 1);
+    ASSERT_EQ(Dlg().childAt(background), nullptr);
+    EXPECT_EQ(TriggerMenuEntry(Dlg(), background, "History"), "History Ctrl+H");
+    ASSERT_NE(Dlg().HistoryWindowIfOpen(), nullptr);
+    EXPECT_TRUE(Dlg().HistoryWindowIfOpen()->isVisible());
+}
+
+}  // namespace
+}  // namespace fancfg::panel::testing
