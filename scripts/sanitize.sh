@@ -24,7 +24,7 @@ if [ "$compiler" = clang ]; then
     echo "sanitize: clang++ is not installed; scripts/setup.sh --clang installs it" >&2
     exit 1
   fi
-  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  compilers=(-DCMAKE_CXX_COMPILER=clang++)
 fi
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
