@@ -38,13 +38,22 @@ constexpr std::string_view kDescription =
     "Configure, verify and test fan-motor controllers from a script: the same subcommand runs "
     "on every --port at once, and each unit's result is reported as soon as it is known.";
 
-constexpr std::string_view kFooter = R"(Ports:
+#ifdef _WIN32
+constexpr std::string_view kPortsHelp = R"(Ports:
+  COMn is the Windows serial port of that name, as in the panel; 'fancfg-cli ports' lists
+  the ports present; any other name is opened as it stands.
+)";
+#else
+constexpr std::string_view kPortsHelp = R"(Ports:
   COMn is /dev/ttyS(n-1), as in the panel; a path is opened as it stands; a bare name is the
   /dev/serial/by-id name (or node name, ttyUSB0) of a device 'fancfg-cli ports' lists.
   A controller behind a serial server on another machine is socket://HOST:PORT (the bytes
   pass as they are; the server sets the line up) or rfc2217://HOST:PORT (RFC 2217: this tool
   sets the server's line to 9600 baud 8N1; ser2net: accepter: telnet(rfc2217),tcp,PORT).
+)";
+#endif
 
+constexpr std::string_view kFooter = R"(
 Exchange:
   Every subcommand first asks for the firmware version, so a unit that does not answer is
   never reported as done. A reply must carry the request's own code in its byte 4 (0x43 for
@@ -387,7 +396,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
 
 
     // Set last, so that the subcommands' help stays short.
-    app.footer(std::string(kFooter) + "\n" + ExitStatusHelp());
+    app.footer(std::string(kPortsHelp) + std::string(kFooter) + "\n" + ExitStatusHelp());
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -1,7 +1,6 @@
 #include "cli/unit_job.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -60,9 +59,20 @@ std::string OpenProblem(const serial::OpenError& failure) {
     std::string what;
     switch (failure.step) {
         case serial::OpenStep::Open:
-            what = failure.error == ENOENT || failure.error == ENOTDIR ? " does not exist"
-                   : failure.error == EACCES || failure.error == EPERM ? ": permission denied"
-                                                                       : " could not be opened";
+            switch (port_diagnosis::RefusalOf(failure)) {
+                case port_diagnosis::OpenRefusal::Missing:
+                    what = " does not exist";
+                    break;
+                case port_diagnosis::OpenRefusal::Denied:
+                    what = ": permission denied";
+                    break;
+                case port_diagnosis::OpenRefusal::InUse:
+                    what = " is in use";
+                    break;
+                default:
+                    what = " could not be opened";
+                    break;
+            }
             break;
         case serial::OpenStep::TerminalCheck:
             what = " is not a serial port";

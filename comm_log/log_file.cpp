@@ -33,6 +33,11 @@ std::uint64_t LinesIn(std::string_view text) {
     return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The queue length at which a gathering writer is woken, well before entries are dropped.
+std::size_t HalfQueue(const LogFile::Limits& limits) {
+    return std::max<std::size_t>(1, limits.queuedEntries / 2);
+}
+
 }  // namespace
 
 std::string DroppedLinesText(std::uint64_t count) {
@@ -93,7 +98,7 @@ LogFile::~LogFile() {
 }
 
 void LogFile::Append(EntryPtr entry) {
-    bool wasEmpty = false;
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         if (queue_.size() >= limits_.queuedEntries) {
@@ -101,11 +106,12 @@ void LogFile::Append(EntryPtr entry) {
             droppedLines_.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-        wasEmpty = queue_.empty();
         queue_.push_back(std::move(entry));
+        // An idle writer is woken once, by the first entry; a gathering one only when the
+        // queue is half full. Every other entry costs no system call.
+        wake = std::exchange(idle_, false) || queue_.size() == HalfQueue(limits_);
     }
-    // The writer only waits while the queue is empty.
-    if (wasEmpty) {
+    if (wake) {
         queued_.notify_one();
     }
 }
@@ -116,9 +122,16 @@ CommLog::Subscription LogFile::Follow(CommLog& log) {
 
 bool LogFile::WaitWritten(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return written_.wait_for(lock, timeout, [this] {
-        return queue_.empty() && droppedUnnoted_ == 0 && !writing_;
-    });
+    const auto done = [this] { return queue_.empty() && droppedUnnoted_ == 0 && !writing_; };
+    if (!done() && !hurried_) {
+        hurried_ = true;
+        queued_.notify_one();
+    }
+    return written_.wait_for(lock, timeout, done);
+}
+
+bool LogFile::Hurried() const {
+    return closing_ || hurried_ || queue_.size() >= HalfQueue(limits_);
 }
 
 void LogFile::Run() {
@@ -131,20 +144,31 @@ void LogFile::Run() {
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 #endif
 
+    bool justWrote = false;
     for (;;) {
         std::deque<EntryPtr> batch;
         std::uint64_t dropped = 0;
         {
             std::unique_lock lock(mutex_);
-            queued_.wait(lock,
-                         [this] { return !queue_.empty() || droppedUnnoted_ > 0 || closing_; });
-            if (queue_.empty() && droppedUnnoted_ == 0) {
+            if (justWrote) {
+                // Entries of a burst gather meanwhile, without waking this thread each.
+                queued_.wait_for(lock, limits_.gatherFor, [this] { return Hurried(); });
+            }
+            const auto hasWork = [this] { return !queue_.empty() || droppedUnnoted_ > 0; };
+            if (!hasWork() && !closing_) {
+                idle_ = true;
+                queued_.wait(lock, [&] { return hasWork() || closing_; });
+                idle_ = false;
+            }
+            hurried_ = false;
+            if (!hasWork()) {
                 return;
             }
             batch.swap(queue_);
             dropped = std::exchange(droppedUnnoted_, 0);
             writing_ = true;
         }
+        justWrote = true;
         // Dropped entries came after the ones queued before the queue filled: the note
         // follows them.
         std::string text;

@@ -3,8 +3,9 @@
 // are written by a thread of the file's own from a bounded queue, so a target that stops taking
 // bytes (a FIFO nobody reads, a stalled network file system) never holds up whoever records an
 // entry: when the queue is full, entries are dropped and the file says how many. Lines are
-// handed to the system whole, at once when the writer is idle, so `tail -f` shows each entry
-// as it happens and a crash of the program loses nothing already written.
+// handed to the system whole: at once when the writer is idle, so `tail -f` shows each entry
+// as it happens and a crash of the program loses nothing already written; in a burst, a few
+// milliseconds late and together, so that recording an entry seldom has to wake the writer.
 
 #include <atomic>
 #include <chrono>
@@ -35,6 +36,10 @@ class LogFile {
         // How long closing waits for a target that takes no more bytes before it lets the
         // remaining lines go.
         std::chrono::milliseconds closeGrace{1000};
+        // How long the writer, having written, lets the next entries gather before it writes
+        // again. They cost whoever records them no wake-up of the writer; it is woken early
+        // when the queue is half full, by WaitWritten and by closing.
+        std::chrono::milliseconds gatherFor{5};
     };
 
     // Opens (creating it if need be) `path` for appending, without waiting for anything: a FIFO
@@ -55,7 +60,7 @@ class LogFile {
     [[nodiscard]] CommLog::Subscription Follow(CommLog& log);
 
     // Waits until every line queued so far has been handed to the system or failed, at most
-    // `timeout`. True when nothing is left waiting.
+    // `timeout`, hurrying the writer out of its gathering. True when nothing is left waiting.
     bool WaitWritten(std::chrono::milliseconds timeout);
 
     const std::string& Path() const { return path_; }
@@ -68,6 +73,8 @@ class LogFile {
     LogFile(posix::UniqueFd fd, posix::UniqueFd wake, std::string path, Limits limits);
 
     void Run();
+    // Whether the writer has a reason to stop gathering entries. With mutex_ held.
+    bool Hurried() const;
     // Hands `text` to the system. False when the write failed or closing gave up waiting;
     // `unwritten` then tells where the part not written starts.
     bool WriteAll(const std::string& text, std::size_t& unwritten);
@@ -86,7 +93,9 @@ class LogFile {
     std::deque<EntryPtr> queue_;       // guarded by mutex_
     std::uint64_t droppedUnnoted_ = 0;  // guarded by mutex_: dropped, not yet said in the file
     bool writing_ = false;              // guarded by mutex_: the writer holds a batch
-    bool closing_ = false;              // guarded by mutex_
+    bool idle_ = false;    // guarded by mutex_: the writer waits for the next entry to wake it
+    bool hurried_ = false;  // guarded by mutex_: WaitWritten wants the queue written now
+    bool closing_ = false;  // guarded by mutex_
     std::chrono::steady_clock::time_point giveUpAt_{};  // guarded by mutex_, once closing_
 
     std::atomic<std::uint64_t> failedLines_{0};

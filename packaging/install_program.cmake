@@ -1,8 +1,11 @@
 # Installing a program: fancfg_install_program(<target>) next to its add_executable installs it
 # in bin/ with a manual page made from its own --help and --version by help2man, so the page
-# cannot fall behind the options. The page's name line, exit statuses and other sections that
-# --help does not carry come from packaging/man/<target>.h2m. Every program installed this way is
-# also checked by the packaging tests (packaging/CMakeLists.txt).
+# cannot fall behind the options. The page's name line and the sections --help does not carry
+# come from packaging/man/<target>.h2m. The exit statuses come from whichever of the two lists
+# them: fancfg-cli's --help does (a line "*Exit status*" starts that section, from its table in
+# cli/usage.h), fancfg's and fancfg-sim's .h2m do. Every program installed this way is also
+# checked by the packaging tests (packaging/CMakeLists.txt), which want an EXIT STATUS section in
+# every page.
 
 include(GNUInstallDirs)
 
@@ -24,7 +27,7 @@ function(fancfg_install_program target)
   set(include ${FANCFG_PACKAGING_DIR}/man/${target}.h2m)
   if(NOT EXISTS ${include})
     message(FATAL_ERROR "fancfg_install_program(${target}): write ${include} with the "
-      "program's [NAME] line and its [EXIT STATUS] section")
+      "program's [NAME] line, and its [EXIT STATUS] section unless its --help lists them")
   endif()
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
   add_custom_command(OUTPUT ${page}.gz

@@ -215,6 +215,11 @@ bool UiInvoker::IsShutDown() const {
     return state_->shutDown;
 }
 
+std::size_t UiInvoker::WaitingCalls() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->queue.size();
+}
+
 bool UiInvoker::IsUiThread() const {
     return std::this_thread::get_id() == state_->uiThread;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -46,6 +47,9 @@ class UiInvoker {
 
     void Shutdown();
     bool IsShutDown() const;
+    // Callers of RunAndWait whose work waits to start: what a caller can wait for before it
+    // shuts the invoker down under a waiting thread.
+    std::size_t WaitingCalls() const;
     // True on the thread that constructed this invoker.
     bool IsUiThread() const;
 

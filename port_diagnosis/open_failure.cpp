@@ -296,6 +296,27 @@ GroupMembership Membership(gid_t group, std::span<const gid_t> sessionGroups,
     return holds(databaseGroups) ? GroupMembership::AfterNextLogin : GroupMembership::None;
 }
 
+OpenRefusal RefusalOf(const OpenFailure& failure) {
+    switch (failure.error) {
+        case ENOENT:
+        case ENOTDIR:
+            return OpenRefusal::Missing;
+        case EACCES:
+        case EPERM:
+            return OpenRefusal::Denied;
+        case EBUSY:
+            return OpenRefusal::InUse;
+        case ENXIO:
+        case ENODEV:
+        case EIO:
+            return OpenRefusal::NoHardware;
+        case EISDIR:
+            return OpenRefusal::NotSerial;
+        default:
+            return OpenRefusal::Other;
+    }
+}
+
 Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& discovery) {
     const std::string& path = failure.path;
     if (path.empty()) {
@@ -319,26 +340,23 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
         case OpenStep::Open:
             break;
     }
-    switch (failure.error) {
-        case ENOENT:
-        case ENOTDIR:
+    switch (RefusalOf(failure)) {
+        case OpenRefusal::Missing:
             return Missing(path, discovery);
-        case EACCES:
-        case EPERM:
+        case OpenRefusal::Denied:
             return PermissionDenied(path);
-        case EBUSY:
+        case OpenRefusal::InUse:
             return InUse(path);
-        case ENXIO:
-        case ENODEV:
-        case EIO:
+        case OpenRefusal::NoHardware:
             return NoHardware(path, discovery);
-        case EISDIR:
+        case OpenRefusal::NotSerial:
             return NotSerial(path, discovery);
-        default:
-            return {path + " could not be opened: " +
-                        std::error_code(failure.error, std::generic_category()).message() + ".",
-                    DeviceChoices(discovery.List())};
+        case OpenRefusal::Other:
+            break;
     }
+    return {path + " could not be opened: " +
+                std::error_code(failure.error, std::generic_category()).message() + ".",
+            DeviceChoices(discovery.List())};
 }
 
 Explanation ExplainOpenFailure(const OpenFailure& failure) {

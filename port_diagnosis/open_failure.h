@@ -26,6 +26,19 @@ struct Explanation {
     std::string Text() const;
 };
 
+// What a device that could not be opened at all (OpenStep::Open) amounts to, from the system's
+// own error number: errno on Linux, a system error code on Windows. The explanations and
+// fancfg-cli's one-line problem both start from this, so the two systems' numbers never mix.
+enum class OpenRefusal {
+    Missing,     // no such device
+    Denied,      // the user may not open it
+    InUse,       // another program has it
+    NoHardware,  // the name is there, the device behind it is not
+    NotSerial,   // something that is no device (a folder)
+    Other,
+};
+OpenRefusal RefusalOf(const OpenFailure& failure);
+
 // Explains why the device could not be opened, from what the system shows: the node and its
 // group, the user's groups, the processes and locks holding it (/proc), the serial devices that
 // do exist. Run it after the failed attempt has let go of the device.

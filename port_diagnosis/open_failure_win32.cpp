@@ -98,6 +98,29 @@ std::string Explanation::Text() const {
     return cause + "\n" + fix;
 }
 
+OpenRefusal RefusalOf(const OpenFailure& failure) {
+    switch (static_cast<DWORD>(failure.error)) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            return OpenRefusal::Missing;
+        // A COM port admits one opener: a refusal means another program has it.
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_BUSY:
+            return OpenRefusal::InUse;
+        case ERROR_GEN_FAILURE:
+        case ERROR_DEVICE_NOT_CONNECTED:
+        case ERROR_DEV_NOT_EXIST:
+        case ERROR_NOT_READY:
+        case ERROR_BAD_COMMAND:
+            return OpenRefusal::NoHardware;
+        default:
+            return OpenRefusal::Other;
+    }
+}
+
 Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& discovery) {
     const std::string& path = failure.path;
     if (path.empty()) {
@@ -116,26 +139,20 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
             return {path + " refused 9600 baud 8N1: " + SystemMessage(failure.error) + ".",
                     "Check the adapter's driver in Device Manager, then try again."};
     }
-    switch (failure.error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
+    switch (RefusalOf(failure)) {
+        case OpenRefusal::Missing:
             return Missing(path, discovery);
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_BUSY:
+        case OpenRefusal::InUse:
             return InUse(path);
-        case ERROR_GEN_FAILURE:
-        case ERROR_DEVICE_NOT_CONNECTED:
-        case ERROR_DEV_NOT_EXIST:
-        case ERROR_NOT_READY:
-        case ERROR_BAD_COMMAND:
+        case OpenRefusal::NoHardware:
             return NoHardware(path);
-        default:
-            return {path + " could not be opened: " + SystemMessage(failure.error) + ".",
-                    PortChoices(discovery.List())};
+        case OpenRefusal::Denied:
+        case OpenRefusal::NotSerial:
+        case OpenRefusal::Other:
+            break;
     }
+    return {path + " could not be opened: " + SystemMessage(failure.error) + ".",
+            PortChoices(discovery.List())};
 }
 
 Explanation ExplainOpenFailure(const OpenFailure& failure) {

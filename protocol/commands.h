@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -119,14 +120,22 @@ inline constexpr std::array<CommandInfo, 26> kCommandTable{{
     {"CMD_SET_ALL", CMD_SET_ALL, CommandKind::Set, Parameter::WholeRecord, std::nullopt},
 }};
 
-// The table entry for a code, or nothing for a code this program does not send.
-constexpr const CommandInfo* FindCommand(std::uint8_t code) {
-    for (const auto& info : kCommandTable) {
-        if (info.code == code) {
-            return &info;
+// Where the entry for a code stands in kCommandTable, or nothing for a code this program does
+// not send. Checks made at compile time look entries up by position: under GCC's UBSan null
+// checks, testing an address against null is no constant expression.
+constexpr std::optional<std::size_t> CommandIndex(std::uint8_t code) {
+    for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
+        if (kCommandTable[i].code == code) {
+            return i;
         }
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+// The table entry for a code, or nothing for a code this program does not send.
+constexpr const CommandInfo* FindCommand(std::uint8_t code) {
+    const auto at = CommandIndex(code);
+    return at ? &kCommandTable[*at] : nullptr;
 }
 
 }  // namespace fancfg::protocol

@@ -226,14 +226,21 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .shown = ReplyShown::YesNo},
 }};
 
-// The row of a configuration parameter; null for the others (firmware, outputs, the record).
-constexpr const ParameterRow* FindRow(Parameter parameter) {
-    for (const auto& row : kParameters) {
-        if (row.parameter == parameter) {
-            return &row;
+// Where the row of a configuration parameter stands in kParameters; nothing for the others
+// (firmware, outputs, the record). Compile-time checks look rows up by position, as commands.
+constexpr std::optional<std::size_t> RowIndex(Parameter parameter) {
+    for (std::size_t i = 0; i < kParameters.size(); ++i) {
+        if (kParameters[i].parameter == parameter) {
+            return i;
         }
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+// The row of a configuration parameter; null for the others (firmware, outputs, the record).
+constexpr const ParameterRow* FindRow(Parameter parameter) {
+    const auto at = RowIndex(parameter);
+    return at ? &kParameters[*at] : nullptr;
 }
 
 constexpr const ParameterRow& RowOf(RecordByte byte) {
@@ -246,14 +253,21 @@ constexpr bool ModeCarries(std::uint8_t inputSelection, RecordByte byte) {
     return RowOf(byte).CarriedIn(ModeOf(inputSelection));
 }
 
-// The row whose get code a reply carries; null for every other code.
-constexpr const ParameterRow* RowAnsweredBy(std::uint8_t replyCode) {
-    for (const auto& row : kParameters) {
-        if (row.getCode == replyCode) {
-            return &row;
+// Where the row whose get code a reply carries stands in kParameters; nothing for every other
+// code.
+constexpr std::optional<std::size_t> RowIndexAnswering(std::uint8_t replyCode) {
+    for (std::size_t i = 0; i < kParameters.size(); ++i) {
+        if (kParameters[i].getCode == replyCode) {
+            return i;
         }
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+// The row whose get code a reply carries; null for every other code.
+constexpr const ParameterRow* RowAnsweredBy(std::uint8_t replyCode) {
+    const auto at = RowIndexAnswering(replyCode);
+    return at ? &kParameters[*at] : nullptr;
 }
 
 // Whether two texts hold the same letters, letter case ignored: how names and items are matched
@@ -303,23 +317,27 @@ constexpr bool CodesMatchTheCommandTable() {
             if (!code) {
                 continue;
             }
-            const CommandInfo* command = FindCommand(*code);
-            if (command == nullptr || command->parameter != row.parameter ||
-                command->kind != kind) {
+            const auto at = CommandIndex(*code);
+            if (!at) {
                 return false;
             }
-            if (kind == CommandKind::Get && command->replyCode != code) {
+            const CommandInfo& command = kCommandTable[*at];
+            if (command.parameter != row.parameter || command.kind != kind) {
+                return false;
+            }
+            if (kind == CommandKind::Get && command.replyCode != code) {
                 return false;
             }
         }
     }
     // ...and the command table names no configuration parameter the rows lack.
     for (const auto& command : kCommandTable) {
-        const ParameterRow* row = FindRow(command.parameter);
-        if (row == nullptr) {
+        const auto at = RowIndex(command.parameter);
+        if (!at) {
             continue;
         }
-        const auto& code = command.kind == CommandKind::Set ? row->setCode : row->getCode;
+        const ParameterRow& row = kParameters[*at];
+        const auto& code = command.kind == CommandKind::Set ? row.setCode : row.getCode;
         if (code != command.code) {
             return false;
         }

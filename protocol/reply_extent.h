@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,11 +19,9 @@ constexpr std::size_t ReplyBytesUsed(std::uint8_t replyCode) {
     if (replyCode == CMD_GET_FIRMWARE_VERSION) {
         return ResponseFrame::kFirmwareAt + ResponseFrame::kFirmwareLength;
     }
-    // A scan rather than FindCommand: GCC's UBSan null checks keep a pointer test out of the
-    // constant evaluation the static_asserts below need.
-    if (std::ranges::any_of(kCommandTable, [&](const CommandInfo& c) {
-            return c.code == replyCode && c.replyCode == replyCode;
-        })) {
+    // A get whose reply carries its own code: one value. By position, as the static_asserts
+    // below need (see CommandIndex).
+    if (const auto at = CommandIndex(replyCode); at && kCommandTable[*at].replyCode == replyCode) {
         return ResponseFrame::kValueAt + 1;
     }
     // A code that asks for nothing (RSP_SHOW_CONFIG among them): only the code itself is known.

@@ -46,7 +46,7 @@ struct Reply {
 constexpr bool EveryReplyHasAReading() {
     for (const auto& command : kCommandTable) {
         if (command.replyCode && *command.replyCode != CMD_GET_FIRMWARE_VERSION &&
-            *command.replyCode != CMD_GET_ALL && RowAnsweredBy(*command.replyCode) == nullptr) {
+            *command.replyCode != CMD_GET_ALL && !RowIndexAnswering(*command.replyCode)) {
             return false;
         }
     }

@@ -164,5 +164,16 @@ else
   cat "$scratch/windows.out" "$scratch/windows.err"
 fi
 
+# What COMn means is said for the system the program runs on.
+"$wine" "$cli_windows" --help >"$scratch/windows.out" 2>"$scratch/windows.err" || true
+if grep -q "COMn is the Windows serial port of that name" "$scratch/windows.out" &&
+   ! grep -q "/dev/ttyS" "$scratch/windows.out"; then
+  passed=$((passed + 1))
+  echo "test-windows: ok: --help says what COMn is on Windows"
+else
+  failed=$((failed + 1))
+  echo "test-windows: FAILED: --help on Windows does not say COMn is the Windows port of that name"
+fi
+
 echo "test-windows: fancfg-cli.exe against the simulated controller: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -74,7 +74,7 @@ class Port {
 
     // Opens `path` for this opener alone and sets the line up for the controller. Nothing on
     // success; what failed otherwise, with nothing left held. An open port is not opened again
-    // (OpenStep::Open with EBUSY).
+    // (OpenStep::Open with EBUSY; ERROR_BUSY on Windows).
     virtual std::optional<OpenError> Open(const LineSettings& settings,
                                           const std::string& path) = 0;
 

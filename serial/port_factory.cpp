@@ -1,7 +1,5 @@
 #include "serial/port_factory.h"
 
-#include <cerrno>
-
 #ifdef _WIN32
 #include "serial/win32_port.h"
 #else
@@ -25,7 +23,8 @@ std::unique_ptr<Port> MakePort([[maybe_unused]] std::string_view path) {
 
 std::optional<OpenError> PortPerOpen::Open(const LineSettings& settings, const std::string& path) {
     if (IsOpen()) {
-        return OpenError{path, OpenStep::Open, EBUSY};
+        // The open port refuses with its own system's number (EBUSY, or ERROR_BUSY on Windows).
+        return current_->Open(settings, path);
     }
     auto port = MakePort(path);
     auto error = port->Open(settings, path);

@@ -123,6 +123,14 @@ TEST(Usage, HelpCarriesEveryOptionSubcommandAndExitStatus) {
     EXPECT_THAT(help.out, HasSubstr(std::string(kExitStatusRule)));
 }
 
+TEST(Usage, HelpSaysWhatAComPortIsOnThisSystem) {
+    const CliRun help = RunTool({"--help"});
+    EXPECT_THAT(help.out, HasSubstr("COMn is /dev/ttyS(n-1)"));
+    EXPECT_THAT(help.out, HasSubstr("socket://HOST:PORT"));
+    // The Windows build's words are checked on Windows (scripts/test-windows.sh).
+    EXPECT_THAT(help.out, ::testing::Not(HasSubstr("Windows serial port")));
+}
+
 TEST(Usage, TheResultsOptionNamesEveryResult) {
     const auto results = std::find_if(GlobalOptions().begin(), GlobalOptions().end(),
                                       [](const OptionEntry& o) { return o.name == "--results"; });

@@ -130,6 +130,39 @@ TEST_F(LogFileTest, AppendsOneLinePerEntryAsItHappens) {
     EXPECT_EQ(file->DroppedLines(), 0u);
 }
 
+// The writer gathers the entries of a burst rather than being woken for each; here it would
+// gather for an hour, so each line below reaches the file only through a wake-up that must come.
+TEST_F(LogFileTest, AGatheringWriterIsWokenWhenTheQueueIsHalfFullWhenWaitedForAndWhenClosed) {
+    const fs::path path = dir_ / "link.log";
+    std::string error;
+    auto file = LogFile::Open(path.string(), error,
+                              {.queuedEntries = 10, .closeGrace = 10s, .gatherFor = 1h});
+    ASSERT_NE(file, nullptr) << error;
+    CommLog log;
+    auto following = file->Follow(log);
+    const auto add = [&log](int count) {
+        for (int i = 0; i < count; ++i) {
+            log.Add(EntryKind::Message, "", "", "entry " + std::to_string(log.LastNumber() + 1));
+        }
+    };
+
+    add(1);  // the writer was idle: written at once
+    ASSERT_TRUE(WaitForLines(path, 1));
+    add(5);  // half the queue
+    ASSERT_TRUE(WaitForLines(path, 6));
+    add(1);
+    ASSERT_TRUE(file->WaitWritten(10s));
+    EXPECT_EQ(Lines(path).size(), 7u);
+    add(1);
+    file.reset();
+
+    const auto lines = Lines(path);
+    ASSERT_EQ(lines.size(), 8u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_THAT(lines[i], ::testing::EndsWith("\tentry " + std::to_string(i + 1)));
+    }
+}
+
 TEST_F(LogFileTest, AFileThatCannotBeOpenedNamesItAndTheCause) {
     const fs::path fifo = MakeFifo();
     const struct {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct ShapeCase {
     const char* text;
     int firstNotANumber;  // -1: every line is a number
 };
+
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LineShape : public ::testing::TestWithParam<ShapeCase> {};
 

@@ -162,7 +162,7 @@ TEST_F(Replies, FirmwareTextEndsAtTheReadOrAtAZeroByte) {
     const Case cases[] = {
         {reply.size(), reply, "AB12C"},
         {8, reply, "AB1"},  // the read ended after byte 7
-        {reply.size(), {0x3C, 0x05, 0x05, 0x0F, 0x08, 'X', 'Y', 0x00, 'Z', 'W'}, "XY"},
+        {10, {0x3C, 0x05, 0x05, 0x0F, 0x08, 'X', 'Y', 0x00, 'Z', 'W'}, "XY"},
     };
     for (const auto& c : cases) {
         Dlg().DecodeReply(c.bytes.data(), c.count);

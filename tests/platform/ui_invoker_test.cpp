@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/wait_until.h"
+
 namespace fancfg::platform {
 namespace {
 
@@ -20,6 +22,11 @@ using namespace std::chrono_literals;
 
 bool PumpUntil(const std::function<bool()>& done) {
     return QTest::qWaitFor(done, 10000);
+}
+
+// Waits, without pumping events, until a worker's call waits for the user-interface thread.
+bool WaitForWaitingCall(const UiInvoker& ui) {
+    return test_support::WaitUntil([&ui] { return ui.WaitingCalls() > 0; });
 }
 
 TEST(UiInvoker, OnTheUserInterfaceThreadWorkRunsAtOnce) {
@@ -79,7 +86,8 @@ TEST(UiInvoker, CallerWaitsWhileTheUserInterfaceThreadIsBusy) {
         ui.RunAndWait([] {});
         returned = true;
     });
-    std::this_thread::sleep_for(150ms);  // busy: no events processed
+    // Busy: no events processed, so the queued call cannot return.
+    EXPECT_TRUE(WaitForWaitingCall(ui));
     EXPECT_FALSE(returned);
     EXPECT_TRUE(PumpUntil([&] { return returned.load(); }));
     worker.join();
@@ -87,18 +95,11 @@ TEST(UiInvoker, CallerWaitsWhileTheUserInterfaceThreadIsBusy) {
 
 TEST(UiInvoker, ShutdownReleasesAWaitingWorkerWhileTheUserInterfaceThreadJoinsIt) {
     UiInvoker ui;
-    std::atomic<bool> calling{false};
     std::atomic<bool> ran{false};
     std::promise<bool> result;
     std::future<bool> returned = result.get_future();
-    std::thread worker([&] {
-        calling = true;
-        result.set_value(ui.RunAndWait([&] { ran = true; }));
-    });
-    while (!calling) {
-        std::this_thread::yield();
-    }
-    std::this_thread::sleep_for(50ms);  // the worker is now waiting for this thread
+    std::thread worker([&] { result.set_value(ui.RunAndWait([&] { ran = true; })); });
+    EXPECT_TRUE(WaitForWaitingCall(ui));
     ui.Shutdown();
     ASSERT_EQ(returned.wait_for(5s), std::future_status::ready) << "worker still waiting";
     worker.join();
@@ -131,17 +132,12 @@ TEST(UiInvoker, WorkAlreadyRunningWhenShutdownComesIsWaitedFor) {
 
 TEST(UiInvoker, DestroyingTheInvokerReleasesAWaitingWorker) {
     auto ui = std::make_unique<UiInvoker>();
-    std::atomic<bool> calling{false};
     std::promise<bool> result;
     std::future<bool> returned = result.get_future();
-    std::thread worker([&, invoker = ui.get()] {
-        calling = true;
-        result.set_value(invoker->RunAndWait([] {}));
-    });
-    while (!calling) {
-        std::this_thread::yield();
-    }
-    std::this_thread::sleep_for(50ms);
+    std::thread worker([&, invoker = ui.get()] { result.set_value(invoker->RunAndWait([] {})); });
+    // Nothing pumps events here, so the work stays queued and its caller waits; only then may
+    // the invoker go.
+    EXPECT_TRUE(WaitForWaitingCall(*ui));
     ui.reset();
     ASSERT_EQ(returned.wait_for(5s), std::future_status::ready);
     worker.join();

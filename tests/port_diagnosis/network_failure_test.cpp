@@ -5,6 +5,7 @@
 #include <netdb.h>
 
 #include <cerrno>
+#include <ostream>
 
 namespace fancfg::port_diagnosis {
 namespace {
@@ -19,6 +20,11 @@ struct NetworkCase {
     const char* cause;  // a part of the cause
     const char* fix;    // a part of the fix
 };
+
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const NetworkCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class NetworkFailureTest : public ::testing::TestWithParam<NetworkCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 
 #include "tests/port_discovery/fake_device_database.h"
 
@@ -31,6 +32,11 @@ struct MembershipCase {
     GroupMembership expected;
 };
 
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const MembershipCase& c, std::ostream* os) {
+    *os << c.caseName;
+}
+
 class MembershipTest : public ::testing::TestWithParam<MembershipCase> {};
 
 TEST_P(MembershipTest, TellsWhetherTheSessionHasTheDevicesGroup) {
@@ -47,6 +53,25 @@ INSTANTIATE_TEST_SUITE_P(
         MembershipCase{"NotInGroup", {1000}, {1000, 24}, GroupMembership::None},
         MembershipCase{"RemovedSinceLogin", {1000, 20}, {1000}, GroupMembership::Active}),
     [](const auto& testCase) { return std::string(testCase.param.caseName); });
+
+// errno values, some of which are also Windows error codes of another meaning (5 is
+// ERROR_ACCESS_DENIED there, 3 ERROR_PATH_NOT_FOUND, 13 ERROR_INVALID_DATA).
+TEST(ExplainOpenFailureTest, ARefusalIsReadAsAnErrnoValue) {
+    const struct {
+        int error;
+        OpenRefusal refusal;
+    } cases[] = {
+        {ENOENT, OpenRefusal::Missing},    {ENOTDIR, OpenRefusal::Missing},
+        {EACCES, OpenRefusal::Denied},     {EPERM, OpenRefusal::Denied},
+        {EBUSY, OpenRefusal::InUse},       {EIO, OpenRefusal::NoHardware},
+        {ENXIO, OpenRefusal::NoHardware},  {ENODEV, OpenRefusal::NoHardware},
+        {EISDIR, OpenRefusal::NotSerial},  {ESRCH, OpenRefusal::Other},
+        {ENOMEM, OpenRefusal::Other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RefusalOf({"/dev/ttyUSB0", OpenStep::Open, c.error}), c.refusal) << c.error;
+    }
+}
 
 TEST(ExplainOpenFailureTest, NoHardwareBehindTheNodeListsWhatThereIs) {
     for (const int error : {ENXIO, ENODEV, EIO}) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "posix/unique_fd.h"
 #include "tests/port_discovery/fake_device_database.h"
@@ -75,6 +76,11 @@ struct DescriptionCase {
     TtyRecord record;
     const char* description;
 };
+
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const DescriptionCase& c, std::ostream* os) {
+    *os << c.caseName;
+}
 
 class DescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
 

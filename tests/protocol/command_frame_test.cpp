@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <numeric>
+#include <ostream>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/checksum.h"
@@ -25,6 +29,11 @@ struct WorkedFrame {
     std::uint8_t value;
     Bytes wire;
 };
+
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const WorkedFrame& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class WorkedFrames : public ::testing::TestWithParam<WorkedFrame> {};
 
@@ -73,7 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
                     0x05,
                     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x40, 0x05, 0x67}},
         WorkedFrame{
-            "get all", CMD_GET_ALL, 0x00, {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x43, 0x00, 0x69}}));
+            "get all", CMD_GET_ALL, 0x00, {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x43, 0x00, 0x69}}),
+    // "start threshold 75" runs as StartThreshold75.
+    [](const auto& instance) {
+        std::string name;
+        bool wordStart = true;
+        for (const char c : std::string_view(instance.param.what)) {
+            if (c == ' ') {
+                wordStart = true;
+                continue;
+            }
+            name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            wordStart = false;
+        }
+        return name;
+    });
 
 TEST(CommandFrame, SetAllOfAnEmptyRecord) {
     Bytes expected{0x3E, 0x05, 0x0F, 0x0F, 0x01, 0x67};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace fancfg::serial {
 namespace {
@@ -12,6 +13,11 @@ struct AddressCase {
     const char* name;
     std::optional<NetworkAddress> expected;
 };
+
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class NetworkAddressTest : public ::testing::TestWithParam<AddressCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace fancfg::serial::rfc2217 {
@@ -102,6 +103,11 @@ struct RefusalCase {
     Bytes fromServer;
     SessionState expected;
 };
+
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class Rfc2217Refusal : public ::testing::TestWithParam<RefusalCase> {};
 

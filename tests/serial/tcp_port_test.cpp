@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <future>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,11 @@ struct TurnAwayCase {
     bool reset;
     Failure expected;
 };
+
+// Named in the test's output rather than dumped as bytes.
+void PrintTo(const TurnAwayCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class TcpPortTurnedAway : public ::testing::TestWithParam<TurnAwayCase> {};
 

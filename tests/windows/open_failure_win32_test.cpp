@@ -54,6 +54,25 @@ Explanation Explain(OpenStep step, DWORD error, std::unique_ptr<port_discovery::
     return ExplainOpenFailure(failure, discovery);
 }
 
+// System error codes, some of which are also errno values of another meaning on Linux (5 is
+// EIO there, 13 EACCES, 1 EPERM).
+TEST(OpenFailureWin32, ARefusalIsReadAsASystemErrorCode) {
+    const struct {
+        DWORD error;
+        OpenRefusal refusal;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, OpenRefusal::Missing},  {ERROR_PATH_NOT_FOUND, OpenRefusal::Missing},
+        {ERROR_INVALID_NAME, OpenRefusal::Missing},    {ERROR_ACCESS_DENIED, OpenRefusal::InUse},
+        {ERROR_SHARING_VIOLATION, OpenRefusal::InUse}, {ERROR_BUSY, OpenRefusal::InUse},
+        {ERROR_GEN_FAILURE, OpenRefusal::NoHardware},  {ERROR_INVALID_DATA, OpenRefusal::Other},
+        {ERROR_INVALID_FUNCTION, OpenRefusal::Other},  {ERROR_NOT_ENOUGH_MEMORY, OpenRefusal::Other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RefusalOf({"COM7", OpenStep::Open, static_cast<int>(c.error)}), c.refusal)
+            << c.error;
+    }
+}
+
 TEST(OpenFailureWin32, AMissingPortNamesThePortsThatArePresent) {
     const auto explanation = Explain(OpenStep::Open, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(explanation.cause, "There is no port COM7 on this computer.");
