@@ -17,6 +17,7 @@
 #include "panel/compare_window.h"
 #include "panel/dravix_dlg.h"
 #include "panel/file_notices.h"
+#include "panel/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/set_all_check.h"
 
@@ -130,6 +131,7 @@ void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
     const auto comparison = config_file::CompareWithFile(compare_.lines, held);
     compareWindow_->ShowComparison(comparison);
     if (stage == CompareStage::ReadingUnit) {
+        journal_->RecordRead(held);
         compare_.stage = CompareStage::Idle;
         compareWindow_->ShowStatus({});
         compareWindow_->SetBusy(false);
@@ -137,6 +139,7 @@ void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
     }
 
     // Before writing: `held` is what the unit holds, read just now. Nothing has been sent yet.
+    journal_->RecordBeforeWrite(held);
     compare_.sent = held;
     compare_.readBack = held;
     // A new input source first: the others are then set in the mode they belong to.
@@ -196,6 +199,9 @@ void CDravixDlg::FinishSendSelected() {
     // After read-back: compare_.held is what the unit held before, compare_.sent what it was
     // asked to hold and compare_.readBack what it holds now (held, where no read-back came).
     compare_.stage = CompareStage::Idle;
+    journal_->RecordWritten(compare_.sent, compare_.noReply.empty()
+                                               ? std::optional(compare_.readBack)
+                                               : std::nullopt);
     compareWindow_->ShowComparison(config_file::CompareWithFile(compare_.lines, compare_.readBack));
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {

@@ -44,9 +44,10 @@ class PanelJournal {
 
     // Get All's reply.
     void RecordRead(const protocol::ConfigRecord& record);
-    // What the unit held, read just before Set All writes over it.
+    // What the unit held, read just before Set All or Send Selected writes over it.
     void RecordBeforeWrite(const protocol::ConfigRecord& held);
-    // What Set All sent, and what the unit held afterwards (nullopt: no read-back came).
+    // What Set All or Send Selected sent, and what the unit held afterwards (nullopt: no
+    // read-back came).
     void RecordWritten(const protocol::ConfigRecord& sent,
                        const std::optional<protocol::ConfigRecord>& readBack);
 

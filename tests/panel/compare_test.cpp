@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal.h"
+#include "journal/sqlite_store.h"
 #include "panel/compare_window.h"
+#include "panel/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "protocol/commands.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/support/wait_until.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -147,6 +151,55 @@ TEST_F(Compare, SendSelectedSetsExactlyTheChosenRowsAndConfirmsEachByItsReadBack
     EXPECT_EQ(window.MarkText(RecordByte::IgnitionInput), "differs");
     EXPECT_EQ(window.Summary(), "1 of 11 parameters differs; 2 not compared");
     EXPECT_EQ(window.Status(), "2 sent: 2 confirmed");
+}
+
+// With a journal: the comparison's reading is recorded, and Send Selected keeps the unit's
+// record before it writes, then what it sent and what came back.
+class JournaledCompare : public Compare {
+  protected:
+    JournaledCompare() {
+        journalPath_ = fs::temp_directory_path() /
+                       ("fancfg-compare-journal-" + std::to_string(::getpid()) + ".sqlite3");
+        panelOptions.journal = {journal::StoreKind::SqliteFile, journalPath_.string()};
+    }
+    ~JournaledCompare() override {
+        for (const char* tail : {"", "-wal", "-shm"}) {
+            fs::remove(journalPath_.string() + tail);
+        }
+    }
+
+    std::vector<journal::EntryKind> Kinds() {
+        EXPECT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));
+        journal::Journal reader(std::make_unique<journal::SqliteStore>(journalPath_.string()),
+                                nullptr);
+        std::string error;
+        std::vector<journal::EntryKind> kinds;
+        for (const auto& stored : reader.List({}, error)) {
+            kinds.push_back(stored.entry.kind);
+            entries_.push_back(stored.entry);
+        }
+        EXPECT_EQ(error, "");
+        return kinds;
+    }
+
+    fs::path journalPath_;
+    std::vector<journal::Entry> entries_;
+};
+
+TEST_F(JournaledCompare, TheReadingTheBackupAndTheWriteAreRecorded) {
+    CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
+    window.Choose(RecordByte::IgnitionInput, false);
+    SendSelected(window);
+
+    using journal::EntryKind;
+    ASSERT_THAT(Kinds(),
+                ElementsAre(EntryKind::Write, EntryKind::BackupBeforeWrite, EntryKind::Read));
+    const protocol::ConfigRecord before = sim::DefaultRecord();
+    EXPECT_EQ(entries_[2].record, before);
+    EXPECT_EQ(entries_[1].record, before);
+    EXPECT_EQ(entries_[0].sent, Sim().Snapshot().record);
+    EXPECT_EQ(entries_[0].readBack, Sim().Snapshot().record);
+    EXPECT_EQ(entries_[0].result, "ok");
 }
 
 class CompareIgnoringUnit : public Compare {
