@@ -195,8 +195,10 @@ TEST(UiInvoker, PostedWorkRunsWhileWaitedForWorkHasANestedLoopOpen) {
         }
         ui.Post([&] { postedRan = true; });
     });
-    poster.join();
+    // The waited-for work runs on this thread, so it pumps while the poster waits for the
+    // nested loop to open.
     EXPECT_TRUE(PumpUntil([&] { return postedRan.load(); }));
+    poster.join();
     worker.join();
 }
 

@@ -159,16 +159,20 @@ TEST(OpenFailureTest, DeviceLockedByAnotherProgramNamesItsPid) {
     const pid_t locker = ::fork();
     ASSERT_GE(locker, 0);
     if (locker == 0) {
+        // A group of its own, so that ending it ends flock's sleep as well: left running, the
+        // sleep would hold the test's output open, and ctest would wait the 30 s out.
+        ::setpgid(0, 0);
         ::execlp("flock", "flock", "--exclusive", pty.SlavePath().c_str(), "sleep", "30", nullptr);
         ::_exit(127);
     }
+    ::setpgid(locker, locker);
     const auto until = std::chrono::steady_clock::now() + 5s;
     while (port_diagnosis::FindHolders(pty.SlavePath()).empty() &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(10ms);
     }
     const Shown shown = FailToOpen(pty.SlavePath());
-    ::kill(locker, SIGKILL);
+    ::kill(-locker, SIGKILL);
     ::waitpid(locker, nullptr, 0);
     EXPECT_EQ(shown.text, kMsgGetConfigurationFailed);
     EXPECT_THAT(shown.explanation, HasSubstr(pty.SlavePath() + " is in use by flock (pid " +
