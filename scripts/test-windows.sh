@@ -35,16 +35,21 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 jobs=$(nproc)
 
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A prefix boots once (slow, and mostly waiting): it boots while the tree builds. The server stays
+# up for every later start of a program (a server already running for this prefix serves as well).
+mkdir -p "$build"
+"$wineserver" -p 2>/dev/null || true
+"$wine" wineboot --init >"$build/wineboot.log" 2>&1 &
+wineboot=$!
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+
 echo "test-windows: building the Windows tree in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
   -DFANCFG_WERROR=$werror -DFANCFG_BUILD_TESTS=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
-export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# A prefix boots once (slow); the server stays up for every later start of a program (a server
-# already running for this prefix serves as well).
-"$wineserver" -p 2>/dev/null || true
-"$wine" wineboot --init >"$build/wineboot.log" 2>&1 || {
+wait "$wineboot" || {
   cat "$build/wineboot.log" >&2
   exit 1
 }
