@@ -2,7 +2,8 @@
 # Sets up, builds and runs the whole test suite. Under CI (CI=true) warnings are errors and the
 # threaded tests (label "tsan") also run under ThreadSanitizer, before the main run so that the
 # main run's summary closes the output. The ThreadSanitizer stage builds only those tests and
-# what they run (target fancfg_tsan_tests): no benchmarks, no packaging.
+# what they run (target fancfg_tsan_tests): no benchmarks, no packaging; at -O1 -g1, about half
+# the compile time of -O2 -g, with the line numbers every report needs (and assertions on).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -26,7 +27,8 @@ jobs=$(nproc)
 if [ "${CI:-}" = "true" ] || [ "${FANCFG_TSAN:-}" = "1" ]; then
   FANCFG_BUILD_DIR="$root/build-tsan" FANCFG_BUILD_TARGET=fancfg_tsan_tests \
     "$root/scripts/build.sh" -DFANCFG_WERROR=$werror \
-    -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=OFF
+    -DFANCFG_SANITIZE=thread -DFANCFG_BUILD_TESTS=ON -DFANCFG_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
   stage_done "TSan build"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
     ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -j "$jobs" -L tsan
