@@ -29,6 +29,11 @@ int VisibleItemsFor(const QComboBox& box, int droppedHeight) {
     return std::max(1, (droppedHeight - closedHeight) / itemHeight);
 }
 
+// The banner in `pixels` with its proportions kept, on any thread.
+QImage ScaledBanner(QSize pixels) {
+    return BannerImage().scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
     auto* box = new ListWidget(parent);
     const bool editable = definition.kind == ControlKind::EditableDropDown;
@@ -106,7 +111,7 @@ QWidget* CreateTrackbar(QWidget* parent) {
 QWidget* CreateWidget(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
     switch (definition.kind) {
         case ControlKind::Picture: {
-            auto* picture = new PictureWidget(parent);
+            auto* picture = new PictureWidget(parent, rect.size());
             // Flush with the frames below it.
             picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             return picture;
@@ -195,11 +200,15 @@ void ListWidget::showPopup() {
     QComboBox::showPopup();
 }
 
-PictureWidget::PictureWidget(QWidget* parent) : QLabel(parent) {
+PictureWidget::PictureWidget(QWidget* parent, QSize expected) : QLabel(parent) {
+    if (expected.isEmpty()) {
+        return;
+    }
+    expectedPixels_ = expected * devicePixelRatioF();
     try {
-        decoding_ = std::async(std::launch::async, BannerImage);
+        scaling_ = std::async(std::launch::async, ScaledBanner, expectedPixels_);
     } catch (const std::system_error&) {
-        // No thread to be had: the first resize decodes it.
+        // No thread to be had: the first resize scales it.
     }
 }
 
@@ -211,17 +220,18 @@ void PictureWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void PictureWidget::Rescale() {
-    if (!decoded_) {
-        banner_ = QPixmap::fromImage(decoding_.valid() ? decoding_.get() : BannerImage());
-        decoded_ = true;
-    }
-    if (banner_.isNull() || size().isEmpty()) {
+    if (size().isEmpty()) {
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = banner_.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    setPixmap(scaled);
+    const QSize pixels = size() * ratio;
+    QImage scaled = scaling_.valid() ? scaling_.get() : QImage();
+    if (scaled.isNull() || pixels != expectedPixels_) {
+        scaled = ScaledBanner(pixels);
+    }
+    QPixmap shown = QPixmap::fromImage(std::move(scaled));
+    shown.setDevicePixelRatio(ratio);
+    setPixmap(shown);
 }
 
 QWidget* CreateControl(const ControlSpec& definition, QWidget* parent, const QRect& rectPixels) {
