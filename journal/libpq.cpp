@@ -1,25 +1,11 @@
 #include "journal/libpq.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "journal/client_library.h"
 
 namespace fancfg::journal {
 namespace {
-
-// The soname of the library's ABI the header describes.
-constexpr const char* kLibraryName = "libpq.so.5";
-
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function, std::string& error) {
-    void* address = ::dlsym(library, name);
-    if (address == nullptr) {
-        error = std::string(kLibraryName) + " has no " + name;
-        return false;
-    }
-    function = reinterpret_cast<Function>(address);
-    return true;
-}
 
 struct Loaded {
     std::optional<Libpq> functions;
@@ -27,31 +13,21 @@ struct Loaded {
 };
 
 Loaded Load() {
-    Loaded loaded;
-    // Never closed: a connection may live until the program ends.
-    void* library = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* why = ::dlerror();
-        loaded.error = "the PostgreSQL client library cannot be loaded (" +
-                       std::string(why != nullptr ? why : kLibraryName) + ")";
-        return loaded;
-    }
+    // The soname of the library's ABI the header describes.
+    ClientLibrary library("libpq.so.5", "the PostgreSQL client library");
     Libpq pq{};
-    std::string& error = loaded.error;
-    if (Resolve(library, "PQconnectdb", pq.connectdb, error) &&
-        Resolve(library, "PQfinish", pq.finish, error) &&
-        Resolve(library, "PQstatus", pq.status, error) &&
-        Resolve(library, "PQerrorMessage", pq.errorMessage, error) &&
-        Resolve(library, "PQsetNoticeProcessor", pq.setNoticeProcessor, error) &&
-        Resolve(library, "PQexec", pq.exec, error) &&
-        Resolve(library, "PQexecParams", pq.execParams, error) &&
-        Resolve(library, "PQresultStatus", pq.resultStatus, error) &&
-        Resolve(library, "PQntuples", pq.ntuples, error) &&
-        Resolve(library, "PQgetvalue", pq.getvalue, error) &&
-        Resolve(library, "PQgetisnull", pq.getisnull, error) &&
-        Resolve(library, "PQclear", pq.clear, error)) {
+    Loaded loaded;
+    if (library.Resolve("PQconnectdb", pq.connectdb) && library.Resolve("PQfinish", pq.finish) &&
+        library.Resolve("PQstatus", pq.status) &&
+        library.Resolve("PQerrorMessage", pq.errorMessage) &&
+        library.Resolve("PQsetNoticeProcessor", pq.setNoticeProcessor) &&
+        library.Resolve("PQexec", pq.exec) && library.Resolve("PQexecParams", pq.execParams) &&
+        library.Resolve("PQresultStatus", pq.resultStatus) &&
+        library.Resolve("PQntuples", pq.ntuples) && library.Resolve("PQgetvalue", pq.getvalue) &&
+        library.Resolve("PQgetisnull", pq.getisnull) && library.Resolve("PQclear", pq.clear)) {
         loaded.functions = pq;
     }
+    loaded.error = library.Error();
     return loaded;
 }
 

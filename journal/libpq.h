@@ -1,6 +1,6 @@
 #pragma once
-// The PostgreSQL client library, loaded the first time a store on a server needs it rather than
-// when the program starts: it brings some twenty libraries of its own (TLS, Kerberos, LDAP),
+// The PostgreSQL client library, loaded the first time a store on a server needs it (see
+// journal/client_library.h): it brings some twenty libraries of its own (TLS, Kerberos, LDAP),
 // whose loading would otherwise be paid by every start of the panel and the command-line tool,
 // with or without a journal on a server.
 
