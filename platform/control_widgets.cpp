@@ -23,8 +23,7 @@ QString ToQString(std::string_view text) {
 }
 
 // The dropped-down height of the template counts the closed box too.
-int VisibleItemsFor(const QComboBox& box, int droppedHeight) {
-    const int closedHeight = box.sizeHint().height();
+int VisibleItemsFor(const QComboBox& box, int closedHeight, int droppedHeight) {
     const int itemHeight = std::max(1, box.fontMetrics().height() + 2);
     return std::max(1, (droppedHeight - closedHeight) / itemHeight);
 }
@@ -43,12 +42,16 @@ QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect&
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
     }
+    // Asked while the list is empty: the closed box's height does not depend on its items (they
+    // have no icons), and Qt would otherwise measure every item's text for the width that goes
+    // with it, which nothing here uses. The box forgets the hint when it is first shown.
+    const int closedHeight = box->sizeHint().height();
     for (const std::string_view item : definition.items) {
         box->addItem(ToQString(item));
     }
     // A template's items are offered, not chosen.
     box->setCurrentIndex(-1);
-    box->setMaxVisibleItems(VisibleItemsFor(*box, rect.height()));
+    box->setMaxVisibleItems(VisibleItemsFor(*box, closedHeight, rect.height()));
     return box;
 }
 
