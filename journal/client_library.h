@@ -3,6 +3,7 @@
 // the program's start does not pay for loading it (and the libraries it brings) when the journal
 // is not written, or not yet.
 
+#include <optional>
 #include <string>
 
 namespace fancfg::journal {
@@ -31,6 +32,36 @@ class ClientLibrary {
 
     const char* soname_;
     void* handle_ = nullptr;
+    std::string error_;
+};
+
+// A table of a library's functions, resolved when made and kept for the rest of the run (make it
+// a function's static, so that the first caller, from any thread, loads the library).
+template <typename Functions>
+class LoadedFunctions {
+  public:
+    // `resolve(library, functions)` fills in every function; false when one is missing.
+    template <typename Resolver>
+    LoadedFunctions(const char* soname, const char* what, Resolver resolve) {
+        ClientLibrary library(soname, what);
+        Functions functions{};
+        if (resolve(library, functions)) {
+            functions_ = functions;
+        }
+        error_ = library.Error();
+    }
+
+    // The functions; null, with `error` saying why, when they could not all be had.
+    const Functions* Get(std::string& error) const {
+        if (!functions_) {
+            error = error_;
+            return nullptr;
+        }
+        return &*functions_;
+    }
+
+  private:
+    std::optional<Functions> functions_;
     std::string error_;
 };
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
     }
     const std::string variable = argv[2];
     std::ofstream out(argv[3], std::ios::trunc);
-    out << "// Made by fancfg-embed-picture from " << argv[1] << "; do not edit.\n"
+    // The file's name only, so that the source is the same wherever the tree is built.
+    out << "// Made by fancfg-embed-picture from "
+        << std::filesystem::path(argv[1]).filename().string() << "; do not edit.\n"
         << "#include \"platform/embedded_pictures.h\"\n\n"
         << "namespace fancfg::platform {\nnamespace {\n\n"
         << "alignas(16) constexpr uchar kPixels[] = {";
