@@ -9,6 +9,8 @@ struct pg_conn;
 
 namespace fancfg::journal {
 
+struct Libpq;
+
 // The journal on a PostgreSQL server, so that every station of a line writes into one place.
 // The same table as the SQLite file; its schema version is kept in a one-row table, and bringing
 // it forward is serialised by an advisory lock so that stations starting together migrate it
@@ -27,12 +29,15 @@ class PostgresqlStore final : public Store {
 
   private:
     struct Closer {
+        const Libpq* pq;
         void operator()(pg_conn* connection) const;
     };
     std::string Connect();
     // Drops a connection the server has gone from, so that the next call makes a new one.
     void ForgetIfBroken();
 
+    std::string loadError_;  // why the client library could not be loaded, if it could not
+    const Libpq* pq_;        // null when it could not
     std::string uri_;
     std::string name_;  // the URI without its password
     std::unique_ptr<pg_conn, Closer> connection_;

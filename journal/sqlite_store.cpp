@@ -1,10 +1,9 @@
 #include "journal/sqlite_store.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <system_error>
 
+#include "journal/libsqlite3.h"
 #include "journal/schema.h"
 
 namespace fancfg::journal {
@@ -12,106 +11,110 @@ namespace fancfg::journal {
 namespace {
 
 struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    const Sqlite3* sq;
+    void operator()(sqlite3_stmt* statement) const { sq->finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-std::string Why(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+std::string Why(const Sqlite3& sq, sqlite3* db) {
+    return db != nullptr ? sq.errmsg(db) : "out of memory";
+}
 
 // Runs statements that return no rows; empty on success, else why not.
-std::string Execute(sqlite3* db, const std::string& sql) {
+std::string Execute(const Sqlite3& sq, sqlite3* db, const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
+    if (sq.exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
         return {};
     }
-    std::string why = message != nullptr ? message : Why(db);
-    sqlite3_free(message);
+    std::string why = message != nullptr ? message : Why(sq, db);
+    sq.free(message);
     return why;
 }
 
-Statement Prepare(sqlite3* db, const std::string& sql, std::string& error) {
+Statement Prepare(const Sqlite3& sq, sqlite3* db, const std::string& sql, std::string& error) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-        error = Why(db);
+    if (sq.prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        error = Why(sq, db);
     }
-    return Statement(raw);
+    return Statement(raw, StatementFinalizer{&sq});
 }
 
-int UserVersion(sqlite3* db, std::string& error) {
-    Statement statement = Prepare(db, "PRAGMA user_version", error);
-    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) {
+int UserVersion(const Sqlite3& sq, sqlite3* db, std::string& error) {
+    Statement statement = Prepare(sq, db, "PRAGMA user_version", error);
+    if (!statement || sq.step(statement.get()) != SQLITE_ROW) {
         if (error.empty()) {
-            error = Why(db);
+            error = Why(sq, db);
         }
         return -1;
     }
-    return sqlite3_column_int(statement.get(), 0);
+    return sq.column_int(statement.get(), 0);
 }
 
 // Brings the schema up to date. The version is read again inside the write transaction, so two
 // processes opening a new journal at once migrate it once.
-std::string Migrate(sqlite3* db) {
+std::string Migrate(const Sqlite3& sq, sqlite3* db) {
     std::string error;
-    if (UserVersion(db, error) == kSchemaVersion) {
+    if (UserVersion(sq, db, error) == kSchemaVersion) {
         return {};
     }
     if (!error.empty()) {
         return error;
     }
-    if (std::string why = Execute(db, "BEGIN IMMEDIATE"); !why.empty()) {
+    if (std::string why = Execute(sq, db, "BEGIN IMMEDIATE"); !why.empty()) {
         return why;
     }
-    const int version = UserVersion(db, error);
+    const int version = UserVersion(sq, db, error);
     if (!error.empty()) {
-        Execute(db, "ROLLBACK");
+        Execute(sq, db, "ROLLBACK");
         return error;
     }
     if (version > kSchemaVersion) {
-        Execute(db, "ROLLBACK");
-        return "it was made by a newer version of fancfg (schema " + std::to_string(version) +
-               ")";
+        Execute(sq, db, "ROLLBACK");
+        return "it was made by a newer version of fancfg (schema " + std::to_string(version) + ")";
     }
     for (const Migration& migration : kMigrations) {
         if (migration.version <= version) {
             continue;
         }
-        if (std::string why = Execute(db, std::string(migration.sqlite)); !why.empty()) {
-            Execute(db, "ROLLBACK");
+        if (std::string why = Execute(sq, db, std::string(migration.sqlite)); !why.empty()) {
+            Execute(sq, db, "ROLLBACK");
             return why;
         }
     }
     if (std::string why =
-            Execute(db, "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT");
+            Execute(sq, db, "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT");
         !why.empty()) {
-        Execute(db, "ROLLBACK");
+        Execute(sq, db, "ROLLBACK");
         return why;
     }
     return {};
 }
 
-void BindField(sqlite3_stmt* statement, int position, const Field& field) {
+void BindField(const Sqlite3& sq, sqlite3_stmt* statement, int position, const Field& field) {
     if (field) {
-        sqlite3_bind_text(statement, position, field->c_str(), static_cast<int>(field->size()),
-                          SQLITE_TRANSIENT);
+        sq.bind_text(statement, position, field->c_str(), static_cast<int>(field->size()),
+                     SQLITE_TRANSIENT);
     } else {
-        sqlite3_bind_null(statement, position);
+        sq.bind_null(statement, position);
     }
 }
 
-Field ColumnField(sqlite3_stmt* statement, int column) {
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+Field ColumnField(const Sqlite3& sq, sqlite3_stmt* statement, int column) {
+    if (sq.column_type(statement, column) == SQLITE_NULL) {
         return std::nullopt;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const auto* text = reinterpret_cast<const char*>(sq.column_text(statement, column));
     return std::string(text != nullptr ? text : "");
 }
 
 }  // namespace
 
-void SqliteStore::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteStore::Closer::operator()(sqlite3* db) const {
+    sq->close_v2(db);
+}
 
 SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds busyTimeout)
-    : path_(std::move(path)), busyTimeout_(busyTimeout) {
+    : sq_(LoadSqlite3(loadError_)), path_(std::move(path)), busyTimeout_(busyTimeout) {
     // Opened now, so that the first entry does not pay for it in the middle of the work; a
     // failure here is tried again, and reported, by the first Append.
     Open();
@@ -123,28 +126,32 @@ std::string SqliteStore::Open() {
     if (db_) {
         return {};
     }
+    if (sq_ == nullptr) {
+        return loadError_;
+    }
+    const Sqlite3& sq = *sq_;
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     if (!folder.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
     sqlite3* raw = nullptr;
-    const int status = sqlite3_open_v2(path_.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-    std::unique_ptr<sqlite3, Closer> db(raw);
+    const int status =
+        sq.open_v2(path_.c_str(), &raw,
+                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, Closer> db(raw, Closer{sq_});
     if (status != SQLITE_OK) {
-        return Why(db.get());
+        return Why(sq, db.get());
     }
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), static_cast<int>(busyTimeout_.count()));
+    sq.extended_result_codes(db.get(), 1);
+    sq.busy_timeout(db.get(), static_cast<int>(busyTimeout_.count()));
     // WAL is kept in the file once set; NORMAL sync is durable against a crash of the program.
-    if (std::string why = Execute(db.get(), "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL");
+    if (std::string why =
+            Execute(sq, db.get(), "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL");
         !why.empty()) {
         return why;
     }
-    if (std::string why = Migrate(db.get()); !why.empty()) {
+    if (std::string why = Migrate(sq, db.get()); !why.empty()) {
         return why;
     }
     db_ = std::move(db);
@@ -155,29 +162,30 @@ std::string SqliteStore::Append(std::span<const Entry> entries) {
     if (std::string why = Open(); !why.empty()) {
         return why;
     }
+    const Sqlite3& sq = *sq_;
     sqlite3* db = db_.get();
     std::string error;
-    Statement insert = Prepare(db, InsertStatement("?"), error);
+    Statement insert = Prepare(sq, db, InsertStatement("?"), error);
     if (!insert) {
         return error;
     }
-    if (std::string why = Execute(db, "BEGIN IMMEDIATE"); !why.empty()) {
+    if (std::string why = Execute(sq, db, "BEGIN IMMEDIATE"); !why.empty()) {
         return why;
     }
     for (const Entry& entry : entries) {
         const std::vector<Field> fields = EntryFields(entry);
-        sqlite3_reset(insert.get());
+        sq.reset(insert.get());
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            BindField(insert.get(), static_cast<int>(i + 1), fields[i]);
+            BindField(sq, insert.get(), static_cast<int>(i + 1), fields[i]);
         }
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-            std::string why = Why(db);
-            Execute(db, "ROLLBACK");
+        if (sq.step(insert.get()) != SQLITE_DONE) {
+            std::string why = Why(sq, db);
+            Execute(sq, db, "ROLLBACK");
             return why;
         }
     }
-    if (std::string why = Execute(db, "COMMIT"); !why.empty()) {
-        Execute(db, "ROLLBACK");
+    if (std::string why = Execute(sq, db, "COMMIT"); !why.empty()) {
+        Execute(sq, db, "ROLLBACK");
         return why;
     }
     return {};
@@ -188,28 +196,29 @@ std::vector<StoredEntry> SqliteStore::List(const Query& query, std::string& erro
     if (error = Open(); !error.empty()) {
         return found;
     }
-    Statement select = Prepare(db_.get(), SelectStatement("?"), error);
+    const Sqlite3& sq = *sq_;
+    Statement select = Prepare(sq, db_.get(), SelectStatement("?"), error);
     if (!select) {
         return found;
     }
-    BindField(select.get(), 1, query.port.empty() ? Field() : Field(query.port));
-    BindField(select.get(), 2, query.since.empty() ? Field() : Field(query.since));
+    BindField(sq, select.get(), 1, query.port.empty() ? Field() : Field(query.port));
+    BindField(sq, select.get(), 2, query.since.empty() ? Field() : Field(query.since));
     if (query.id) {
-        sqlite3_bind_int64(select.get(), 3, *query.id);
+        sq.bind_int64(select.get(), 3, *query.id);
     } else {
-        sqlite3_bind_null(select.get(), 3);
+        sq.bind_null(select.get(), 3);
     }
     int status = SQLITE_ROW;
-    while ((status = sqlite3_step(select.get())) == SQLITE_ROW) {
+    while ((status = sq.step(select.get())) == SQLITE_ROW) {
         std::vector<Field> fields;
         fields.reserve(kEntryColumns.size());
         for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
-            fields.push_back(ColumnField(select.get(), static_cast<int>(i + 1)));
+            fields.push_back(ColumnField(sq, select.get(), static_cast<int>(i + 1)));
         }
-        found.push_back({sqlite3_column_int64(select.get(), 0), EntryFromFields(fields)});
+        found.push_back({sq.column_int64(select.get(), 0), EntryFromFields(fields)});
     }
     if (status != SQLITE_DONE) {
-        error = Why(db_.get());
+        error = Why(sq, db_.get());
         found.clear();
     }
     return found;

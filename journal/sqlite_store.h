@@ -10,6 +10,8 @@ struct sqlite3;
 
 namespace fancfg::journal {
 
+struct Sqlite3;
+
 // The journal in one SQLite file, shared by every fancfg and fancfg-cli process on the machine:
 // write-ahead log so that readers never block the writer, and a busy timeout so that writers
 // take turns instead of failing. The file (and its folder) is made when the store is made; a
@@ -28,10 +30,13 @@ class SqliteStore final : public Store {
 
   private:
     struct Closer {
+        const Sqlite3* sq;
         void operator()(sqlite3* db) const;
     };
     std::string Open();
 
+    std::string loadError_;  // why SQLite could not be loaded, if it could not
+    const Sqlite3* sq_;      // null when it could not
     std::string path_;
     std::chrono::milliseconds busyTimeout_;
     std::unique_ptr<sqlite3, Closer> db_;

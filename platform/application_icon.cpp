@@ -1,31 +1,13 @@
 #include "platform/application_icon.h"
 
-#include <QString>
-#include <array>
-
-// Resources compiled into a static library are registered only when something refers to them.
-static void RegisterResources() {
-    Q_INIT_RESOURCE(fancfg);
-}
+#include "platform/embedded_pictures.h"
 
 namespace fancfg::platform {
-namespace {
-
-void EnsureResources() {
-    static const bool registered = [] {
-        RegisterResources();
-        return true;
-    }();
-    (void)registered;
-}
-
-}  // namespace
 
 QIcon ApplicationIcon() {
-    EnsureResources();
     QIcon icon;
-    for (const int size : std::array{48, 32, 16}) {
-        icon.addFile(QStringLiteral(":/fancfg/icon-%1.png").arg(size), QSize(size, size));
+    for (const EmbeddedPicture* picture : {&kIcon48Picture, &kIcon32Picture, &kIcon16Picture}) {
+        icon.addPixmap(QPixmap::fromImage(ImageOf(*picture)));
     }
     return icon;
 }
@@ -35,8 +17,7 @@ QPixmap BannerPixmap() {
 }
 
 QImage BannerImage() {
-    EnsureResources();
-    return QImage(QStringLiteral(":/fancfg/banner.png"));
+    return ImageOf(kBannerPicture);
 }
 
 }  // namespace fancfg::platform

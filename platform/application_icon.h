@@ -1,5 +1,5 @@
 #pragma once
-// The program's pictures, shipped as resources: the application icon (48, 32 and 16 pixels) and
+// The program's pictures, compiled in: the application icon (48, 32 and 16 pixels) and
 // the banner of the panel's picture control (808 x 110 pixels).
 
 #include <QIcon>

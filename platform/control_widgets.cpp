@@ -23,10 +23,14 @@ QString ToQString(std::string_view text) {
 }
 
 // The dropped-down height of the template counts the closed box too.
-int VisibleItemsFor(const QComboBox& box, int droppedHeight) {
-    const int closedHeight = box.sizeHint().height();
+int VisibleItemsFor(const QComboBox& box, int closedHeight, int droppedHeight) {
     const int itemHeight = std::max(1, box.fontMetrics().height() + 2);
     return std::max(1, (droppedHeight - closedHeight) / itemHeight);
+}
+
+// The banner in `pixels` with its proportions kept, on any thread.
+QImage ScaledBanner(QSize pixels) {
+    return BannerImage().scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
@@ -38,12 +42,16 @@ QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect&
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
     }
+    // Asked while the list is empty: the closed box's height does not depend on its items (they
+    // have no icons), and Qt would otherwise measure every item's text for the width that goes
+    // with it, which nothing here uses. The box forgets the hint when it is first shown.
+    const int closedHeight = box->sizeHint().height();
     for (const std::string_view item : definition.items) {
         box->addItem(ToQString(item));
     }
     // A template's items are offered, not chosen.
     box->setCurrentIndex(-1);
-    box->setMaxVisibleItems(VisibleItemsFor(*box, rect.height()));
+    box->setMaxVisibleItems(VisibleItemsFor(*box, closedHeight, rect.height()));
     return box;
 }
 
@@ -106,7 +114,7 @@ QWidget* CreateTrackbar(QWidget* parent) {
 QWidget* CreateWidget(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
     switch (definition.kind) {
         case ControlKind::Picture: {
-            auto* picture = new PictureWidget(parent);
+            auto* picture = new PictureWidget(parent, rect.size());
             // Flush with the frames below it.
             picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             return picture;
@@ -195,11 +203,15 @@ void ListWidget::showPopup() {
     QComboBox::showPopup();
 }
 
-PictureWidget::PictureWidget(QWidget* parent) : QLabel(parent) {
+PictureWidget::PictureWidget(QWidget* parent, QSize expected) : QLabel(parent) {
+    if (expected.isEmpty()) {
+        return;
+    }
+    expectedPixels_ = expected * devicePixelRatioF();
     try {
-        decoding_ = std::async(std::launch::async, BannerImage);
+        scaling_ = std::async(std::launch::async, ScaledBanner, expectedPixels_);
     } catch (const std::system_error&) {
-        // No thread to be had: the first resize decodes it.
+        // No thread to be had: the first resize scales it.
     }
 }
 
@@ -211,17 +223,18 @@ void PictureWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void PictureWidget::Rescale() {
-    if (!decoded_) {
-        banner_ = QPixmap::fromImage(decoding_.valid() ? decoding_.get() : BannerImage());
-        decoded_ = true;
-    }
-    if (banner_.isNull() || size().isEmpty()) {
+    if (size().isEmpty()) {
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = banner_.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    setPixmap(scaled);
+    const QSize pixels = size() * ratio;
+    QImage scaled = scaling_.valid() ? scaling_.get() : QImage();
+    if (scaled.isNull() || pixels != expectedPixels_) {
+        scaled = ScaledBanner(pixels);
+    }
+    QPixmap shown = QPixmap::fromImage(std::move(scaled));
+    shown.setDevicePixelRatio(ratio);
+    setPixmap(shown);
 }
 
 QWidget* CreateControl(const ControlSpec& definition, QWidget* parent, const QRect& rectPixels) {

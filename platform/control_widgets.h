@@ -49,8 +49,9 @@ class TrackbarWidget : public QSlider {
 // The banner, scaled into the control's rectangle with its proportions kept.
 class PictureWidget : public QLabel {
   public:
-    explicit PictureWidget(QWidget* parent = nullptr);
-    // Waits for a decoding still under way.
+    // `expected`: the size the control will first be shown at, if known.
+    explicit PictureWidget(QWidget* parent = nullptr, QSize expected = {});
+    // Waits for a scaling still under way.
     ~PictureWidget() override;
 
   protected:
@@ -59,11 +60,11 @@ class PictureWidget : public QLabel {
   private:
     void Rescale();
 
-    // The banner is decoded on a thread of its own from the moment the control is made, while
-    // the rest of the window is built; the first resize, when the window is shown, takes it.
-    std::future<QImage> decoding_;
-    QPixmap banner_;
-    bool decoded_ = false;
+    // The banner is scaled to the expected size on a thread of its own from the moment the
+    // control is made, while the rest of the window is built; the first resize, when the window
+    // is shown, takes it if the size and the screen's pixel ratio are still the expected ones.
+    std::future<QImage> scaling_;
+    QSize expectedPixels_;
 };
 
 // Creates the control (hidden or disabled as the template says) as a child of parent, whose font
