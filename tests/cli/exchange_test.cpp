@@ -109,14 +109,16 @@ TEST_F(ExchangeOver, AnIncompleteReplyIsNoReply) {
 }
 
 TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDropped) {
-    // The first reply comes half a timeout into the second attempt's wait. A loaded machine may
-    // hold the controller's thread back past that wait; the reply is then taken by a later
-    // attempt, and every answer after it is dropped alike.
+    // The first reply comes 500 ms after its request, more than three timeouts: the first wait
+    // could take it only if this thread stalled for 350 ms between the write and the start of
+    // that wait. A loaded machine may hold the controller's thread back too; the reply is then
+    // taken by a later attempt (eight waits leave room), and every answer after it is dropped
+    // alike.
     sim::SimOptions options;
-    options.replyDelay = 300ms;
+    options.replyDelay = 500ms;
     ExchangeSettings settings;
-    settings.replyTimeout = 200ms;
-    settings.retries = 3;
+    settings.replyTimeout = 150ms;
+    settings.retries = 7;
     Connect(options, settings);
     const ExchangeResult result = GetAll();
     ASSERT_EQ(result.status, ExchangeStatus::Answered);
