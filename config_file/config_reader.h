@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "config_file/config_lines.h"
@@ -23,13 +24,18 @@ struct ReadResult {
     // The lines read (numbered from 1) that are not whole numbers: they load by the leading-number
     // rule, but whoever loads them should ask first.
     std::vector<std::size_t> linesNotWholeNumbers;
+    // ReadConfigFile: the SHA-256 of all the file's bytes (not only its eleven lines), as 64
+    // hex digits, so that a journal entry names exactly what was written or compared; empty
+    // when the file was not read to its end.
+    std::string sha256;
 };
 
 // Opens a configuration file, checks its extension and reads its first eleven lines, in that
 // order, so that a file that cannot be opened reports its cause whatever its name. Only regular
 // files are read: a directory is refused as access denied, a device, pipe or socket as an invalid
-// file (they could block or never end). Reading stops after the eleventh line and holds no line
-// text, so a file of any size or content costs a fixed amount of memory.
+// file (they could block or never end). The lines are taken up to the eleventh and no line text
+// is held; the rest of the file is only hashed, so a file of any size or content costs a fixed
+// amount of memory.
 ReadResult ReadConfigFile(const std::filesystem::path& path);
 
 // Reads the lines from an open descriptor up to the end of the eleventh line or of the input.

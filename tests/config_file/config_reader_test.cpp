@@ -36,6 +36,34 @@ TEST_F(ReadConfigFileTest, LoadsAConfigurationFile) {
     EXPECT_EQ(result.lines[ConfigLine::PwmOutputFrequency], 5);
 }
 
+TEST_F(ReadConfigFileTest, HashesEveryByteOfTheFile) {
+    // The digests are sha256sum's of the same bytes: the eleven lines alone, and with a note
+    // after them that no line reads but the file holds.
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* sha256;
+    } cases[] = {
+        {"eleven lines", kExample,
+         "4efd83bf7dc682efefc690c46fb10e15daa4ed960cf6058f7367a8f34bf8449e"},
+        {"text past them", std::string(kExample) + "notes past the eleventh line\n",
+         "e4132f935615df3f246b59af36180872d4cb041129d93f0e5345e5a6cb006f4b"},
+        {"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir_ / "fan.QMT", c.bytes);
+        const ReadResult result = ReadConfigFile(dir_ / "fan.QMT");
+        EXPECT_EQ(result.outcome, ReadOutcome::Loaded) << c.name;
+        EXPECT_EQ(result.sha256, c.sha256) << c.name;
+    }
+}
+
+TEST_F(ReadConfigFileTest, AFileNotReadHasNoHash) {
+    WriteBytes(dir_ / "fan.txt", kExample);
+    EXPECT_EQ(ReadConfigFile(dir_ / "fan.txt").sha256, "");
+    EXPECT_EQ(ReadConfigFile(dir_ / "missing.QMT").sha256, "");
+}
+
 TEST_F(ReadConfigFileTest, ReportsWhyAFileCannotBeOpened) {
     WriteBytes(dir_ / "plain.QMT", kExample);
     ASSERT_EQ(::mkdir((dir_ / "folder.QMT").c_str(), 0755), 0);
