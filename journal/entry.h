@@ -16,6 +16,15 @@ enum class EntryKind { Read, BackupBeforeWrite, Write };
 std::string_view KindName(EntryKind kind);  // read, backup, write
 std::optional<EntryKind> ParseKind(std::string_view name);
 
+// The configuration file a write or a comparison worked from.
+struct SourceFile {
+    std::string name;    // as the technician named it
+    std::string sha256;  // of all its bytes as they were read, 64 hex digits
+
+    bool Empty() const { return name.empty() && sha256.empty(); }
+    bool operator==(const SourceFile&) const = default;
+};
+
 // One configuration read from or written to one controller.
 struct Entry {
     EntryKind kind = EntryKind::Read;
@@ -32,6 +41,7 @@ struct Entry {
     std::optional<protocol::ConfigRecord> sent;      // write: what went to the unit
     std::optional<protocol::ConfigRecord> readBack;  // write: what the unit held afterwards
     std::string result;  // ok, mismatch, no-reply, ...
+    SourceFile file;     // a write or comparison from a file; empty for none
 
     bool operator==(const Entry&) const = default;
 };

@@ -33,9 +33,10 @@ Entry EntryMaker::Base(EntryKind kind, const UnitIdentity& unit, std::string_vie
 }
 
 Entry EntryMaker::Read(const UnitIdentity& unit, const protocol::ConfigRecord& record,
-                       std::string_view result) const {
+                       std::string_view result, const SourceFile& file) const {
     Entry entry = Base(EntryKind::Read, unit, result);
     entry.record = record;
+    entry.file = file;
     return entry;
 }
 
@@ -48,12 +49,13 @@ Entry EntryMaker::Backup(const UnitIdentity& unit, const protocol::ConfigRecord&
 
 Entry EntryMaker::Write(const UnitIdentity& unit, const protocol::ConfigRecord& sent,
                         const std::optional<protocol::ConfigRecord>& readBack,
-                        std::string_view result) const {
+                        std::string_view result, const SourceFile& file) const {
     // The record of a write is what the unit holds afterwards: what a restore would bring back.
     Entry entry = Base(EntryKind::Write, unit, result);
     entry.record = readBack;
     entry.sent = sent;
     entry.readBack = readBack;
+    entry.file = file;
     return entry;
 }
 

@@ -30,16 +30,17 @@ class EntryMaker {
   public:
     EntryMaker(std::string_view program, Station station);
 
-    // A configuration read for its own sake.
+    // A configuration read for its own sake; `file`: the file it was compared with.
     Entry Read(const UnitIdentity& unit, const protocol::ConfigRecord& record,
-               std::string_view result) const;
+               std::string_view result, const SourceFile& file = {}) const;
     // What the unit held just before a whole configuration was written over it.
     Entry Backup(const UnitIdentity& unit, const protocol::ConfigRecord& held,
                  std::string_view result) const;
-    // A whole configuration written, and what the unit held afterwards (nullopt: no read-back).
+    // A whole configuration written, and what the unit held afterwards (nullopt: no read-back);
+    // `file`: the file it came from.
     Entry Write(const UnitIdentity& unit, const protocol::ConfigRecord& sent,
-                const std::optional<protocol::ConfigRecord>& readBack,
-                std::string_view result) const;
+                const std::optional<protocol::ConfigRecord>& readBack, std::string_view result,
+                const SourceFile& file = {}) const;
 
   private:
     Entry Base(EntryKind kind, const UnitIdentity& unit, std::string_view result) const;

@@ -20,6 +20,13 @@ std::optional<protocol::ConfigRecord> FieldRecord(const Field& field) {
 
 std::string Text(const Field& field) { return field.value_or(std::string()); }
 
+Field TextOrNull(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::string ColumnList() {
     std::string list;
     for (const std::string_view column : kEntryColumns) {
@@ -47,7 +54,9 @@ std::vector<Field> EntryFields(const Entry& e) {
             RecordField(e.record),
             RecordField(e.sent),
             RecordField(e.readBack),
-            e.result};
+            e.result,
+            TextOrNull(e.file.name),
+            TextOrNull(e.file.sha256)};
 }
 
 Entry EntryFromFields(std::span<const Field> f) {
@@ -69,6 +78,8 @@ Entry EntryFromFields(std::span<const Field> f) {
     e.sent = FieldRecord(f[11]);
     e.readBack = FieldRecord(f[12]);
     e.result = Text(f[13]);
+    e.file.name = Text(f[14]);
+    e.file.sha256 = Text(f[15]);
     return e;
 }
 

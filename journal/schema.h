@@ -33,17 +33,24 @@ inline constexpr std::array kMigrations{
               "port TEXT, adapter TEXT, usb_serial TEXT, firmware TEXT, record TEXT, sent TEXT, "
               "read_back TEXT, result TEXT NOT NULL);"
               "CREATE INDEX entries_port_time ON entries (port, at_utc)"},
+    // The file a write or comparison worked from; NULL in the entries made before.
+    Migration{2,
+              "ALTER TABLE entries ADD COLUMN file_name TEXT;"
+              "ALTER TABLE entries ADD COLUMN file_sha256 TEXT",
+              "ALTER TABLE entries ADD COLUMN file_name TEXT;"
+              "ALTER TABLE entries ADD COLUMN file_sha256 TEXT"},
 };
 
 inline constexpr int kSchemaVersion = kMigrations.back().version;
 
 // The entry columns after id, in the order EntryFields gives them.
-inline constexpr std::array<std::string_view, 14> kEntryColumns{
-    "kind",     "at_utc", "station", "user_name", "program",   "version", "port",
-    "adapter",  "usb_serial", "firmware", "record", "sent", "read_back", "result",
+inline constexpr std::array<std::string_view, 16> kEntryColumns{
+    "kind",     "at_utc",     "station",  "user_name", "program", "version",
+    "port",     "adapter",    "usb_serial", "firmware", "record", "sent",
+    "read_back", "result",   "file_name", "file_sha256",
 };
 
-// A column's value; nullopt is SQL NULL (a record that was not read).
+// A column's value; nullopt is SQL NULL (a record that was not read, no file).
 using Field = std::optional<std::string>;
 
 std::vector<Field> EntryFields(const Entry& entry);

@@ -65,6 +65,16 @@ TEST(EntryMaker, EveryKindNamesTheStationProgramAndUnit) {
     EXPECT_EQ(entries[2].result, "mismatch");
 }
 
+TEST(EntryMaker, AWriteOrComparisonNamesItsFileAndABackupNone) {
+    const EntryMaker maker("fancfg-cli", Station{"line-3", "tech"});
+    const SourceFile file{"fan.QMT",
+                          "4efd83bf7dc682efefc690c46fb10e15daa4ed960cf6058f7367a8f34bf8449e"};
+    EXPECT_EQ(maker.Read(kUnit, Filled(1), "mismatch", file).file, file);
+    EXPECT_EQ(maker.Write(kUnit, Filled(3), Filled(3), "ok", file).file, file);
+    EXPECT_TRUE(maker.Backup(kUnit, Filled(2), "ok").file.Empty());
+    EXPECT_TRUE(maker.Read(kUnit, Filled(1), "ok").file.Empty());
+}
+
 TEST(EntryMaker, WriteResultByTheReadBack) {
     EXPECT_EQ(WriteResult(Filled(3), Filled(3)), "ok");
     EXPECT_EQ(WriteResult(Filled(3), Filled(4)), "mismatch");

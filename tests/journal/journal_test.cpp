@@ -42,9 +42,35 @@ Entry SampleEntry(EntryKind kind, std::string port, std::uint8_t first) {
     if (kind == EntryKind::Write) {
         e.sent = record;
         e.readBack = record;
+        e.file = {"/srv/line 3/fan é.QMT",
+                  "4efd83bf7dc682efefc690c46fb10e15daa4ed960cf6058f7367a8f34bf8449e"};
     }
     e.result = "ok";
     return e;
+}
+
+// A journal file as the first schema made it, holding one entry.
+void MakeFirstSchemaJournal(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* const sql =
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, "
+        "at_utc TEXT NOT NULL, station TEXT, user_name TEXT, program TEXT, version TEXT, "
+        "port TEXT, adapter TEXT, usb_serial TEXT, firmware TEXT, record TEXT, sent TEXT, "
+        "read_back TEXT, result TEXT NOT NULL);"
+        "CREATE INDEX entries_port_time ON entries (port, at_utc);"
+        "INSERT INTO entries (kind, at_utc, station, user_name, program, version, port, adapter, "
+        "usb_serial, firmware, record, sent, read_back, result) VALUES ('write', "
+        "'2026-12-16T16:05:14.123Z', 'line-3', 'tech', 'fancfg', '2.18', '/dev/ttyUSB0', '', '', "
+        "'V2.18', '0102030405060708090a0b0c0d0e0f', '0102030405060708090a0b0c0d0e0f', "
+        "'0102030405060708090a0b0c0d0e0f', 'ok');"
+        "PRAGMA user_version = 1";
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message != nullptr ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
 }
 
 std::string PragmaText(const std::string& path, const char* pragma) {
@@ -150,6 +176,30 @@ TEST(SqliteJournal, NewFileIsWalAtTheCurrentSchemaVersion) {
     }
     EXPECT_EQ(PragmaText(path, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(PragmaText(path, "PRAGMA user_version"), std::to_string(kSchemaVersion));
+}
+
+TEST(SqliteJournal, AJournalOfTheFirstSchemaKeepsItsEntriesAndGainsTheFileColumns) {
+    TempDir dir;
+    const std::string path = (dir / "journal.sqlite3").string();
+    MakeFirstSchemaJournal(path);
+    ASSERT_EQ(PragmaText(path, "PRAGMA user_version"), "1");
+
+    Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+    const Entry written = SampleEntry(EntryKind::Write, "/dev/ttyUSB0", 7);
+    ASSERT_TRUE(journal.Record(written));
+    const auto all = ListAll(journal);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].entry.file, written.file);
+    const Entry& old = all[1].entry;
+    EXPECT_EQ(old.kind, EntryKind::Write);
+    EXPECT_EQ(old.firmware, "V2.18");
+    EXPECT_EQ(old.record->bytes[0], 1);
+    EXPECT_TRUE(old.file.Empty());
+
+    EXPECT_EQ(PragmaText(path, "PRAGMA user_version"), std::to_string(kSchemaVersion));
+    EXPECT_EQ(PragmaText(path, "SELECT group_concat(name, ',') FROM pragma_table_info('entries') "
+                               "WHERE name LIKE 'file%'"),
+              "file_name,file_sha256");
 }
 
 TEST(SqliteJournal, JournalFromANewerProgramIsLeftAlone) {

@@ -4,8 +4,11 @@
 #include <thread>
 #include <vector>
 
+#include <libpq-fe.h>
+
 #include "journal/journal.h"
 #include "journal/postgresql_store.h"
+#include "journal/schema.h"
 #include "pg_server.h"
 
 namespace fancfg::journal {
@@ -38,15 +41,38 @@ class PostgresqlJournal : public ::testing::Test {
         return entries;
     }
 
+    // Runs statements on the server outside the store; the first row's first value, if any.
+    std::string Sql(const std::string& sql) {
+        PGconn* connection = PQconnectdb(server_.Uri().c_str());
+        std::string value = "(no connection)";
+        if (PQstatus(connection) == CONNECTION_OK) {
+            PGresult* result = PQexec(connection, sql.c_str());
+            const auto status = PQresultStatus(result);
+            if (status == PGRES_TUPLES_OK && PQntuples(result) > 0) {
+                value = PQgetvalue(result, 0, 0);
+            } else if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                value.clear();
+            } else {
+                value = PQerrorMessage(connection);
+            }
+            PQclear(result);
+        }
+        PQfinish(connection);
+        return value;
+    }
+
     testing::PgServer server_;
 };
 
 TEST_F(PostgresqlJournal, KeepsEveryFieldAndFiltersAsTheFileDoes) {
     Journal journal(std::make_unique<PostgresqlStore>(server_.Uri()), nullptr);
     Entry first = Numbered(1);
+    first.kind = EntryKind::Write;
     first.when = "2026-11-30T10:00:00.000Z";
     first.sent = first.record;
     first.readBack.reset();
+    first.file = {"C:\\fans\\unit 7.QMT",
+                  "e4132f935615df3f246b59af36180872d4cb041129d93f0e5345e5a6cb006f4b"};
     ASSERT_TRUE(journal.Record(first));
     ASSERT_TRUE(journal.Record(Numbered(2, "/dev/ttyUSB1")));
     const auto all = ListAll(journal);
@@ -57,6 +83,39 @@ TEST_F(PostgresqlJournal, KeepsEveryFieldAndFiltersAsTheFileDoes) {
     const auto one = ListAll(journal, Query{"", "", all[1].id});
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].entry, first);
+}
+
+TEST_F(PostgresqlJournal, AJournalOfTheFirstSchemaKeepsItsEntriesAndGainsTheFileColumns) {
+    ASSERT_EQ(Sql("CREATE TABLE journal_schema (version INTEGER NOT NULL);"
+                  "INSERT INTO journal_schema VALUES (1);"
+                  "CREATE TABLE entries (id BIGSERIAL PRIMARY KEY, kind TEXT NOT NULL, "
+                  "at_utc TEXT NOT NULL, station TEXT, user_name TEXT, program TEXT, version TEXT, "
+                  "port TEXT, adapter TEXT, usb_serial TEXT, firmware TEXT, record TEXT, "
+                  "sent TEXT, read_back TEXT, result TEXT NOT NULL);"
+                  "CREATE INDEX entries_port_time ON entries (port, at_utc);"
+                  "INSERT INTO entries (kind, at_utc, port, firmware, record, result) VALUES "
+                  "('read', '2026-12-16T16:05:14.123Z', '/dev/ttyUSB0', 'FW1.3', "
+                  "'050505050505050505050505050505', 'ok')"),
+              "");
+
+    Journal journal(std::make_unique<PostgresqlStore>(server_.Uri()), nullptr);
+    Entry compared = Numbered(2);
+    compared.kind = EntryKind::Read;
+    compared.file = {"/srv/fans/unit.QMT",
+                     "4efd83bf7dc682efefc690c46fb10e15daa4ed960cf6058f7367a8f34bf8449e"};
+    ASSERT_TRUE(journal.Record(compared));
+    const auto all = ListAll(journal);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].entry.file, compared.file);
+    EXPECT_EQ(all[1].entry.firmware, "FW1.3");
+    EXPECT_EQ(all[1].entry.result, "ok");
+    EXPECT_TRUE(all[1].entry.file.Empty());
+
+    EXPECT_EQ(Sql("SELECT version FROM journal_schema"), std::to_string(kSchemaVersion));
+    EXPECT_EQ(Sql("SELECT string_agg(column_name, ',' ORDER BY column_name) FROM "
+                  "information_schema.columns WHERE table_name = 'entries' AND "
+                  "column_name LIKE 'file%'"),
+              "file_name,file_sha256");
 }
 
 TEST_F(PostgresqlJournal, StationsStartingTogetherMigrateOnceAndLoseNothing) {
