@@ -3,8 +3,8 @@
 #include <bcrypt.h>
 // clang-format on
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "config_file/sha256.h"
@@ -72,8 +72,8 @@ std::string Sha256::Hex() {
         return {};
     }
     std::array<std::uint8_t, detail::kSha256Size> digest{};
-    const bool done = Succeeded(BCryptFinishHash(state_->hash.get(), digest.data(),
-                                                 static_cast<ULONG>(digest.size()), 0));
+    const bool done = Succeeded(
+        BCryptFinishHash(state_->hash.get(), digest.data(), static_cast<ULONG>(digest.size()), 0));
     state_->hash.reset();
     return done ? detail::DigestHex(digest) : std::string();
 }
