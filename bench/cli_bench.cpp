@@ -154,7 +154,7 @@ int main() {
             }
             journal::Journal journal(std::make_unique<journal::SqliteStore>(journalPath.string()),
                                      nullptr);
-            cli::JournalRecorder recorder(journal, ports, false);
+            cli::JournalRecorder recorder(journal, ports, false, {});
             double wall = 0;
             const auto runs = WriteAll(many, wall, on ? &recorder : nullptr);
             for (const auto& r : runs) {

@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <variant>
@@ -26,6 +28,7 @@
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "journal/store_factory.h"
+#include "protocol/record_words.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::cli {
@@ -170,6 +173,10 @@ std::optional<UsageError> LoadFile(Job& job) {
                           " is not a number; nothing was sent to any unit"};
     }
     job.lines = read.lines;
+    // The journal names the file wherever the tool was started from.
+    std::error_code noPath;
+    const std::filesystem::path absolute = std::filesystem::absolute(job.file, noPath);
+    job.source = {noPath ? job.file : absolute.lexically_normal().string(), read.sha256};
     if (const auto refused = CheckFileLines(job.lines, job.partial)) {
         return UsageError{job.file + ": " + *refused + "; nothing was sent to any unit"};
     }
@@ -271,6 +278,22 @@ std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
     return record ? JsonString(journal::RecordHex(*record)) : "null";
 }
 
+std::string TextJson(const std::string& text) {
+    return text.empty() ? "null" : JsonString(text);
+}
+
+// A record as history prints it: in words, or its hex with --raw.
+std::string RecordText(const std::optional<protocol::ConfigRecord>& record, bool raw) {
+    if (!record) {
+        return "-";
+    }
+    return raw ? journal::RecordHex(*record) : protocol::RecordWords(*record);
+}
+
+std::string OrDash(const std::string& text) {
+    return text.empty() ? "-" : text;
+}
+
 int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams& streams) {
     journal::Query query;
     if (!a.ports.empty()) {
@@ -296,11 +319,15 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams&
                     ",\"firmware\":" + JsonString(e.firmware) + ",\"record\":" +
                     RecordJson(e.record) + ",\"sent\":" + RecordJson(e.sent) +
                     ",\"read_back\":" + RecordJson(e.readBack) +
-                    ",\"result\":" + JsonString(e.result) + "}\n";
+                    ",\"record_words\":" +
+                    (e.record ? JsonString(protocol::RecordWords(*e.record)) : "null") +
+                    ",\"result\":" + JsonString(e.result) + ",\"file\":" + TextJson(e.file.name) +
+                    ",\"file_sha256\":" + TextJson(e.file.sha256) + "}\n";
         } else {
             text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
                     e.when + "\t" + e.station + "\t" + e.port + "\t" + e.firmware + "\t" +
-                    (e.record ? journal::RecordHex(*e.record) : "-") + "\t" + e.result + "\n";
+                    RecordText(e.record, a.raw) + "\t" + e.result + "\t" + OrDash(e.file.name) +
+                    "\t" + OrDash(e.file.sha256) + "\n";
         }
     }
     Print(streams.out, text);
@@ -477,7 +504,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     }
     std::optional<JournalRecorder> recorder;
     if (journal) {
-        job.watcher = &recorder.emplace(*journal, ports, a.requireJournal);
+        job.watcher = &recorder.emplace(*journal, ports, a.requireJournal, job.source);
     }
     const int status = RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
     if (journal && !journal->Flush()) {

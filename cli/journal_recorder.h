@@ -15,8 +15,9 @@ namespace fancfg::cli {
 class JournalRecorder final : public RecordWatcher {
   public:
     // `requireRecord`: a write goes ahead only once what the unit holds is in the store.
+    // `file`: what a write, verify or diff works from (empty for none), named in its entries.
     JournalRecorder(journal::Journal& journal, const std::vector<ResolvedPort>& ports,
-                    bool requireRecord);
+                    bool requireRecord, journal::SourceFile file);
 
     void Read(const UnitReport& unit, const protocol::ConfigRecord& record) override;
     bool BeforeWrite(const UnitReport& unit, const protocol::ConfigRecord& current) override;
@@ -29,6 +30,7 @@ class JournalRecorder final : public RecordWatcher {
     journal::Journal& journal_;
     const std::vector<ResolvedPort>& ports_;
     bool requireRecord_;
+    journal::SourceFile file_;
     journal::EntryMaker maker_;
 };
 

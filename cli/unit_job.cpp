@@ -10,6 +10,7 @@
 #include "config_file/config_writer.h"
 #include "config_file/file_comparison.h"
 #include "config_file/file_error.h"
+#include "journal/unit_firmware.h"
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
@@ -159,6 +160,7 @@ class UnitRun {
         report_.problem.clear();
         report_.differences.clear();
         report_.notes.clear();
+        firmware_.Forget();
         report_.firmware.clear();
         linkLost_ = false;
         Step("waiting for " + report_.device + " to come back");
@@ -218,7 +220,8 @@ class UnitRun {
         if (!Check(result, "firmware version")) {
             return false;
         }
-        report_.firmware = protocol::ReadReply(result.reply).frame.FirmwareText();
+        firmware_.Heard(protocol::ReadReply(result.reply));
+        report_.firmware = firmware_.Text();
         return true;
     }
 
@@ -518,6 +521,8 @@ class UnitRun {
     int retries_;
     // The port failed under an exchange (unplugged, reset, the server gone).
     bool linkLost_ = false;
+    // What the report and the journal name as the unit's firmware.
+    journal::UnitFirmware firmware_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "cli/parameters.h"
 #include "config_file/config_lines.h"
 #include "config_file/mode_thresholds.h"
+#include "journal/entry.h"
 #include "protocol/config_record.h"
 
 namespace fancfg::cli {
@@ -53,6 +54,7 @@ class RecordWatcher {
 struct Job {
     Subcommand subcommand = Subcommand::Firmware;
     std::string file;                    // write, verify, diff: the file as named; read: --save
+    journal::SourceFile source;          // write, verify, diff: the file's path and digest
     config_file::ConfigFileLines lines;  // write, verify, diff
     bool partial = false;                // write, verify, diff: the file may lack lines
     const ParameterView* parameter = nullptr;  // get, set

@@ -51,6 +51,7 @@ constexpr std::array kReadOptions{
 
 constexpr std::array kHistoryOptions{
     OptionEntry{"--since", "DATE", "only entries from this UTC date or time on", &A::since},
+    OptionEntry{"--raw", "", "each record as its 30 hex digits instead of in words", &A::raw},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
 };
 
@@ -116,7 +117,9 @@ constexpr std::array kSubcommands{
                     kStateArgument},
     SubcommandEntry{"history",
                     "the journal's entries, newest first: id, kind, time, station, port, "
-                    "firmware, record and result (with --port: that port's only)",
+                    "firmware, record (each parameter = its value in the panel's words; hex "
+                    "with --raw), result, and the file a write or comparison worked from with "
+                    "its SHA-256 (with --port: that port's only)",
                     kHistoryOptions},
     SubcommandEntry{"restore",
                     "write the record of journal entry ID back to the unit as write does: Set "

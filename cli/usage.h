@@ -73,6 +73,7 @@ struct Arguments {
     std::string journal;
     bool requireJournal = false;
     std::string since;    // history
+    bool raw = false;     // history
     std::string entryId;  // restore
 };
 

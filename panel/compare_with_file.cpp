@@ -119,6 +119,7 @@ void CDravixDlg::OnCompareWithFile() {
 
     compare_ = {};
     compare_.lines = read.lines;
+    compare_.file = {*path, read.sha256};
     compare_.stage = CompareStage::ReadingUnit;
     if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
         AbandonCompare("The controller could not be asked; nothing was compared.");
@@ -131,7 +132,7 @@ void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
     const auto comparison = config_file::CompareWithFile(compare_.lines, held);
     compareWindow_->ShowComparison(comparison);
     if (stage == CompareStage::ReadingUnit) {
-        journal_->RecordRead(held);
+        journal_->RecordRead(held, compare_.file);
         compare_.stage = CompareStage::Idle;
         compareWindow_->ShowStatus({});
         compareWindow_->SetBusy(false);
@@ -199,9 +200,9 @@ void CDravixDlg::FinishSendSelected() {
     // After read-back: compare_.held is what the unit held before, compare_.sent what it was
     // asked to hold and compare_.readBack what it holds now (held, where no read-back came).
     compare_.stage = CompareStage::Idle;
-    journal_->RecordWritten(compare_.sent, compare_.noReply.empty()
-                                               ? std::optional(compare_.readBack)
-                                               : std::nullopt);
+    journal_->RecordWritten(
+        compare_.sent, compare_.noReply.empty() ? std::optional(compare_.readBack) : std::nullopt,
+        compare_.file);
     compareWindow_->ShowComparison(config_file::CompareWithFile(compare_.lines, compare_.readBack));
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {

@@ -161,6 +161,7 @@ void CDravixDlg::HandlePortOpened(int opened) {
     ShowEarlierValues();
     m_sendOnSelect = 1;
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
+    unitFirmware_.Forget();
     // Raised before the callback returns, so the worker sends it in the same pass as the open.
     SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
     m_txtStatus.SetText(status);
@@ -233,6 +234,7 @@ void CDravixDlg::ResumeAfterComeback() {
     m_valueMarks.UnconfirmAll();
     m_outputMarks.MarkUnknown();
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
+    unitFirmware_.Forget();  // it may be another unit now
     SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
     m_txtStatus.SetText(link_.PortName() + std::string(kReconnectedStatus));
 }

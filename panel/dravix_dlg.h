@@ -19,6 +19,7 @@
 #include "panel/comeback.h"
 #include "journal/entry_maker.h"
 #include "journal/journal_location.h"
+#include "journal/unit_firmware.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/output_marks.h"
@@ -329,6 +330,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
         SetAllStage stage = SetAllStage::Idle;
         protocol::GivenValues given{};
         protocol::ConfigRecord sent{};
+        journal::SourceFile file{};  // the file it writes, when the panel shows that file's values
     };
     SetAllRun setAll_{};
     // Where Compare with File stands: which Get All reply it waits for, the file, what the unit
@@ -344,8 +346,18 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
         protocol::ConfigRecord held{};               // the unit's record before the write
         protocol::ConfigRecord sent{};               // held, with the values sent put in
         protocol::ConfigRecord readBack{};           // held, with the values read back put in
+        journal::SourceFile file{};                  // what the journal names
     };
     CompareRun compare_{};
+    // The file Open File last loaded and the values the panel showed from it: Set All names the
+    // file only while it sends those values (not after a Get All or a change of the rows).
+    struct LoadedFile {
+        journal::SourceFile file;
+        protocol::GivenValues shown{};
+    };
+    std::optional<LoadedFile> loadedFile_;
+    // The firmware journal entries name: the last firmware reply of the unit on the port.
+    journal::UnitFirmware unitFirmware_;
     // The value each row's last change sent, by record byte, until a Get All; a Verify reply that
     // differs says the controller kept its own.
     std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};

@@ -124,6 +124,7 @@ void CDravixDlg::LayOutLoadedValues(bool thresholdsAsPositions) {
 }
 
 void CDravixDlg::LoadRecordIntoPanel(const protocol::ConfigRecord& record) {
+    loadedFile_.reset();
     m_configRecord = record;
     LoadMirrorsFromRecord();
     // A record holds threshold values, not list positions.
@@ -237,6 +238,7 @@ void CDravixDlg::OnOpenFile() {
         m_valueMarks.Confirm(list != platform::kNoId ? list : id::kPwmInputInverted);
     }
     setWindowTitle(QString::fromStdString(CaptionWithFile(Template().caption, *path)));
+    loadedFile_ = LoadedFile{{*path, read.sha256}, ShownValues()};
 }
 
 void CDravixDlg::OnSaveAsFile() {

@@ -116,7 +116,7 @@ std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
 void CDravixDlg::OnGetAll() {
     const platform::WaitCursor waiting;
     if (setAll_.stage == SetAllStage::ReadingBack) {
-        journal_->RecordWritten(setAll_.sent, std::nullopt);  // went out, never read back
+        journal_->RecordWritten(setAll_.sent, std::nullopt, setAll_.file);  // never read back
     }
     setAll_.stage = SetAllStage::Idle;  // a Set All whose replies never came is given up
     lastSentValues_ = {};
@@ -136,6 +136,8 @@ void CDravixDlg::OnSetAll() {
     m_txtStatus.SetText("");
     // What the technician sees now, before any reply refills a list.
     setAll_.given = ShownValues();
+    setAll_.file = loadedFile_ && loadedFile_->shown == setAll_.given ? loadedFile_->file
+                                                                      : journal::SourceFile{};
     // The unit's own record first: its reserved bytes and what it holds where nothing is shown.
     setAll_.stage = SetAllStage::ReadingUnit;
     if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
@@ -185,7 +187,7 @@ void CDravixDlg::WriteSetAll(const protocol::ConfigRecord& held) {
 }
 
 void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
-    journal_->RecordWritten(setAll_.sent, readBack);
+    journal_->RecordWritten(setAll_.sent, readBack, setAll_.file);
     setAll_.stage = SetAllStage::Idle;
     const std::uint8_t mode = readBack[RecordByte::InputSelection];
     const std::uint8_t sentMode = setAll_.sent[RecordByte::InputSelection];

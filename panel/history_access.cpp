@@ -76,7 +76,7 @@ journal::UnitIdentity CDravixDlg::UnitInUse() const {
             unit.usbSerial = device->serialNumber;
         }
     }
-    unit.firmware = Trimmed(m_txtFirmwareVersion.GetText());
+    unit.firmware = unitFirmware_.Text();
     return unit;
 }
 

@@ -10,6 +10,7 @@
 
 #include "journal/entry.h"
 #include "panel/panel_journal.h"
+#include "protocol/record_words.h"
 
 namespace fancfg::panel {
 namespace {
@@ -29,9 +30,23 @@ QStringList Cells(const journal::Entry& entry) {
     cells.reserve(HistoryWindow::kColumnCount);
     cells << ToQString(entry.when) << ToQString(journal::KindName(entry.kind))
           << ToQString(entry.station) << ToQString(entry.port) << ToQString(entry.firmware)
-          << ToQString(entry.result)
-          << ToQString(entry.record ? journal::RecordHex(*entry.record) : std::string("-"));
+          << ToQString(entry.result) << ToQString(entry.file.name)
+          << ToQString(entry.record ? journal::RecordHex(*entry.record) : std::string("-"))
+          << ToQString(entry.record ? protocol::RecordWords(*entry.record) : std::string("-"));
     return cells;
+}
+
+QTreeWidgetItem* Row(const journal::Entry& entry) {
+    auto* item = new QTreeWidgetItem(Cells(entry));
+    if (!entry.file.sha256.empty()) {
+        item->setToolTip(HistoryWindow::kFile, ToQString("SHA-256 " + entry.file.sha256));
+    }
+    // The whole record, one parameter a line, where the column is too narrow for it.
+    if (entry.record) {
+        item->setToolTip(HistoryWindow::kRecord,
+                         ToQString(protocol::RecordWords(*entry.record)).replace("; ", "\n"));
+    }
+    return item;
 }
 
 }  // namespace
@@ -50,10 +65,10 @@ HistoryWindow::HistoryWindow(PanelJournal& journal, HistoryActions actions, QWid
     resize(1000, 420);
 
     view_->setColumnCount(kColumnCount);
-    view_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Kind"),
-                            QStringLiteral("Station"), QStringLiteral("Port"),
-                            QStringLiteral("Firmware"), QStringLiteral("Result"),
-                            QStringLiteral("Record")});
+    view_->setHeaderLabels(
+        {QStringLiteral("Time"), QStringLiteral("Kind"), QStringLiteral("Station"),
+         QStringLiteral("Port"), QStringLiteral("Firmware"), QStringLiteral("Result"),
+         QStringLiteral("File"), QStringLiteral("Record (hex)"), QStringLiteral("Record")});
     view_->setRootIsDecorated(false);
     view_->setUniformRowHeights(true);
     view_->setAllColumnsShowFocus(true);
@@ -114,7 +129,7 @@ void HistoryWindow::Fill() {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(shown_.size()));
     for (const journal::StoredEntry& stored : shown_) {
-        items.push_back(new QTreeWidgetItem(Cells(stored.entry)));
+        items.push_back(Row(stored.entry));
     }
     view_->addTopLevelItems(items);
     for (int column = 0; column + 1 < kColumnCount; ++column) {

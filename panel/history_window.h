@@ -29,14 +29,27 @@ struct HistoryActions {
     std::function<void(const protocol::ConfigRecord&)> saveAsFile;
 };
 
-// The journal's entries, newest first: time, kind, station, port, firmware, result, record.
+// The journal's entries, newest first: time, kind, station, port, firmware, result, the file a
+// write or comparison worked from (its SHA-256 in the cell's tooltip), the record's hex and the
+// record in the panel's words.
 // By default only those of the adapter in use (its by-id name, else the port's name); a toggle
 // shows them all. "Load into Panel" puts the selected entry's record into the panel (Set All
 // then writes it); "Save As File" writes it as a configuration file. The entries are read on the
 // journal's thread; the window shows them when they come.
 class HistoryWindow final : public QWidget {
   public:
-    enum Column { kTime, kKind, kStation, kPort, kFirmware, kResult, kRecord, kColumnCount };
+    enum Column {
+        kTime,
+        kKind,
+        kStation,
+        kPort,
+        kFirmware,
+        kResult,
+        kFile,
+        kRecordHex,
+        kRecord,
+        kColumnCount
+    };
 
     HistoryWindow(PanelJournal& journal, HistoryActions actions, QWidget* parent = nullptr);
     ~HistoryWindow() override;

@@ -60,9 +60,10 @@ void PanelJournal::Record(Make make) {
     });
 }
 
-void PanelJournal::RecordRead(const protocol::ConfigRecord& record) {
-    Record([record](const journal::EntryMaker& maker, const journal::UnitIdentity& unit) {
-        return maker.Read(unit, record, "ok");
+void PanelJournal::RecordRead(const protocol::ConfigRecord& record,
+                              const journal::SourceFile& file) {
+    Record([record, file](const journal::EntryMaker& maker, const journal::UnitIdentity& unit) {
+        return maker.Read(unit, record, "ok", file);
     });
 }
 
@@ -73,9 +74,11 @@ void PanelJournal::RecordBeforeWrite(const protocol::ConfigRecord& held) {
 }
 
 void PanelJournal::RecordWritten(const protocol::ConfigRecord& sent,
-                                 const std::optional<protocol::ConfigRecord>& readBack) {
-    Record([sent, readBack](const journal::EntryMaker& maker, const journal::UnitIdentity& unit) {
-        return maker.Write(unit, sent, readBack, journal::WriteResult(sent, readBack));
+                                 const std::optional<protocol::ConfigRecord>& readBack,
+                                 const journal::SourceFile& file) {
+    Record([sent, readBack, file](const journal::EntryMaker& maker,
+                                  const journal::UnitIdentity& unit) {
+        return maker.Write(unit, sent, readBack, journal::WriteResult(sent, readBack), file);
     });
 }
 

@@ -42,14 +42,15 @@ class PanelJournal {
     // The file or server named, for the History window.
     const std::string& Where() const { return location_.target; }
 
-    // Get All's reply.
-    void RecordRead(const protocol::ConfigRecord& record);
+    // Get All's reply; `file`: the file Compare with File compares it with.
+    void RecordRead(const protocol::ConfigRecord& record, const journal::SourceFile& file = {});
     // What the unit held, read just before Set All or Send Selected writes over it.
     void RecordBeforeWrite(const protocol::ConfigRecord& held);
     // What Set All or Send Selected sent, and what the unit held afterwards (nullopt: no
-    // read-back came).
+    // read-back came); `file`: the file it came from.
     void RecordWritten(const protocol::ConfigRecord& sent,
-                       const std::optional<protocol::ConfigRecord>& readBack);
+                       const std::optional<protocol::ConfigRecord>& readBack,
+                       const journal::SourceFile& file = {});
 
     // Asks for the journal's entries; `done` runs later, on the user-interface thread.
     void List(Listing done);

@@ -225,6 +225,7 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
     switch (reply.code) {
         case protocol::CMD_GET_FIRMWARE_VERSION:
             m_txtFirmwareVersion.SetText(reply.frame.FirmwareText());
+            unitFirmware_.Heard(reply);
             break;
         case protocol::CMD_GET_ALL:
             if (setAll_.stage == SetAllStage::ReadingUnit) {

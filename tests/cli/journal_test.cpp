@@ -77,13 +77,59 @@ TEST_F(CliJournal, WriteStoresTheOldRecordFirstAndRestoreBringsItBack) {
     EXPECT_EQ(Lines(Run({"history"}, false).out).size(), 4u);
 }
 
+TEST_F(CliJournal, WriteVerifyAndDiffNameTheFileAndItsSha256) {
+    // sha256sum's digest of kAnalogFile.
+    const std::string sha256 = "c11958686f0e7b35c581fdda7371306e8cc921a8a870523ae7b9b0a8a704a243";
+    const auto file = dir_.Write("golden fan.QMT", kAnalogFile);
+    ASSERT_EQ(Run({"write", file.string()}).status, 0);
+    const protocol::ConfigRecord written = unit_->Snapshot().record;
+    ASSERT_EQ(Run({"verify", file.string()}).status, 0);
+    ASSERT_LE(Run({"diff", file.string()}).status, 1);
+    ASSERT_EQ(Run({"read", "--save", (dir_.Path() / "saved.QMT").string()}).status, 0);
+
+    const CliRun history = Run({"history", "--json"}, false);
+    ASSERT_EQ(history.status, 0) << history.err;
+    const auto json = Lines(history.out);
+    ASSERT_EQ(json.size(), 5u) << history.out;
+    const std::string named =
+        "\"file\":\"" + file.lexically_normal().string() + "\",\"file_sha256\":\"" + sha256 + "\"";
+    const std::string none = "\"file\":null,\"file_sha256\":null";
+    // Newest first: read --save (its file is written, not worked from), diff, verify, the
+    // write, and the backup before it.
+    EXPECT_THAT(json[0], HasSubstr(none));
+    for (const std::size_t i : {1, 2, 3}) {
+        EXPECT_THAT(json[i], HasSubstr(named)) << i;
+    }
+    EXPECT_THAT(json[3], HasSubstr("\"kind\":\"write\""));
+    EXPECT_THAT(json[4], HasSubstr("\"kind\":\"backup\""));
+    EXPECT_THAT(json[4], HasSubstr(none));
+    for (const auto& line : json) {
+        EXPECT_THAT(line, HasSubstr("\"firmware\":\"FW1.3\""));
+    }
+    EXPECT_THAT(json[3], HasSubstr("\"record_words\":\"Motor Start (50% Speed) = "));
+
+    // In words by default, the hex with --raw; the file and its digest in the last two fields.
+    const auto words = Lines(Run({"history"}, false).out);
+    ASSERT_EQ(words.size(), 5u);
+    EXPECT_THAT(words[3], HasSubstr("\tFW1.3\tMotor Start (50% Speed) = "));
+    EXPECT_THAT(words[3], HasSubstr("; Input Selection = Analog Sensor; "));
+    EXPECT_THAT(words[3], Not(HasSubstr(journal::RecordHex(written))));
+    EXPECT_THAT(words[3],
+                ::testing::EndsWith("\tok\t" + file.lexically_normal().string() + "\t" + sha256));
+    EXPECT_THAT(words[4], ::testing::EndsWith("\t-\t-"));
+    const auto raw = Lines(Run({"history", "--raw"}, false).out);
+    ASSERT_EQ(raw.size(), 5u);
+    EXPECT_THAT(raw[3], HasSubstr("\tFW1.3\t" + journal::RecordHex(written) + "\tok\t"));
+    EXPECT_THAT(raw[3], Not(HasSubstr(" = ")));
+}
+
 TEST_F(CliJournal, ReadsAreRecordedAndHistoryFiltersByPortAndDate) {
     ASSERT_EQ(Run({"read"}).status, 0);
     ASSERT_EQ(Run({"verify", dir_.Write("fan.QMT", kAnalogFile).string()}).status, 1);
     EXPECT_EQ(Lines(Run({"history"}, true).out).size(), 2u);
     EXPECT_EQ(Lines(Run({"history", "--port", "/dev/other"}, false).out).size(), 0u);
     EXPECT_EQ(Lines(Run({"history", "--since", "2999-01-01"}, false).out).size(), 0u);
-    const auto text = Lines(Run({"history", "--since", "2000-01-01"}, false).out);
+    const auto text = Lines(Run({"history", "--since", "2000-01-01", "--raw"}, false).out);
     ASSERT_EQ(text.size(), 2u);
     EXPECT_THAT(text[1], HasSubstr("\tread\t"));
     EXPECT_THAT(text[1], HasSubstr(journal::RecordHex(unit_->Snapshot().record)));

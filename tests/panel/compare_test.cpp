@@ -187,7 +187,8 @@ class JournaledCompare : public Compare {
 };
 
 TEST_F(JournaledCompare, TheReadingTheBackupAndTheWriteAreRecorded) {
-    CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
+    const std::string file = WriteFile("fan.QMT", kFile);
+    CompareWindow& window = CompareWith(file);
     window.Choose(RecordByte::IgnitionInput, false);
     SendSelected(window);
 
@@ -200,6 +201,16 @@ TEST_F(JournaledCompare, TheReadingTheBackupAndTheWriteAreRecorded) {
     EXPECT_EQ(entries_[0].sent, Sim().Snapshot().record);
     EXPECT_EQ(entries_[0].readBack, Sim().Snapshot().record);
     EXPECT_EQ(entries_[0].result, "ok");
+    // The comparison and the write name the file and sha256sum's digest of it; the backup is
+    // the unit's own.
+    const journal::SourceFile compared{
+        file, "efb66343f9eea8b9bbd447dc3fb29cd9cd3b7e1b1fd933db6b8a2219d2ec43fa"};
+    EXPECT_EQ(entries_[2].file, compared);
+    EXPECT_EQ(entries_[0].file, compared);
+    EXPECT_TRUE(entries_[1].file.Empty());
+    for (const journal::Entry& entry : entries_) {
+        EXPECT_EQ(entry.firmware, "FW1.3");
+    }
 }
 
 class CompareIgnoringUnit : public Compare {

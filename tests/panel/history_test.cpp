@@ -39,6 +39,20 @@ using journal::EntryKind;
 using protocol::ConfigRecord;
 using protocol::RecordByte;
 
+// An Analog Sensor configuration unlike the simulated unit's, and sha256sum's digest of it.
+constexpr const char* kAnalogFile = "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n";
+constexpr const char* kAnalogFileSha256 =
+    "c11958686f0e7b35c581fdda7371306e8cc921a8a870523ae7b9b0a8a704a243";
+
+// Save As and Open File both take the file the test chose.
+class ChosenFiles : public ChosenSaveFile {
+  public:
+    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
+                                              std::string_view) override {
+        return choice;
+    }
+};
+
 class JournalPanel : public ConnectedPanel {
   protected:
     JournalPanel() {
@@ -75,8 +89,15 @@ class JournalPanel : public ConnectedPanel {
         ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
     }
 
+    void OpenFile(const std::string& name, const char* contents) {
+        const auto path = dir / name;
+        config_file::testing::WriteBytes(path, contents);
+        files.choice = path.string();
+        Click(id::kOpenFile);
+    }
+
     config_file::testing::TempDir dir;
-    ChosenSaveFile files;
+    ChosenFiles files;
 };
 
 TEST_F(JournalPanel, GetAllAndSetAllLeaveTheReadTheBackupAndTheWriteWithItsReadBack) {
@@ -108,6 +129,51 @@ TEST_F(JournalPanel, GetAllAndSetAllLeaveTheReadTheBackupAndTheWriteWithItsReadB
         EXPECT_TRUE(e.when.ends_with("Z")) << e.when;
     }
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
+}
+
+TEST_F(JournalPanel, SetAllAfterOpenFileNamesTheFileItsSha256AndTheUnitsFirmware) {
+    Connect();
+    GetAll();
+    OpenFile("unit 7.QMT", kAnalogFile);
+    // Opening a file blanks the firmware box; the unit is still the one that answered.
+    ASSERT_THAT(Text(id::kFirmwareVersion), ::testing::MatchesRegex(" *"));
+    SetAll();
+
+    const auto entries = Entries();
+    ASSERT_THAT(
+        Kinds(entries),
+        ::testing::ElementsAre(EntryKind::Write, EntryKind::BackupBeforeWrite, EntryKind::Read));
+    const journal::Entry& write = entries[0].entry;
+    EXPECT_EQ(write.file.name, (dir / "unit 7.QMT").string());
+    EXPECT_EQ(write.file.sha256, kAnalogFileSha256);
+    EXPECT_EQ(write.sent, Sim().Snapshot().record);
+    EXPECT_TRUE(entries[1].entry.file.Empty()) << "a backup is the unit's, not the file's";
+    EXPECT_TRUE(entries[2].entry.file.Empty());
+    for (const auto& stored : entries) {
+        EXPECT_EQ(stored.entry.firmware, "FW1.3") << journal::KindName(stored.entry.kind);
+    }
+}
+
+TEST_F(JournalPanel, ASetAllOfTheUnitsValuesNamesNoFile) {
+    Connect();
+    OpenFile("unit.QMT", kAnalogFile);
+    GetAll();  // the panel shows the unit's record again, not the file's
+    SetAll();
+    const auto entries = Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].entry.kind, EntryKind::Write);
+    EXPECT_TRUE(entries[0].entry.file.Empty()) << entries[0].entry.file.name;
+}
+
+TEST_F(JournalPanel, TheFirmwareIsTheUnitsWhateverTheBoxShows) {
+    Connect();
+    SwitchSource(0);  // choosing an input source blanks the firmware box
+    ASSERT_THAT(Text(id::kFirmwareVersion), ::testing::MatchesRegex(" *"));
+    GetAll();
+    const auto entries = Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].entry.kind, EntryKind::Read);
+    EXPECT_EQ(entries[0].entry.firmware, "FW1.3");
 }
 
 // The journal's folder is read-only: for root a read-only tmpfs, as permissions do not stop it.
@@ -206,6 +272,9 @@ class HistoryPanel : public JournalPanel {
         journal::Journal writer(std::make_unique<journal::SqliteStore>(JournalPath()), nullptr);
         for (const auto& [port, record] : Seeded()) {
             journal::Entry entry;
+            if (record == Wanted()) {
+                entry.file = {"/srv/fans/unit.QMT", kAnalogFileSha256};
+            }
             entry.kind = EntryKind::Read;
             entry.station = "line-4";
             entry.program = "fancfg-cli";
@@ -265,9 +334,20 @@ TEST_F(HistoryPanel, ListsNewestFirstForTheAdapterInUseOrAll) {
     HistoryWindow& window = OpenHistory();
     ASSERT_TRUE(window.AdapterOnly()->isChecked());
     EXPECT_THAT(Column(window, HistoryWindow::kPort), ::testing::ElementsAre("COM1", "COM1"));
-    EXPECT_EQ(Column(window, HistoryWindow::kRecord),
+    EXPECT_EQ(Column(window, HistoryWindow::kRecordHex),
               (std::vector<std::string>{journal::RecordHex(Wanted()),
                                         journal::RecordHex(sim::DefaultRecord())}));
+    const auto words = Column(window, HistoryWindow::kRecord);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_THAT(words[0], ::testing::StartsWith("Motor Start (50% Speed) = "));
+    EXPECT_THAT(words[0], ::testing::HasSubstr("; Input Selection = Analog Sensor; "));
+    EXPECT_THAT(words[0], ::testing::HasSubstr("; CAN Input = Fuel Pressure; "));
+    EXPECT_THAT(words[0], ::testing::HasSubstr("; Motor Start Run Time = 0.75s; "));
+    EXPECT_THAT(words[1], ::testing::HasSubstr("; Input Selection = PWM; "));
+    EXPECT_THAT(Column(window, HistoryWindow::kFile),
+                ::testing::ElementsAre("/srv/fans/unit.QMT", ""));
+    EXPECT_EQ(window.View()->topLevelItem(0)->toolTip(HistoryWindow::kFile).toStdString(),
+              std::string("SHA-256 ") + kAnalogFileSha256);
     EXPECT_THAT(Column(window, HistoryWindow::kKind), ::testing::Each("read"));
     EXPECT_THAT(Column(window, HistoryWindow::kStation), ::testing::Each("line-4"));
 
