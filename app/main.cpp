@@ -12,6 +12,7 @@
 #include "app/toolkit_options.h"
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
+#include "journal/connection_url.h"
 #include "journal/journal_location.h"
 #include "journal/store_factory.h"
 #include "port_discovery/port_discovery.h"
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
         fancfg::journal::ParseJournalLocation(line.journal, fancfg::journal::ProcessEnvironment());
     if (line.journal.empty() && !fancfg::journal::CanKeepJournal()) {
         journal.kind = fancfg::journal::StoreKind::None;
+    }
+    if (journal.kind == fancfg::journal::StoreKind::Postgresql &&
+        fancfg::journal::CarriesPassword(journal.target)) {
+        std::fprintf(stderr, "fancfg: %s\n", fancfg::journal::kVisiblePasswordWarning.data());
     }
     fancfg::app::CDravixApp app({line.portNames, line.simulate, &commLog, std::move(journal)});
     return app.InitInstance(toolkitArgc, toolkitArgv.data());

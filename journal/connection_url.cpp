@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <vector>
 
 namespace fancfg::journal {
 namespace {
+
+constexpr std::chrono::seconds kDefaultAnswerBound{5};
+constexpr std::string_view kNoAnswer = "the journal server did not answer within ";
 
 constexpr std::array<std::string_view, 2> kSchemes{"postgresql://", "postgres://"};
 
@@ -184,6 +188,30 @@ std::optional<std::string> UrlParameter(std::string_view url, std::string_view k
         }
     }
     return value;
+}
+
+}  // namespace fancfg::journal
+
+namespace fancfg::journal {
+
+std::chrono::seconds AnswerBound(std::string_view url) {
+    const std::optional<std::string> given = UrlParameter(url, "connect_timeout");
+    if (!given) {
+        return kDefaultAnswerBound;
+    }
+    int seconds = 0;
+    const char* end = given->data() + given->size();
+    const auto [stop, error] = std::from_chars(given->data(), end, seconds);
+    return error == std::errc() && stop == end && seconds > 0 ? std::chrono::seconds(seconds)
+                                                              : kDefaultAnswerBound;
+}
+
+std::string NoAnswerText(std::chrono::seconds bound) {
+    return std::string(kNoAnswer) + std::to_string(bound.count()) + " s";
+}
+
+bool SaysNoAnswer(std::string_view why) {
+    return why.starts_with(kNoAnswer);
 }
 
 }  // namespace fancfg::journal
