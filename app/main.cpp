@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
+    // Said whatever else goes wrong: the password is in the process list already.
+    if (fancfg::journal::CarriesPassword(line.journal)) {
+        std::fprintf(stderr, "fancfg: %s\n", fancfg::journal::kVisiblePasswordWarning.data());
+    }
 
     // Opened before anything else can go wrong, so that a bad path is the first thing said.
     fancfg::comm_log::CommLog commLog;
@@ -92,10 +96,6 @@ int main(int argc, char** argv) {
         fancfg::journal::ParseJournalLocation(line.journal, fancfg::journal::ProcessEnvironment());
     if (line.journal.empty() && !fancfg::journal::CanKeepJournal()) {
         journal.kind = fancfg::journal::StoreKind::None;
-    }
-    if (journal.kind == fancfg::journal::StoreKind::Postgresql &&
-        fancfg::journal::CarriesPassword(journal.target)) {
-        std::fprintf(stderr, "fancfg: %s\n", fancfg::journal::kVisiblePasswordWarning.data());
     }
     fancfg::app::CDravixApp app({line.portNames, line.simulate, &commLog, std::move(journal)});
     return app.InitInstance(toolkitArgc, toolkitArgv.data());

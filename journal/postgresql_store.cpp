@@ -58,13 +58,17 @@ std::string PostgresqlStore::NoAnswer() {
 }
 
 bool PostgresqlStore::WaitForSocket(bool write, Clock::time_point deadline) const {
+    const int socket = pq_->socket(connection_.get());
+    if (socket < 0) {
+        return true;  // no socket to wait on: the client library says why on its next call
+    }
     for (;;) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             return false;
         }
-        pollfd watched{pq_->socket(connection_.get()), write ? short{POLLOUT} : short{POLLIN}, 0};
+        pollfd watched{socket, write ? short{POLLOUT} : short{POLLIN}, 0};
         const int ready = ::poll(&watched, 1, static_cast<int>(left));
         // An error on the socket is the client library's to find and word.
         if (ready > 0 || (ready < 0 && errno != EINTR)) {
