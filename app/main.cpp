@@ -12,6 +12,7 @@
 #include "app/toolkit_options.h"
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
+#include "journal/connection_url.h"
 #include "journal/journal_location.h"
 #include "journal/store_factory.h"
 #include "port_discovery/port_discovery.h"
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
             return 2;
         case CommandLine::Action::Run:
             break;
+    }
+    // Said whatever else goes wrong: the password is in the process list already.
+    if (fancfg::journal::CarriesPassword(line.journal)) {
+        std::fprintf(stderr, "fancfg: %s\n", fancfg::journal::kVisiblePasswordWarning.data());
     }
 
     // Opened before anything else can go wrong, so that a bad path is the first thing said.

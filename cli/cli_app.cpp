@@ -25,6 +25,7 @@
 #include "config_file/config_extension.h"
 #include "config_file/config_reader.h"
 #include "config_file/file_error.h"
+#include "journal/connection_url.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "journal/store_factory.h"
@@ -146,6 +147,8 @@ ExitStatus StatusOf(Outcome outcome) {
             return ExitStatus::PortError;
         case Outcome::NoReply:
             return ExitStatus::NoReply;
+        case Outcome::JournalError:
+            return ExitStatus::PortError;
     }
     return ExitStatus::BadUsage;
 }
@@ -263,10 +266,15 @@ std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Ar
         (a.journal.empty() && !journal::CanKeepJournal())) {
         return std::unique_ptr<journal::Journal>();
     }
+    if (location.kind == journal::StoreKind::Postgresql &&
+        journal::CarriesPassword(location.target)) {
+        Print(streams.err,
+              std::string(kProgram) + ": " + std::string(journal::kVisiblePasswordWarning) + "\n");
+    }
     std::string error;
     auto store = journal::MakeStore(location, error);
     if (!store) {
-        return UsageError{"--journal: " + error};
+        return UsageError{"--journal: " + journal::MaskSecrets(error, location.target)};
     }
     std::FILE* err = streams.err;
     return std::make_unique<journal::Journal>(std::move(store), [err](std::string_view notice) {

@@ -40,8 +40,8 @@ constexpr std::string_view kRetriedNote = "retried after the port came back";
 constexpr std::array<std::string_view, 11> kSubcommandNames{
     "firmware", "read",  "write",      "verify",  "get", "set",
     "relay",    "motor", "use-sensor", "restore", "diff"};
-constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"ok", "mismatch", "file-error",
-                                                        "port-error", "no-reply"};
+constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{
+    "ok", "mismatch", "file-error", "port-error", "no-reply", "journal-error"};
 
 std::string ReservedName(std::size_t k) {
     return "Reserved" + std::to_string(k);
@@ -379,7 +379,7 @@ class UnitRun {
             return;
         }
         if (job_.watcher != nullptr && !job_.watcher->BeforeWrite(report_, *current)) {
-            Fail(Outcome::PortError,
+            Fail(Outcome::JournalError,
                  "the journal cannot record what the unit holds, so nothing was written to it "
                  "(--require-journal)");
             return;

@@ -67,11 +67,13 @@ struct Job {
 };
 
 // How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
-// not be written.
-enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply };
-inline constexpr std::size_t kOutcomeCount = 5;
+// not be written. JournalError: with --require-journal, the journal could not record what the
+// unit held, so it was not written.
+enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply, JournalError };
+inline constexpr std::size_t kOutcomeCount = 6;
 
-std::string_view OutcomeName(Outcome outcome);  // ok, mismatch, file-error, port-error, no-reply
+// ok, mismatch, file-error, port-error, no-reply, journal-error
+std::string_view OutcomeName(Outcome outcome);
 
 struct Difference {
     std::string parameter;

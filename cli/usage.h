@@ -35,7 +35,7 @@ inline constexpr std::array kExitStatuses{
     ExitStatusEntry{ExitStatus::PortError,
                     "a port could not be opened, did not appear within --wait-for-port, or "
                     "failed; or, with --require-journal, the journal could not record a unit "
-                    "before a write"},
+                    "before a write (journal-error)"},
     ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
     ExitStatusEntry{ExitStatus::NotWritten,
                     "a file the run writes (a results row, read --save) could not be written"},

@@ -12,13 +12,20 @@ namespace fancfg::journal {
 
 // The functions of libpq the PostgreSQL store calls, named as libpq names them without "PQ".
 struct Libpq {
-    decltype(&::PQconnectdb) connectdb;
+    decltype(&::PQconnectStart) connectStart;
+    decltype(&::PQconnectPoll) connectPoll;
+    decltype(&::PQsocket) socket;
+    decltype(&::PQsetnonblocking) setnonblocking;
+    decltype(&::PQsendQuery) sendQuery;
+    decltype(&::PQsendQueryParams) sendQueryParams;
+    decltype(&::PQflush) flush;
+    decltype(&::PQconsumeInput) consumeInput;
+    decltype(&::PQisBusy) isBusy;
+    decltype(&::PQgetResult) getResult;
     decltype(&::PQfinish) finish;
     decltype(&::PQstatus) status;
     decltype(&::PQerrorMessage) errorMessage;
     decltype(&::PQsetNoticeProcessor) setNoticeProcessor;
-    decltype(&::PQexec) exec;
-    decltype(&::PQexecParams) execParams;
     decltype(&::PQresultStatus) resultStatus;
     decltype(&::PQntuples) ntuples;
     decltype(&::PQgetvalue) getvalue;

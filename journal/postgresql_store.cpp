@@ -1,7 +1,10 @@
 #include "journal/postgresql_store.h"
 
-#include <regex>
+#include <poll.h>
 
+#include <cerrno>
+
+#include "journal/connection_url.h"
 #include "journal/libpq.h"
 #include "journal/schema.h"
 
@@ -12,90 +15,13 @@ namespace {
 // Any number the journal's own advisory lock is known by.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7301519)";
 
-struct ResultClearer {
-    const Libpq* pq;
-    void operator()(PGresult* result) const { pq->clear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultClearer>;
+// How long Append leaves a server that did not answer before it tries again: a run that records
+// many entries pays the bound once, and a panel left open finds the server again when it is back.
+constexpr std::chrono::seconds kQuietPause{60};
 
-Result Kept(const Libpq& pq, PGresult* result) {
-    return Result(result, ResultClearer{&pq});
-}
-
-std::string Why(const Libpq& pq, PGconn* connection) {
-    std::string text = pq.errorMessage(connection);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    return text.empty() ? "the server did not answer" : text;
-}
-
-bool Succeeded(const Result& result) {
-    const auto status = result.get_deleter().pq->resultStatus(result.get());
+bool Succeeded(const Libpq& pq, const PGresult* result) {
+    const auto status = pq.resultStatus(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-// Runs statements without parameters; empty on success, else why not.
-std::string Execute(const Libpq& pq, PGconn* connection, const std::string& sql) {
-    const Result result = Kept(pq, pq.exec(connection, sql.c_str()));
-    return Succeeded(result) ? std::string() : Why(pq, connection);
-}
-
-// Runs one statement with text parameters (nullopt is NULL).
-Result ExecuteWith(const Libpq& pq, PGconn* connection, const std::string& sql,
-                   const std::vector<Field>& fields) {
-    std::vector<const char*> values;
-    values.reserve(fields.size());
-    for (const Field& field : fields) {
-        values.push_back(field ? field->c_str() : nullptr);
-    }
-    return Kept(pq, pq.execParams(connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                  values.data(), nullptr, nullptr, 0));
-}
-
-std::string Migrate(const Libpq& pq, PGconn* connection) {
-    if (std::string why = Execute(pq, connection, "BEGIN"); !why.empty()) {
-        return why;
-    }
-    const auto fail = [&](std::string why) {
-        Execute(pq, connection, "ROLLBACK");
-        return why;
-    };
-    if (std::string why =
-            Execute(pq, connection,
-                    std::string(kMigrationLock) + ";CREATE TABLE IF NOT EXISTS journal_schema "
-                                                  "(version INTEGER NOT NULL)");
-        !why.empty()) {
-        return fail(why);
-    }
-    const Result found = Kept(pq, pq.exec(connection, "SELECT version FROM journal_schema"));
-    if (!Succeeded(found)) {
-        return fail(Why(pq, connection));
-    }
-    const int version = pq.ntuples(found.get()) > 0 ? std::stoi(pq.getvalue(found.get(), 0, 0)) : 0;
-    if (version > kSchemaVersion) {
-        return fail("it was made by a newer version of fancfg (schema " + std::to_string(version) +
-                    ")");
-    }
-    for (const Migration& migration : kMigrations) {
-        if (migration.version <= version) {
-            continue;
-        }
-        if (std::string why = Execute(pq, connection, std::string(migration.postgresql));
-            !why.empty()) {
-            return fail(why);
-        }
-    }
-    if (version != kSchemaVersion) {
-        if (std::string why = Execute(pq, connection,
-                                      "DELETE FROM journal_schema;"
-                                      "INSERT INTO journal_schema VALUES (" +
-                                          std::to_string(kSchemaVersion) + ")");
-            !why.empty()) {
-            return fail(why);
-        }
-    }
-    return Execute(pq, connection, "COMMIT");
 }
 
 }  // namespace
@@ -104,16 +30,52 @@ void PostgresqlStore::Closer::operator()(pg_conn* connection) const {
     pq->finish(connection);
 }
 
+void PostgresqlStore::ResultClearer::operator()(pg_result* result) const {
+    pq->clear(result);
+}
+
 PostgresqlStore::PostgresqlStore(std::string uri)
     : pq_(LoadLibpq(loadError_)),
       uri_(std::move(uri)),
-      name_(std::regex_replace(uri_, std::regex(R"(:[^:@/]*@)"), ":***@")) {
-    // Connected now, so that the first entry does not wait for it; a failure here is tried
-    // again, and reported, by the first Append.
-    Connect();
-}
+      name_(MaskedUrl(uri_)),
+      bound_(AnswerBound(uri_)),
+      connection_(nullptr, Closer{pq_}) {}
 
 PostgresqlStore::~PostgresqlStore() = default;
+
+std::string PostgresqlStore::Why() const {
+    std::string text = connection_ ? pq_->errorMessage(connection_.get()) : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text.empty() ? "the server did not answer" : MaskSecrets(text, uri_);
+}
+
+std::string PostgresqlStore::NoAnswer() {
+    connection_.reset();
+    quietUntil_ = Clock::now() + kQuietPause;
+    return NoAnswerText(bound_);
+}
+
+bool PostgresqlStore::WaitForSocket(bool write, Clock::time_point deadline) const {
+    const int socket = pq_->socket(connection_.get());
+    if (socket < 0) {
+        return true;  // no socket to wait on: the client library says why on its next call
+    }
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd watched{socket, write ? short{POLLOUT} : short{POLLIN}, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(left));
+        // An error on the socket is the client library's to find and word.
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            return true;
+        }
+    }
+}
 
 std::string PostgresqlStore::Connect() {
     if (connection_) {
@@ -123,21 +85,159 @@ std::string PostgresqlStore::Connect() {
         return loadError_;
     }
     const Libpq& pq = *pq_;
-    std::unique_ptr<pg_conn, Closer> connection(pq.connectdb(uri_.c_str()), Closer{pq_});
-    if (!connection) {
+    connection_.reset(pq.connectStart(uri_.c_str()));
+    if (!connection_) {
         return "out of memory";
     }
-    if (pq.status(connection.get()) != CONNECTION_OK) {
-        return Why(pq, connection.get());
+    const Clock::time_point deadline = Clock::now() + bound_;
+    // As the client library asks: wait for the socket as the last poll said, then poll again.
+    PostgresPollingStatusType state = pq.status(connection_.get()) == CONNECTION_BAD
+                                          ? PGRES_POLLING_FAILED
+                                          : PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK) {
+        if (state == PGRES_POLLING_FAILED) {
+            std::string why = Why();
+            connection_.reset();
+            return why;
+        }
+        if (!WaitForSocket(state == PGRES_POLLING_WRITING, deadline)) {
+            return NoAnswer();
+        }
+        state = pq.connectPoll(connection_.get());
     }
+    quietUntil_.reset();
+    // Sending never waits on the socket: a server that stops reading is met by the deadline.
+    pq.setnonblocking(connection_.get(), 1);
     // The server's notices ("already exists, skipping") are not for the technician.
     pq.setNoticeProcessor(
-        connection.get(), [](void*, const char*) {}, nullptr);
-    if (std::string why = Migrate(pq, connection.get()); !why.empty()) {
+        connection_.get(), [](void*, const char*) {}, nullptr);
+    // The server ends a statement that waits (on a lock, say) at the bound too, and rolls it back.
+    std::string why = Execute("SET statement_timeout = " +
+                              std::to_string(std::chrono::milliseconds(bound_).count()));
+    if (why.empty()) {
+        why = Migrate();
+    }
+    if (!why.empty()) {
+        connection_.reset();
+    }
+    return why;
+}
+
+PostgresqlStore::Result PostgresqlStore::Run(
+    const std::string& sql, const std::vector<std::optional<std::string>>* parameters,
+    std::string& why) {
+    Result last(nullptr, ResultClearer{pq_});
+    if (!connection_) {
+        why = "the connection to the server is lost";
+        return last;
+    }
+    const Libpq& pq = *pq_;
+    PGconn* connection = connection_.get();
+    const Clock::time_point deadline = Clock::now() + bound_;
+    int sent = 0;
+    if (parameters == nullptr) {
+        sent = pq.sendQuery(connection, sql.c_str());
+    } else {
+        std::vector<const char*> values;
+        values.reserve(parameters->size());
+        for (const auto& value : *parameters) {
+            values.push_back(value ? value->c_str() : nullptr);
+        }
+        sent = pq.sendQueryParams(connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                  values.data(), nullptr, nullptr, 0);
+    }
+    if (sent == 0) {
+        why = Why();
+        return last;
+    }
+    for (int flushed = pq.flush(connection); flushed != 0; flushed = pq.flush(connection)) {
+        if (flushed < 0) {
+            why = Why();
+            return last;
+        }
+        if (!WaitForSocket(true, deadline)) {
+            why = NoAnswer();
+            return last;
+        }
+    }
+    std::string failed;
+    for (;;) {
+        while (pq.isBusy(connection) != 0) {
+            if (!WaitForSocket(false, deadline)) {
+                why = NoAnswer();
+                return Result(nullptr, ResultClearer{pq_});
+            }
+            if (pq.consumeInput(connection) == 0) {
+                why = Why();
+                return Result(nullptr, ResultClearer{pq_});
+            }
+        }
+        PGresult* result = pq.getResult(connection);
+        if (result == nullptr) {
+            break;
+        }
+        if (!Succeeded(pq, result) && failed.empty()) {
+            failed = Why();
+        }
+        last.reset(result);
+    }
+    if (!failed.empty() || !last) {
+        why = failed.empty() ? Why() : failed;
+        last.reset();
+    }
+    return last;
+}
+
+std::string PostgresqlStore::Execute(const std::string& sql) {
+    std::string why;
+    Run(sql, nullptr, why);
+    return why;
+}
+
+std::string PostgresqlStore::Migrate() {
+    if (std::string why = Execute("BEGIN"); !why.empty()) {
         return why;
     }
-    connection_ = std::move(connection);
-    return {};
+    const auto fail = [&](std::string why) {
+        if (connection_) {
+            Execute("ROLLBACK");
+        }
+        return why;
+    };
+    if (std::string why =
+            Execute(std::string(kMigrationLock) + ";CREATE TABLE IF NOT EXISTS journal_schema "
+                                                  "(version INTEGER NOT NULL)");
+        !why.empty()) {
+        return fail(why);
+    }
+    std::string why;
+    const Result found = Run("SELECT version FROM journal_schema", nullptr, why);
+    if (!found) {
+        return fail(why);
+    }
+    const Libpq& pq = *pq_;
+    const int version = pq.ntuples(found.get()) > 0 ? std::stoi(pq.getvalue(found.get(), 0, 0)) : 0;
+    if (version > kSchemaVersion) {
+        return fail("it was made by a newer version of fancfg (schema " + std::to_string(version) +
+                    ")");
+    }
+    for (const Migration& migration : kMigrations) {
+        if (migration.version <= version) {
+            continue;
+        }
+        if (why = Execute(std::string(migration.postgresql)); !why.empty()) {
+            return fail(why);
+        }
+    }
+    if (version != kSchemaVersion) {
+        if (why = Execute("DELETE FROM journal_schema;"
+                          "INSERT INTO journal_schema VALUES (" +
+                          std::to_string(kSchemaVersion) + ")");
+            !why.empty()) {
+            return fail(why);
+        }
+    }
+    return Execute("COMMIT");
 }
 
 void PostgresqlStore::ForgetIfBroken() {
@@ -147,22 +247,22 @@ void PostgresqlStore::ForgetIfBroken() {
 }
 
 std::string PostgresqlStore::Append(std::span<const Entry> entries) {
+    if (!connection_ && quietUntil_ && Clock::now() < *quietUntil_) {
+        return NoAnswerText(bound_);
+    }
     if (std::string why = Connect(); !why.empty()) {
         return why;
     }
-    const Libpq& pq = *pq_;
-    PGconn* connection = connection_.get();
-    std::string why = Execute(pq, connection, "BEGIN");
+    std::string why = Execute("BEGIN");
     const std::string insert = InsertStatement("$");
     for (auto entry = entries.begin(); why.empty() && entry != entries.end(); ++entry) {
-        if (!Succeeded(ExecuteWith(pq, connection, insert, EntryFields(*entry)))) {
-            why = Why(pq, connection);
-        }
+        const std::vector<Field> fields = EntryFields(*entry);
+        Run(insert, &fields, why);
     }
     if (why.empty()) {
-        why = Execute(pq, connection, "COMMIT");
-    } else {
-        Execute(pq, connection, "ROLLBACK");
+        why = Execute("COMMIT");
+    } else if (connection_) {
+        Execute("ROLLBACK");
     }
     ForgetIfBroken();
     return why;
@@ -178,13 +278,12 @@ std::vector<StoredEntry> PostgresqlStore::List(const Query& query, std::string& 
         query.since.empty() ? Field() : Field(query.since),
         query.id ? Field(std::to_string(*query.id)) : Field(),
     };
-    const Libpq& pq = *pq_;
-    const Result result = ExecuteWith(pq, connection_.get(), SelectStatement("$"), parameters);
-    if (!Succeeded(result)) {
-        error = Why(pq, connection_.get());
+    const Result result = Run(SelectStatement("$"), &parameters, error);
+    if (!result) {
         ForgetIfBroken();
         return found;
     }
+    const Libpq& pq = *pq_;
     for (int row = 0; row < pq.ntuples(result.get()); ++row) {
         std::vector<Field> fields;
         for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {

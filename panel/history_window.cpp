@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "journal/connection_url.h"
 #include "journal/entry.h"
 #include "panel/panel_journal.h"
 #include "protocol/record_words.h"
@@ -135,12 +136,20 @@ void HistoryWindow::Fill() {
     for (int column = 0; column + 1 < kColumnCount; ++column) {
         view_->resizeColumnToContents(column);
     }
-    if (!error_.empty()) {
+    // The journal's place is shown without its password, whatever form the URL gives it in.
+    const std::string where = journal::MaskedUrl(journal_.Where());
+    if (journal::SaysNoAnswer(error_)) {
+        status_->setText(ToQString("The journal server does not answer: nothing came from " +
+                                   where + " within " +
+                                   std::to_string(journal::AnswerBound(journal_.Where()).count()) +
+                                   " s. Check that it runs and can be reached from here, then "
+                                   "Refresh."));
+    } else if (!error_.empty()) {
         status_->setText(ToQString("The journal cannot be read: " + error_));
     } else {
         const std::string of = adapterOnly ? " (" + std::to_string(all_.size()) + " in all)" : "";
         status_->setText(
-            ToQString(std::to_string(shown_.size()) + " entries" + of + " in " + journal_.Where()));
+            ToQString(std::to_string(shown_.size()) + " entries" + of + " in " + where));
     }
     UpdateButtons();
 }

@@ -154,4 +154,20 @@ TEST(Executable, ALogFileThatCannotBeOpenedEndsWithStatusTwoAndSaysWhy) {
               "fancfg: cannot open log file '" + path + "': No such file or directory\n");
 }
 
+TEST(Executable, AJournalUrlCarryingAPasswordIsWarnedOfInOneLine) {
+    // No display: the program stops right after its start, and says both.
+    const Outcome outcome =
+        RunProgram({"--journal", "postgresql://line:s3cr:et@db.plant/fancfg"}, true);
+    EXPECT_EQ(outcome.output.find("fancfg: warning: the --journal URL carries a password, which "
+                                  "other users of this computer can see in the process list; "
+                                  "keep it in ~/.pgpass (or the file PGPASSFILE names) or in "
+                                  "PGPASSWORD instead\n"),
+              0u)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("s3cr"), std::string::npos) << outcome.output;
+
+    const Outcome without = RunProgram({"--journal", "postgresql://line@db.plant/fancfg"}, true);
+    EXPECT_EQ(without.output.find("password"), std::string::npos) << without.output;
+}
+
 }  // namespace

@@ -154,6 +154,8 @@ TEST_F(CliJournal, RequireJournalRefusesToWriteAUnitItCannotRecord) {
     const CliRun run = Run({"--require-journal", "write", file.string()});
     EXPECT_EQ(run.status, 3) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("--require-journal"));
+    EXPECT_THAT(run.out, HasSubstr("journal-error"));
+    EXPECT_THAT(run.out, Not(HasSubstr("port-error")));
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 0u);
 }
 

@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include "journal/connection_url.h"
 #include "journal/journal.h"
 #include "journal/postgresql_store.h"
 #include "journal/schema.h"
@@ -60,6 +61,13 @@ class PostgresqlJournal : public ::testing::Test {
         PQfinish(connection);
         return value;
     }
+    // A frozen server must go on again before the next test, or its folder could not be
+    // removed: the server would never stop.
+    void TearDown() override { server_.Freeze(false); }
+
+    // The server's URI with a short bound, so that a test of a server that does not answer is
+    // over in a second.
+    std::string QuickUri() const { return server_.Uri() + "&connect_timeout=1"; }
 
     testing::PgServer server_;
 };
@@ -156,6 +164,70 @@ TEST_F(PostgresqlJournal, ServerStoppedMidRunAndStartedAgainGetsTheEntriesThatWa
         EXPECT_EQ(all[static_cast<std::size_t>(3 - i)].entry.record->bytes[0], i + 1);
     }
     EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(PostgresqlJournal, AServerFrozenBeforeTheFirstEntryIsGivenUpAfterTheBound) {
+    PostgresqlStore store(QuickUri());  // connects nothing yet, so it cannot hang here
+    ASSERT_TRUE(server_.Freeze(true));
+    const Entry entries[] = {Numbered(1)};
+    EXPECT_EQ(store.Append(entries), "the journal server did not answer within 1 s");
+    std::string error;
+    EXPECT_TRUE(store.List({}, error).empty());
+    EXPECT_EQ(error, "the journal server did not answer within 1 s");
+
+    // Once it answers again, the entries go on waiting for a while (a run recording many of them
+    // pays the bound once), but a listing asked for tries at once and finds it.
+    ASSERT_TRUE(server_.Freeze(false));
+    EXPECT_EQ(store.Append(entries), "the journal server did not answer within 1 s");
+    EXPECT_TRUE(store.List({}, error).empty());
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(store.Append(entries), "");
+    EXPECT_EQ(store.List({}, error).size(), 1u);
+}
+
+TEST_F(PostgresqlJournal, AServerFrozenInTheMiddleOfARunCostsAnInsertTheBound) {
+    std::vector<std::string> notices;
+    Journal journal(std::make_unique<PostgresqlStore>(QuickUri()),
+                    [&](std::string_view n) { notices.emplace_back(n); });
+    ASSERT_TRUE(journal.Record(Numbered(1)));
+    ASSERT_TRUE(server_.Freeze(true));
+    EXPECT_FALSE(journal.Record(Numbered(2)));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("(the journal server did not answer within 1 s)"), std::string::npos)
+        << notices[0];
+
+    ASSERT_TRUE(server_.Freeze(false));
+    // The insert given up on was rolled back: only the first entry is there.
+    EXPECT_EQ(ListAll(journal).size(), 1u);
+    // The listing found the server again; the entry that waited goes in with the next one.
+    EXPECT_TRUE(journal.Record(Numbered(3)));
+    const auto all = ListAll(journal);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].entry.record->bytes[0], 3);
+    EXPECT_EQ(all[1].entry.record->bytes[0], 2);
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(PostgresqlJournal, ThePasswordIsInNoNameAndNoMessage) {
+    // The server trusts every local user: a password is taken and ignored.
+    const std::string uri = "postgresql://fancfg:se:c%72et@/postgres?host=" +
+                            server_.Uri().substr(server_.Uri().find("host=") + 5);
+    PostgresqlStore store(uri);
+    EXPECT_EQ(store.Name().find("se:c"), std::string::npos) << store.Name();
+    EXPECT_NE(store.Name().find("fancfg:***@"), std::string::npos) << store.Name();
+    std::string error;
+    store.List({}, error);
+    EXPECT_EQ(error, "");
+
+    // libpq quotes a password it cannot decode in its own message.
+    PostgresqlStore badlyEncoded("postgresql://fancfg:pw%zz7@/postgres?password=two%zz");
+    const Entry entries[] = {Numbered(1)};
+    const std::string why = badlyEncoded.Append(entries);
+    EXPECT_NE(why.find("percent-encoded"), std::string::npos) << why;
+    EXPECT_NE(why.find(kPasswordMask), std::string::npos) << why;
+    EXPECT_EQ(why.find("pw%zz7"), std::string::npos) << why;
+    EXPECT_EQ(why.find("zz"), std::string::npos) << why;
+    EXPECT_EQ(badlyEncoded.Name(), "postgresql://fancfg:***@/postgres?password=***");
 }
 
 }  // namespace
