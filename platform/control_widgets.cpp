@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/application_icon.h"
+#include "platform/list_accessibility.h"
 
 namespace fancfg::platform {
 namespace {
@@ -162,6 +163,7 @@ bool IsBackdrop(ControlKind kind) {
 // below pointless: only a click or Tab gives it.
 ListWidget::ListWidget(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    UseListAccessibility();
 }
 
 void ListWidget::wheelEvent(QWheelEvent* event) {

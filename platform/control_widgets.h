@@ -27,6 +27,10 @@ bool IsBackdrop(ControlKind kind);
 // keyboard focus (clicked or tabbed into): a pointer passing over a closed list on its way to
 // somewhere else must never change a setting. Otherwise the wheel goes to what lies beneath.
 class ListWidget : public QComboBox {
+    // A class of its own for Qt's meta-object system, so that accessibility can tell it apart
+    // (platform/list_accessibility.h).
+    Q_OBJECT
+
   public:
     explicit ListWidget(QWidget* parent = nullptr);
     void showPopup() override;
