@@ -50,6 +50,20 @@ class TrackbarWidget : public QSlider {
     void wheelEvent(QWheelEvent* event) override;
 };
 
+// A text in a sunken frame (the results). A disabled one keeps the frame's shades of an enabled
+// one: some desktops' dark themes give disabled frames a light grey, which drew a white box
+// around each result of a row the input mode switches off. The text itself still looks disabled.
+class BorderedTextWidget : public QLabel {
+  public:
+    explicit BorderedTextWidget(QWidget* parent = nullptr);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void KeepFrameShades();
+};
+
 // The banner, scaled into the control's rectangle with its proportions kept.
 class PictureWidget : public QLabel {
   public:
