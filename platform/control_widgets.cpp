@@ -204,8 +204,8 @@ void BorderedTextWidget::changeEvent(QEvent* event) {
 void BorderedTextWidget::KeepFrameShades() {
     QPalette shades = palette();
     bool changed = false;
-    for (const auto role : {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark,
-                            QPalette::Shadow}) {
+    for (const auto role :
+         {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
         const QColor enabled = shades.color(QPalette::Active, role);
         if (shades.color(QPalette::Disabled, role) != enabled) {
             shades.setColor(QPalette::Disabled, role, enabled);

@@ -68,9 +68,8 @@ QColor TentativeColour(const QColor& placeholder, const QColor& text, const QCol
     const float hueF = hue.hslHueF() < 0 ? 0.0F : hue.hslHueF();
     // From the placeholder's lightness to the text's, then on to the end of the scale beyond it.
     const float from = start.lightnessF();
-    const float towards = full.lightnessF() >= Composite(background, Qt::white).lightnessF()
-                              ? 1.0F
-                              : 0.0F;
+    const float towards =
+        full.lightnessF() >= Composite(background, Qt::white).lightnessF() ? 1.0F : 0.0F;
     for (int step = 0; step <= kLightnessSteps; ++step) {
         const float lightness =
             from + (towards - from) * static_cast<float>(step) / kLightnessSteps;

@@ -157,9 +157,9 @@ TEST_F(ScreenReaderPanel, ListsAndButtonsKeepTheirNamesThroughOpenAndGetAll) {
     EXPECT_GE(ExpectNamedByWhatTheyActOn(Dlg(), "after Get All"), 8);
 
     // The values the lists show now are told as their values, under the setting's name.
-    for (const auto& [list, name] : {std::pair{id::kIgnitionInput, "Ignition Input"},
-                                     std::pair{id::kInputSelection, "Input Selection"},
-                                     std::pair{id::kPort, "Port Number"}}) {
+    for (const auto& [list, name] :
+         {std::pair{id::kIgnitionInput, "Ignition Input"},
+          std::pair{id::kInputSelection, "Input Selection"}, std::pair{id::kPort, "Port Number"}}) {
         QWidget* widget = Dlg().Control(list);
         const std::string shown = qobject_cast<QComboBox*>(widget)->currentText().toStdString();
         EXPECT_FALSE(shown.empty()) << name << " shows a value";

@@ -99,8 +99,8 @@ struct Theme {
 };
 
 const std::array kThemes{
-    Theme{"Light", &PlainLight},           Theme{"Dark", &PlainDark},
-    Theme{"GtkDark", &GtkDark},            Theme{"FusionLight", &FusionLight},
+    Theme{"Light", &PlainLight},      Theme{"Dark", &PlainDark},
+    Theme{"GtkDark", &GtkDark},       Theme{"FusionLight", &FusionLight},
     Theme{"FusionDark", &FusionDark},
 };
 

@@ -25,8 +25,19 @@ QPalette DarkWithLightDisabledFrames() {
     return palette;
 }
 
-constexpr ControlSpec kResult{1,    ControlKind::TextCentredBordered, "", {}, 0, 0, 60, 12, true,
-                              true, Widening::Stays,                  "m_result"};
+// A result box as the template has them, 60 by 12 dialog units.
+constexpr ControlSpec kResult{.id = 1,
+                              .kind = ControlKind::TextCentredBordered,
+                              .caption = "",
+                              .items = {},
+                              .x = 0,
+                              .y = 0,
+                              .cx = 60,
+                              .cy = 12,
+                              .visible = true,
+                              .enabled = true,
+                              .widening = Widening::Stays,
+                              .member = "m_result"};
 
 // The colour of the frame's top left corner, where a sunken frame draws its dark shade.
 std::string FrameCorner(QWidget& control) {
