@@ -54,9 +54,9 @@ constexpr std::array kRows{
         id::kVerifyDesiredPressure, id::kDesiredPressureResult},
 };
 
-// The controls outside the parameter rows. An empty name keeps the one the control's own text
-// gives (the Open button's caption says "Open" or "Close", whichever it does now). Texts that
-// name themselves (labels, group titles) are left as they are.
+// The controls outside the parameter rows. The Open button's name takes its caption, "Open" or
+// "Close", whichever it does now, and says what it acts on: "Open File" sits beside it. Texts
+// that name themselves (labels, group titles) are left as they are.
 struct Single {
     int control;
     std::string_view name;
@@ -68,7 +68,7 @@ constexpr std::array kSingles{
            "The serial port to open: a COM name or a device path. The list offers the devices "
            "present."},
     Single{id::kBaudRate, "Baud Rate", "The line speed, fixed at 9600 baud."},
-    Single{id::kOpen, "", "Opens the chosen port, or closes the open one."},
+    Single{id::kOpen, "%1 Port", "Opens the chosen port, or closes the open one."},
     Single{id::kStatus, "Status", "What happened to the port last."},
     Single{id::kVersion, "Program Version", "The version of this program."},
     Single{id::kGetFirmwareVersion, "Get Firmware Version",

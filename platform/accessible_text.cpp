@@ -1,6 +1,9 @@
 #include "platform/accessible_text.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -23,17 +26,26 @@ void SetAccessibleLabel(QWidget& control, std::string_view name, std::string_vie
     }
     control.setProperty(kLabelProperty, ToQString(name));
     control.setAccessibleName(ToQString(name));
+    // The edit field of an editable list takes the focus's keys and is spoken on its own.
+    if (auto* list = qobject_cast<QComboBox*>(&control); list != nullptr && list->lineEdit()) {
+        list->lineEdit()->setAccessibleName(ToQString(name));
+        list->lineEdit()->setAccessibleDescription(ToQString(description));
+    }
     RefreshAccessibleLabel(control);
 }
 
 void RefreshAccessibleLabel(QWidget& control) {
-    const auto* label = qobject_cast<const QLabel*>(&control);
     const QString name = control.property(kLabelProperty).toString();
-    if (label == nullptr || name.isEmpty()) {
+    if (name.isEmpty()) {
         return;
     }
-    const QString text = label->text().trimmed();
-    control.setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        const QString text = label->text().trimmed();
+        control.setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(&control);
+               button != nullptr && name.contains(QStringLiteral("%1"))) {
+        control.setAccessibleName(name.arg(button->text().simplified()));
+    }
 }
 
 }  // namespace fancfg::platform

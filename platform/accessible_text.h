@@ -9,11 +9,13 @@ namespace fancfg::platform {
 // Names a control for screen readers by what it acts on, and says what it does; what the
 // control shows does not change. A text that shows a value (a result, the status line) keeps
 // telling it: its name reads "<name>: <text>" once it holds any, since a screen reader speaks
-// a text's name and nothing else. An empty name keeps the one the control's own text gives.
+// a text's name and nothing else. A button whose caption changes with what it does gets a name
+// with %1 where the caption goes ("%1 Port" reads "Open Port" while it shows "Open"). A list's
+// edit field is named with the list. An empty name keeps the one the control's own text gives.
 void SetAccessibleLabel(QWidget& control, std::string_view name, std::string_view description);
 
-// Brings a value text's spoken name up to date with its text; the dialog calls it whenever it
-// sets a text.
+// Brings a value text's or a button's spoken name up to date with its text; the dialog calls it
+// whenever it sets a text.
 void RefreshAccessibleLabel(QWidget& control);
 
 }  // namespace fancfg::platform

@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
@@ -14,6 +16,7 @@
 #include <system_error>
 
 #include "platform/application_icon.h"
+#include "platform/list_accessibility.h"
 
 namespace fancfg::platform {
 namespace {
@@ -56,7 +59,9 @@ QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect&
 }
 
 QWidget* CreateText(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
-    auto* label = new QLabel(parent);
+    auto* label = definition.kind == ControlKind::TextCentredBordered
+                      ? new BorderedTextWidget(parent)
+                      : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(ToQString(definition.caption));
     switch (definition.kind) {
@@ -162,6 +167,7 @@ bool IsBackdrop(ControlKind kind) {
 // below pointless: only a click or Tab gives it.
 ListWidget::ListWidget(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    UseListAccessibility();
 }
 
 void ListWidget::wheelEvent(QWheelEvent* event) {
@@ -182,6 +188,33 @@ void TrackbarWidget::wheelEvent(QWheelEvent* event) {
         return;
     }
     QSlider::wheelEvent(event);
+}
+
+BorderedTextWidget::BorderedTextWidget(QWidget* parent) : QLabel(parent) {
+    KeepFrameShades();
+}
+
+void BorderedTextWidget::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        KeepFrameShades();  // settles at once: the second round changes nothing
+    }
+}
+
+void BorderedTextWidget::KeepFrameShades() {
+    QPalette shades = palette();
+    bool changed = false;
+    for (const auto role :
+         {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
+        const QColor enabled = shades.color(QPalette::Active, role);
+        if (shades.color(QPalette::Disabled, role) != enabled) {
+            shades.setColor(QPalette::Disabled, role, enabled);
+            changed = true;
+        }
+    }
+    if (changed) {
+        setPalette(shades);
+    }
 }
 
 int ListWidget::PopupWidth() const {

@@ -27,6 +27,10 @@ bool IsBackdrop(ControlKind kind);
 // keyboard focus (clicked or tabbed into): a pointer passing over a closed list on its way to
 // somewhere else must never change a setting. Otherwise the wheel goes to what lies beneath.
 class ListWidget : public QComboBox {
+    // A class of its own for Qt's meta-object system, so that accessibility can tell it apart
+    // (platform/list_accessibility.h).
+    Q_OBJECT
+
   public:
     explicit ListWidget(QWidget* parent = nullptr);
     void showPopup() override;
@@ -44,6 +48,20 @@ class TrackbarWidget : public QSlider {
 
   protected:
     void wheelEvent(QWheelEvent* event) override;
+};
+
+// A text in a sunken frame (the results). A disabled one keeps the frame's shades of an enabled
+// one: some desktops' dark themes give disabled frames a light grey, which drew a white box
+// around each result of a row the input mode switches off. The text itself still looks disabled.
+class BorderedTextWidget : public QLabel {
+  public:
+    explicit BorderedTextWidget(QWidget* parent = nullptr);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void KeepFrameShades();
 };
 
 // The banner, scaled into the control's rectangle with its proportions kept.

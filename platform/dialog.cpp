@@ -368,6 +368,7 @@ void Dialog::SetText(int id, std::string_view text) {
         RefreshAccessibleLabel(*label);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(value);
+        RefreshAccessibleLabel(*button);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(value);
     } else if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->isEditable()) {

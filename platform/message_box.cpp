@@ -1,10 +1,14 @@
 #include "platform/message_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
@@ -41,6 +45,45 @@ void GiveRoomForCommands(QMessageBox& box) {
     }
 }
 
+// While a box is up: the box is the active window with its default button focused, the button a
+// screen reader then names (without a window manager nothing else activates it, and the focus
+// was told as sitting on a nameless part of the window beneath). When it closes: the keyboard
+// focus goes back to the control that had it, which the window beneath does not always get
+// back by itself (after a cancelled question no control had it, and Tab showed none).
+class BoxFocus final : public QObject {
+  public:
+    explicit BoxFocus(QMessageBox& box) : box_(box), before_(QApplication::focusWidget()) {
+        box_.installEventFilter(this);
+    }
+    ~BoxFocus() override {
+        box_.removeEventFilter(this);
+        if (before_ == nullptr || !before_->isVisible() || !before_->isEnabled()) {
+            return;
+        }
+        if (!before_->window()->isActiveWindow()) {
+            before_->window()->activateWindow();
+        }
+        before_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    BoxFocus(const BoxFocus&) = delete;
+    BoxFocus& operator=(const BoxFocus&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Show) {
+            box_.activateWindow();
+            if (QPushButton* button = box_.defaultButton()) {
+                button->setFocus(Qt::ActiveWindowFocusReason);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QMessageBox& box_;
+    QPointer<QWidget> before_;
+};
+
 }  // namespace
 
 MessageBoxes::MessageBoxes(UiInvoker& ui, QWidget* owner) : ui_(ui), owner_(owner) {}
@@ -70,6 +113,7 @@ bool MessageBoxes::AskYesNo(std::string_view question) {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     GiveRoomForCommands(box);
+    const BoxFocus focus(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -102,7 +146,10 @@ std::size_t MessageBoxes::AskChoice(std::string_view question,
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.back());
     GiveRoomForCommands(box);
-    box.exec();
+    {
+        const BoxFocus focus(box);
+        box.exec();
+    }
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return chosen != buttons.end() ? static_cast<std::size_t>(chosen - buttons.begin())
                                    : choices.size() - 1;
@@ -128,10 +175,12 @@ void MessageBoxes::Show(const std::string& text, const std::string& explanation)
         }
         QMessageBox box(QMessageBox::Warning, ToQString(kApplicationTitle), ToQString(text),
                         QMessageBox::Ok, owner_);
+        box.setDefaultButton(QMessageBox::Ok);  // the button the focus is given to
         if (!explanation.empty()) {
             box.setInformativeText(ToQString(explanation));
         }
         GiveRoomForCommands(box);
+        const BoxFocus focus(box);
         box.exec();
     };
     // The user-interface thread shows its own messages even while the panel shuts down (a port

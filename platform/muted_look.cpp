@@ -25,37 +25,60 @@ constexpr std::array<std::pair<QPalette::ColorRole, QPalette::ColorRole>, 3> kTe
 // Above the readable minimum by a margin, so that rounding to whole colour steps never takes
 // it under.
 constexpr double kMutedContrast = kReadableContrast + 0.2;
-// How far a tentative value's colour stands from a disabled control's, in contrast with the
-// background: enough that the two never read as the same state.
+// How far a tentative value's colour stands from a disabled control's text, as the contrast
+// between the two colours, and how far its contrast with the background stands above the
+// disabled text's: enough that the two never read as the same state.
 constexpr double kApartFromDisabled = 1.5;
+constexpr double kAboveDisabled = 1.0;
+// The faces a style paints around a palette colour: a list or a button is drawn in shades of
+// its background (Fusion lightens a dark theme's button face by up to 40%, darkens a light
+// one's by a little), so the text must be readable on the lightest and the darkest of them.
+constexpr int kLighterFace = 140;
+constexpr int kDarkerFace = 115;
+// How much of the palette's link colour's saturation a tentative value takes: a hue of its
+// own sets it apart from the grey of disabled text, and it stays a quiet one.
+constexpr float kTintSaturation = 0.6F;
+constexpr int kLightnessSteps = 64;
 
-QColor Mix(const QColor& from, const QColor& to, double share) {
-    const auto mix = [share](double a, double b) { return a + (b - a) * share; };
-    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
-                            static_cast<float>(mix(from.greenF(), to.greenF())),
-                            static_cast<float>(mix(from.blueF(), to.blueF())));
+// Whether a tentative value's colour reads well on every face of the background and stays
+// apart from the disabled text.
+bool GoodTentative(const QColor& colour, const QColor& background, const QColor& disabled) {
+    const QColor disabledShown = Composite(disabled, background);
+    for (const QColor& face :
+         {background, background.lighter(kLighterFace), background.darker(kDarkerFace)}) {
+        const double contrast = ContrastRatio(colour, face);
+        if (contrast < kMutedContrast ||
+            contrast < ContrastRatio(disabledShown, face) + kAboveDisabled) {
+            return false;
+        }
+    }
+    return ContrastRatio(colour, disabledShown) >= kApartFromDisabled;
 }
 
-// The colour of a tentative value: the palette's placeholder colour as far as it stays readable
-// on the background and clearly apart from the disabled text colour; otherwise the nearest
-// colour towards the ordinary text that is.
+// The colour of a tentative value: the hue of the palette's link colour, quietly saturated, at
+// the lightness of the placeholder text as far as that reads well on the background and stays
+// apart from the disabled text; otherwise the nearest lightness towards the ordinary text that
+// does. Without a link hue (a grey palette) the colour keeps the placeholder's grey.
 QColor TentativeColour(const QColor& placeholder, const QColor& text, const QColor& background,
-                       const QColor& disabled) {
-    const QColor start = Composite(placeholder, background);
-    const QColor full = Composite(text, background);
-    const double disabledContrast = ContrastRatio(disabled, background);
-    const auto good = [&](const QColor& colour) {
-        const double contrast = ContrastRatio(colour, background);
-        return contrast >= kMutedContrast && contrast >= disabledContrast + kApartFromDisabled;
-    };
-    constexpr int kSteps = 32;
-    for (int step = 0; step < kSteps; ++step) {
-        const QColor candidate = Mix(start, full, static_cast<double>(step) / kSteps);
-        if (good(candidate)) {
+                       const QColor& disabled, const QColor& accent) {
+    const QColor start = Composite(placeholder, background).toHsl();
+    const QColor full = Composite(text, background).toHsl();
+    const QColor hue = accent.toHsl();
+    const float saturation = hue.hslHueF() < 0 ? 0.0F : hue.hslSaturationF() * kTintSaturation;
+    const float hueF = hue.hslHueF() < 0 ? 0.0F : hue.hslHueF();
+    // From the placeholder's lightness to the text's, then on to the end of the scale beyond it.
+    const float from = start.lightnessF();
+    const float towards =
+        full.lightnessF() >= Composite(background, Qt::white).lightnessF() ? 1.0F : 0.0F;
+    for (int step = 0; step <= kLightnessSteps; ++step) {
+        const float lightness =
+            from + (towards - from) * static_cast<float>(step) / kLightnessSteps;
+        const QColor candidate = QColor::fromHslF(hueF, saturation, lightness).toRgb();
+        if (GoodTentative(candidate, background, disabled)) {
             return candidate;
         }
     }
-    return full;
+    return full.toRgb();
 }
 
 constexpr auto kMutedProperty = "fancfgMuted";
@@ -93,11 +116,12 @@ void SetMuted(QWidget& control, bool muted, std::string_view toolTip) {
     QPalette palette = natural;
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         const QColor placeholder = natural.color(group, QPalette::PlaceholderText);
+        const QColor accent = natural.color(group, QPalette::Link);
         for (const auto& [textRole, backgroundRole] : kTextOnBackground) {
             palette.setColor(group, textRole,
                              TentativeColour(placeholder, natural.color(group, textRole),
                                              natural.color(group, backgroundRole),
-                                             natural.color(QPalette::Disabled, textRole)));
+                                             natural.color(QPalette::Disabled, textRole), accent));
         }
     }
     QFont font = NaturalFont(control);

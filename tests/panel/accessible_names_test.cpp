@@ -5,9 +5,11 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "panel/dialog_template.h"
 #include "tests/panel/connected_panel.h"
@@ -22,26 +24,9 @@ std::string Spoken(QWidget* widget, QAccessible::Text which) {
     return face != nullptr ? face->text(which).toStdString() : std::string();
 }
 
-// What a screen reader names a control by: on Linux a list speaks its value as its name and
-// takes its name from the text that labels it.
+// What a screen reader names a control by: the name its accessible interface gives.
 std::string NamedBy(QWidget* widget) {
-    if (qobject_cast<QComboBox*>(widget) == nullptr) {
-        return Spoken(widget, QAccessible::Name);
-    }
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    if (face == nullptr) {
-        return {};
-    }
-    for (const auto& [label, relation] : face->relations(QAccessible::Label)) {
-        if (label != nullptr) {
-            QString text = label->text(QAccessible::Name).simplified();
-            if (text.endsWith(QLatin1Char(':'))) {
-                text.chop(1);
-            }
-            return text.toStdString();
-        }
-    }
-    return widget->accessibleName().toStdString();
+    return Spoken(widget, QAccessible::Name);
 }
 
 struct SpokenCase {
@@ -60,7 +45,7 @@ const SpokenCase kExamples[] = {
     {"Slider", id::kMotorSpeed, "Motor Speed", nullptr},
     {"RelayButton", id::kAuxRelayOn, "Aux Relay On", "On"},
     {"PortBox", id::kPort, "Port Number", nullptr},
-    {"OpenSaysWhatItDoesNow", id::kOpen, "Open", "Open"},
+    {"OpenSaysWhatItDoesNow", id::kOpen, "Open Port", "Open"},
 };
 
 void PrintTo(const SpokenCase& c, std::ostream* os) {
@@ -74,8 +59,7 @@ TEST_P(ScreenReader, NamesTheControlByItsRowAndKeepsItsText) {
     QWidget* widget = Dlg().Control(c.control);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(NamedBy(widget), c.accessibleName);
-    EXPECT_EQ(widget->accessibleName().toStdString(),
-              c.accessibleName == std::string("Open") ? "" : c.accessibleName);
+    EXPECT_EQ(widget->accessibleName().toStdString(), c.accessibleName);
     EXPECT_FALSE(Spoken(widget, QAccessible::Description).empty());
     if (c.visibleText != nullptr) {
         EXPECT_EQ(Text(c.control), c.visibleText);
@@ -126,8 +110,62 @@ TEST_F(ScreenReaderPanel, EveryShownControlHasANameOfItsOwnAndEveryInputSaysWhat
     EXPECT_EQ(Spoken(Dlg().Control(id::kIgnitionInputResult), QAccessible::Name),
               "Ignition Input result: Disabled");
 
-    // The Open button says what a press does now.
-    EXPECT_EQ(Spoken(Dlg().Control(id::kOpen), QAccessible::Name), "Close");
+    // The Open button says what a press does now, and on what.
+    EXPECT_EQ(Spoken(Dlg().Control(id::kOpen), QAccessible::Name), "Close Port");
+    EXPECT_EQ(Text(id::kOpen), "Close");
+}
+
+// Each shown control's name, checked at one moment of a session: never empty, never its value
+// (a list showing "Enabled" is still "Ignition Input"), and the port box's edit field named
+// with the box. Returns how many lists show a value then.
+int ExpectNamedByWhatTheyActOn(CDravixDlg& panel, const char* when) {
+    SCOPED_TRACE(when);
+    int lists = 0;
+    for (const auto& control : PanelTemplate().controls) {
+        if (control.id == platform::kNoId || !control.visible) {
+            continue;
+        }
+        QWidget* widget = panel.Control(control.id);
+        if (widget == nullptr) {
+            ADD_FAILURE() << control.member << " has no widget";
+            continue;
+        }
+        const std::string name = NamedBy(widget);
+        const std::string value = Spoken(widget, QAccessible::Value);
+        EXPECT_FALSE(QString::fromStdString(name).trimmed().isEmpty()) << control.member;
+        EXPECT_NE(name, value) << control.member << " is named by its value";
+        auto* list = qobject_cast<QComboBox*>(widget);
+        if (list == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(value, list->currentText().toStdString()) << control.member;
+        lists += list->currentText().isEmpty() ? 0 : 1;
+        if (QLineEdit* field = list->lineEdit(); field != nullptr) {
+            EXPECT_EQ(NamedBy(field), name) << control.member << "'s edit field";
+        }
+    }
+    return lists;
+}
+
+TEST_F(ScreenReaderPanel, ListsAndButtonsKeepTheirNamesThroughOpenAndGetAll) {
+    ExpectNamedByWhatTheyActOn(Dlg(), "before Open");
+    Connect();
+    EXPECT_GE(ExpectNamedByWhatTheyActOn(Dlg(), "after Open"), 1) << "the port box shows COM1";
+    Click(id::kGetAll);
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    // The port box and the lists of the PWM layout, each showing the controller's value.
+    EXPECT_GE(ExpectNamedByWhatTheyActOn(Dlg(), "after Get All"), 8);
+
+    // The values the lists show now are told as their values, under the setting's name.
+    for (const auto& [list, name] :
+         {std::pair{id::kIgnitionInput, "Ignition Input"},
+          std::pair{id::kInputSelection, "Input Selection"}, std::pair{id::kPort, "Port Number"}}) {
+        QWidget* widget = Dlg().Control(list);
+        const std::string shown = qobject_cast<QComboBox*>(widget)->currentText().toStdString();
+        EXPECT_FALSE(shown.empty()) << name << " shows a value";
+        EXPECT_EQ(NamedBy(widget), name);
+        EXPECT_EQ(Spoken(widget, QAccessible::Value), shown);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
-// The keyboard on the live panel (shortcuts, the focus frame) and quitting while the outputs are
-// driven.
+// The keyboard on the live panel (shortcuts, the focus frame, the focus around a question) and
+// quitting while the outputs are driven.
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -88,6 +95,63 @@ TEST_F(Keyboard, FocusFrameSurroundsTheFocusedControlAndFollowsTab) {
     ASSERT_TRUE(PumpUntil([&] { return frame->Target() == open; }));
     EXPECT_EQ(frame->geometry(), open->geometry().adjusted(-2, -2, 2, 2));
     EXPECT_TRUE(frame->isVisible());
+}
+
+// What a screen reader is told has the focus in a window: the name of the focused object as the
+// window's accessible interface gives it.
+std::string FocusSpokenIn(QWidget& window) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&window);
+    QAccessibleInterface* focused = face != nullptr ? face->focusChild() : nullptr;
+    // The focused object at the bottom of the chain of focused children.
+    while (focused != nullptr && focused->focusChild() != nullptr &&
+           focused->focusChild()->object() != focused->object()) {
+        focused = focused->focusChild();
+    }
+    if (focused == nullptr || !focused->state().focused) {
+        return "(nothing)";
+    }
+    return focused->text(QAccessible::Name).toStdString();
+}
+
+TEST_F(Keyboard, CancellingTheQuitQuestionGivesTheFocusBackAndItsButtonIsWhatIsSpoken) {
+    Connect();
+    Click(id::kAuxRelayOn);  // driven: quitting asks
+    QWidget* getAll = Dlg().Control(id::kGetAll);
+    getAll->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(PumpUntil([&] { return getAll->hasFocus(); }));
+    Dlg().Messages().SetChooser({});  // the real question, not the fixture's answer
+
+    std::string spokenInQuestion;
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kWaitDeadline;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const bool late = std::chrono::steady_clock::now() > deadline;
+        if (box == nullptr || (!late && (!box->isActiveWindow() || box->focusWidget() == nullptr ||
+                                         !box->focusWidget()->hasFocus()))) {
+            return;  // not up yet
+        }
+        answer.stop();
+        answered = !late;
+        spokenInQuestion = FocusSpokenIn(*box);
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Cancel")) {
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    });
+    answer.start(10);
+    Press(Qt::Key_Escape);
+
+    ASSERT_TRUE(answered) << "the question came up and took the focus";
+    EXPECT_TRUE(Dlg().isVisible()) << "Cancel keeps the panel";
+    EXPECT_EQ(spokenInQuestion, "Switch Off and Quit") << "the default button has the focus";
+    EXPECT_TRUE(PumpUntil([&] { return getAll->hasFocus(); }))
+        << "the focus is back on the control that had it";
+    EXPECT_EQ(FocusSpokenIn(Dlg()), "Get All");
 }
 
 struct QuitCase {

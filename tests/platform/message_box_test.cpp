@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -175,6 +176,57 @@ TEST(Choice, TheFirstIsTheDefaultAndEscapeTakesTheLast) {
         ChooseWith([](QMessageBox& box) { ButtonCaptioned(box, "Quit and Leave On")->click(); }),
         1U);
     EXPECT_EQ(ChooseWith([](QMessageBox& box) { box.close(); }), 2U) << "the close box";
+}
+
+// Each kind of box, asked of the boxes of a window.
+struct BoxKind {
+    const char* name;
+    std::function<void(MessageBoxes&)> ask;
+};
+
+TEST(MessageBoxes, EveryBoxFocusesItsDefaultButtonAndGivesTheFocusBackWhenItCloses) {
+    QWidget window;
+    auto* first = new QPushButton(QStringLiteral("First"), &window);
+    auto* second = new QPushButton(QStringLiteral("Second"), &window);
+    second->move(0, first->sizeHint().height() + 4);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    UiInvoker ui;
+    MessageBoxes boxes(ui, &window);
+    constexpr std::array<std::string_view, 2> choices{"Go On", "Cancel"};
+    const std::array kinds{
+        BoxKind{"message", [](MessageBoxes& b) { b.ShowMessage("COM3 open failed"); }},
+        BoxKind{"yes/no", [](MessageBoxes& b) { b.AskYesNo("Load the file anyway?"); }},
+        BoxKind{"choice", [&](MessageBoxes& b) { b.AskChoice("Go on?", choices); }},
+    };
+    for (const BoxKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        second->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }, 5000));
+        QWidget* focusedInBox = nullptr;
+        QPushButton* defaultInBox = nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            const bool late = std::chrono::steady_clock::now() > deadline;
+            if (box == nullptr || (!late && QApplication::focusWidget() == nullptr) ||
+                (!late && QApplication::focusWidget()->window() != box)) {
+                return;  // not up yet
+            }
+            answer.stop();
+            focusedInBox = QApplication::focusWidget();
+            defaultInBox = box->defaultButton();
+            box->reject();  // as Escape or the close box
+        });
+        answer.start(10);
+        kind.ask(boxes);
+        EXPECT_NE(focusedInBox, nullptr);
+        EXPECT_EQ(focusedInBox, defaultInBox) << "the default button has the focus";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }, 5000))
+            << "the focus is back where it was";
+    }
 }
 
 TEST(MessageBoxes, WorkerIsNotHeldOnceTheUserInterfaceIsShutDown) {
