@@ -154,9 +154,7 @@ std::optional<UsageError> LoadFile(Job& job) {
     switch (read.outcome) {
         case config_file::ReadOutcome::OpenFailed:
         case config_file::ReadOutcome::ReadFailed: {
-            std::string text = config_file::FileErrorMessage(read.status.cause);
-            text.pop_back();  // the message's own line end
-            return UsageError{job.file + ": " + text};
+            return UsageError{job.file + ": " + config_file::FileErrorLine(read.status, job.file)};
         }
         case config_file::ReadOutcome::WrongExtension:
             return UsageError{job.file + ": " + std::string(config_file::kErrorOpeningFile) +

@@ -293,11 +293,8 @@ class UnitRun {
         Step("saving " + job_.file);
         const auto saved = config_file::SaveConfigFile(job_.file, FileValuesFor(*record));
         if (saved.outcome != config_file::SaveOutcome::Saved) {
-            std::string text = config_file::FileErrorMessage(saved.status.cause);
-            if (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-            }
-            Fail(Outcome::FileError, job_.file + ": " + text);
+            Fail(Outcome::FileError,
+                 job_.file + ": " + config_file::FileErrorLine(saved.status, job_.file));
         }
     }
 

@@ -94,7 +94,7 @@ void CDravixDlg::OnCompareWithFile() {
     switch (read.outcome) {
         case config_file::ReadOutcome::OpenFailed:
         case config_file::ReadOutcome::ReadFailed:
-            messages_.ShowMessage(config_file::FileErrorMessage(read.status.cause));
+            messages_.ShowMessage(config_file::FileErrorMessage(read.status, *path));
             return;
         case config_file::ReadOutcome::WrongExtension:
             messages_.ShowMessage(config_file::kErrorOpeningFile);

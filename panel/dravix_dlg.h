@@ -206,7 +206,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // not written (cancelled, or the user has been told why).
     bool SaveRecordAsFile(const protocol::ConfigRecord& record);
     void LayOutLoadedValues(bool thresholdsAsPositions);
-    bool ReportSave(const config_file::SaveResult& saved);
+    bool ReportSave(const config_file::SaveResult& saved, const std::string& path);
 
     // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
     // waiting; the user has been told) and will not be sent.

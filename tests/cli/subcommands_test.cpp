@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"empty_line.QMT", "1\n\n0\n", "line 2 is not a number"},
                       BadFileCase{"trailing.QMT", "1\n0\n2\n2\n1\n1\n1\n3x\n", "line 8 is not"},
                       BadFileCase{"small.qmt", "1\n", "Error Opening File"},
-                      BadFileCase{"missing.QMT", nullptr, "cause 2"},
+                      BadFileCase{"missing.QMT", nullptr, "cause 2: The file does not exist."},
                       BadFileCase{"empty.QMT", "", "the file has 0 of 11 lines (--partial"},
                       BadFileCase{"five_lines.QMT", "1\n0\n2\n2\n1\n", "the file has 5 of 11"},
                       BadFileCase{"past_the_list.QMT", "1\n0\n2\n2\n1\n1\n1\n9\n7\n10\n4\n",
