@@ -50,7 +50,10 @@ constexpr std::array kReadOptions{
 };
 
 constexpr std::array kHistoryOptions{
-    OptionEntry{"--since", "DATE", "only entries from this UTC date or time on", &A::since},
+    OptionEntry{"--since", "TIME",
+                "only entries from this moment on: a date (2027-01-03, from midnight UTC) or an "
+                "ISO 8601 time (2027-01-03T14:30, UTC unless it names a zone: Z, +01:00)",
+                &A::since},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
 };
 

@@ -143,7 +143,8 @@ bool CDravixDlg::SaveRecordAsFile(const protocol::ConfigRecord& record) {
     if (!path) {
         return false;
     }
-    return ReportSave(config_file::SaveConfigFile(*path, config_file::FileValuesFor(record)), *path);
+    return ReportSave(config_file::SaveConfigFile(*path, config_file::FileValuesFor(record)),
+                      *path);
 }
 
 bool CDravixDlg::ReportSave(const config_file::SaveResult& saved, const std::string& path) {

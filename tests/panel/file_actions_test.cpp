@@ -328,8 +328,9 @@ TEST_F(UnreadableGetAll, SaveAsRefusesAWrongExtensionBeforeAskingAboutUnreported
     AnswerQuestions(true);
     SaveAsFile(dir_ / "unread.qmt");
     EXPECT_THAT(Questions(), ::testing::IsEmpty());
-    EXPECT_THAT(Messages(), ::testing::ElementsAre(std::string(
-                                "Configuration files end in .QMT; nothing was saved.")));
+    EXPECT_THAT(
+        Messages(),
+        ::testing::ElementsAre(std::string("Configuration files end in .QMT; nothing was saved.")));
     EXPECT_TRUE(NamesIn(dir_.Path()).empty());
 }
 
@@ -385,8 +386,9 @@ TEST_F(FailedSave, InAFolderWithoutWritePermissionReportsAccessDenied) {
         SaveAsFile(target_);
     }
     ExpectNothingChanged(CauseMessage(
-        5, "Permission denied: this user may not use " + Quoted(target_) + "; the file and its "
-           "folder " + Quoted(target_.parent_path()) + " must allow it, or choose another place."));
+        5, "Permission denied: this user may not use " + Quoted(target_) +
+               "; the file and its folder " + Quoted(target_.parent_path()) +
+               " must allow it, or choose another place."));
 }
 
 TEST_F(FailedSave, OpeningAFileThisUserMayNotReadSaysPermissionDenied) {
@@ -434,7 +436,8 @@ TEST_F(FailedSave, AWriteThatStopsPartWayReportsDiskFull) {
         const FileSizeLimit limit(8);
         SaveAsFile(target_);
     }
-    ExpectNothingChanged(CauseMessage(13, "The file would grow past the size this user may write."));
+    ExpectNothingChanged(
+        CauseMessage(13, "The file would grow past the size this user may write."));
 }
 
 // A disk with no room left: a tmpfs of its own, filled up before the save.
