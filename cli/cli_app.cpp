@@ -389,7 +389,8 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         auto* command = app.add_subcommand(
             std::string(subcommand.name),
             std::string(subcommand.help) +
-                (subcommand.namesParameters ? ParameterNames(true) : std::string()));
+                (subcommand.namesParameters ? ParameterNames(true) : std::string()) +
+                (subcommand.moreHelp != nullptr ? subcommand.moreHelp() : std::string()));
         for (const auto& option : subcommand.options) {
             Add(*command, option, a);
         }

@@ -13,6 +13,7 @@
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
+#include "protocol/motor_speed.h"
 #include "protocol/reply_reader.h"
 #include "protocol/set_all_check.h"
 #include "protocol/value_lists.h"
@@ -271,7 +272,7 @@ class UnitRun {
             case Subcommand::Relay:
                 return Output(protocol::CMD_SET_AUX_RELAY, "switching the relay");
             case Subcommand::Motor:
-                return Output(protocol::CMD_SET_MOTOR_SPEED, "setting the motor speed");
+                return Motor();
             case Subcommand::UseSensor:
                 return Output(protocol::CMD_SET_USE_SENSOR, "setting Use Sensor");
         }
@@ -499,6 +500,24 @@ class UnitRun {
                 return;
             }
         }
+    }
+
+    // Only a speed the slider offers in the unit's input mode is sent.
+    void Motor() {
+        const auto inputSelection = GetValue(ViewOf(RecordByte::InputSelection));
+        if (!inputSelection) {
+            return;
+        }
+        const protocol::MotorSpeedRange range =
+            protocol::MotorSpeedRangeOf(protocol::ModeOf(*inputSelection));
+        if (!range.Holds(job_.value)) {
+            Fail(Outcome::Mismatch, "motor " + std::to_string(job_.value) + " is outside the " +
+                                        ModeName(*inputSelection) + " input's motor speed range, " +
+                                        protocol::MotorSpeedRangeText(range) +
+                                        "; nothing was sent");
+            return;
+        }
+        Output(protocol::CMD_SET_MOTOR_SPEED, "setting the motor speed");
     }
 
     void Output(std::uint8_t code, std::string_view what) {

@@ -298,6 +298,7 @@ TEST_F(Subcommands, BadParametersAndValuesAreUsageErrorsThatSendNothing) {
 }
 
 TEST_F(Subcommands, OutputTestsDriveTheUnitsOutputs) {
+    ASSERT_EQ(RunTool(On({"set", "InputSelection", "Analog Sensor"})).status, 0);
     EXPECT_EQ(RunTool(On({"relay", "on"})).status, 0);
     EXPECT_EQ(RunTool(On({"motor", "150"})).status, 0);
     EXPECT_EQ(RunTool(On({"use-sensor", "off"})).status, 0);
@@ -309,6 +310,60 @@ TEST_F(Subcommands, OutputTestsDriveTheUnitsOutputs) {
     EXPECT_EQ(outputs.auxRelay, 1);
     EXPECT_EQ(outputs.motorSpeed, 150);
     EXPECT_EQ(outputs.useSensor, 0);
+}
+
+// motor SPEED takes the range the panel's slider has in the unit's input mode; a speed outside
+// it is refused before the motor hears of it.
+struct MotorCase {
+    const char* name;
+    const char* mode;  // the unit's input mode, as set takes it
+    const char* speed;
+    bool sent;
+};
+
+class MotorSpeeds : public Subcommands, public ::testing::WithParamInterface<MotorCase> {};
+
+TEST_P(MotorSpeeds, FollowTheRangeOfTheUnitsInputMode) {
+    const auto& c = GetParam();
+    ASSERT_EQ(RunTool(On({"set", "InputSelection", c.mode})).status, 0);
+    const CliRun run = RunTool(On({"motor", c.speed}));
+    if (c.sent) {
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED));
+        EXPECT_EQ(unit_->Snapshot().outputs.motorSpeed, std::stoi(c.speed));
+        return;
+    }
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr(": mismatch (firmware FW1.3): motor " + std::string(c.speed) +
+                                   " is outside the "));
+    EXPECT_THAT(run.out, HasSubstr("; nothing was sent"));
+    EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MotorSpeeds,
+                         ::testing::Values(MotorCase{"PwmLowest", "PWM", "0", true},
+                                           MotorCase{"PwmHighest", "PWM", "100", true},
+                                           MotorCase{"PwmPastItsRange", "PWM", "150", false},
+                                           MotorCase{"AnalogLowest", "Analog Sensor", "70", true},
+                                           MotorCase{"AnalogHighest", "Analog Sensor", "220", true},
+                                           MotorCase{"AnalogBelowItsRange", "Analog Sensor", "69",
+                                                     false},
+                                           MotorCase{"CanLikePwm", "CAN", "100", true},
+                                           MotorCase{"CanPastPwmsRange", "CAN", "101", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Subcommands, MotorHelpStatesTheRangeOfEachInputMode) {
+    const CliRun help = RunTool({"motor", "--help"});
+    EXPECT_THAT(help.out, HasSubstr("70 to 220 (degrees F) for the Analog Sensor input, 0 to 100 "
+                                    "(percent) for PWM and CAN"));
+}
+
+TEST_F(Subcommands, APwmUnitIsToldItsRangeWhenRefused) {
+    const CliRun run = RunTool(On({"motor", "150"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("motor 150 is outside the PWM input's motor speed range, 0 to "
+                                   "100 (percent); nothing was sent"));
+    EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED), 0u);
 }
 
 TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
