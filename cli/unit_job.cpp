@@ -160,7 +160,8 @@ class UnitRun {
         report_.problem.clear();
         report_.differences.clear();
         report_.notes.clear();
-        report_.firmware.clear();
+        // The firmware read before the loss stays the row's until the unit answers again.
+        const std::string firmwareBefore = report_.firmware;
         linkLost_ = false;
         Step("waiting for " + report_.device + " to come back");
         const WaitedOpen opened = OpenWhenPresent(*port_, report_.device, wait);
@@ -169,11 +170,27 @@ class UnitRun {
                                          ": " + OpenProblem(*opened.failure));
             return;
         }
-        report_.notes.push_back(std::string(kRetriedNote) + " (" + lost + ")");
-        Work();
+        report_.retried = std::string(kRetriedNote) + " (" + lost + ")";
+        report_.notes.push_back(report_.retried);
+        // Only the unit that was lost is written again: another one on the port hears nothing
+        // after its firmware is asked.
+        if (ReadFirmware() && SameUnitAsBefore(firmwareBefore)) {
+            Perform();
+        }
+        port_->Close();
         if (report_.outcome != Outcome::Ok) {
             report_.problem = std::string(kRetriedNote) + ": " + report_.problem;
         }
+    }
+
+    bool SameUnitAsBefore(const std::string& firmwareBefore) {
+        if (firmwareBefore.empty() || report_.firmware == firmwareBefore) {
+            return true;
+        }
+        Fail(Outcome::PortError, "another controller came back on the port (firmware " +
+                                     report_.firmware + "; the one lost had " + firmwareBefore +
+                                     "): nothing was written to it");
+        return false;
     }
 
     void Step(std::string text) {
