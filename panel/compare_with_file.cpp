@@ -219,6 +219,10 @@ void CDravixDlg::FinishSendSelected() {
     }
     compareWindow_->ShowStatus(
         SendOutcome(compare_.sentRows, compare_.noReply, compare_.sent, compare_.readBack));
+    if (Holds(compare_.sentRows, RecordByte::InputSelection) &&
+        !Holds(compare_.noReply, RecordByte::InputSelection)) {
+        LayOutForSourceSent(compare_.readBack, compare_.noReply.empty());
+    }
     compareWindow_->SetBusy(false);
 }
 

@@ -123,6 +123,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // input_mode.cpp
     void OnSelChangeInputSelection();
     void ApplyInputModeLayout();
+    // Single settings sent by the program (Compare's Send Selected) gave the unit another input
+    // source: the panel is laid out for it and shows `unit`, the unit's record as read around
+    // the write. Its values count as the controller's only when every row sent was read back.
+    void LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack);
 
     // reply_decoder.cpp
     void DecodeReply(const std::uint8_t* data, std::size_t count);

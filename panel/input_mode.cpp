@@ -297,6 +297,19 @@ void CDravixDlg::OnSelChangeInputSelection() {
     }
 }
 
+void CDravixDlg::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack) {
+    if (unit[protocol::RecordByte::InputSelection] == m_inputSelection) {
+        return;  // the layout shown is the unit's
+    }
+    // As a Get All reply shows a record: the layout, then every value in its list.
+    ShowConfiguration(unit);
+    if (allReadBack) {
+        m_valueMarks.ConfirmAll();
+    } else {
+        m_valueMarks.UnconfirmAll();
+    }
+}
+
 void CDravixDlg::ApplyInputModeLayout() {
     NoteInputMode();
     for (const int control : kEnabledBeforeLoad) {
