@@ -22,6 +22,7 @@
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/output_marks.h"
+#include "panel/return_check.h"
 #include "panel/value_marks.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -115,7 +116,15 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The device of the open port went away: the panel holds still and waits for it.
     void AwaitComeback(Comeback::Watch watch);
     // It came back: the panel as it was, its values and outputs in doubt, the firmware asked.
+    // Its controls come back once the firmware shows it is the unit that was lost.
     void ResumeAfterComeback();
+    // A well-formed firmware reply: on a port that came back, whether it is the same unit.
+    void FirmwareHeard(const std::string& firmware);
+    // The unit that came back is the one that was lost, or cannot be told apart from it: the
+    // panel goes on with it as before the loss.
+    void ContinueAfterReturn();
+    // Another controller answered on the port that came back: said, nothing more sent, closed.
+    void RefuseOtherUnit(const std::string& firmware);
     // It did not, or the user stopped waiting: the panel as a close leaves it; `tell` shows the
     // lost link's message.
     void FinishLostLink(bool tell);
@@ -402,6 +411,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::unique_ptr<Comeback> comeback_;
     // Which controls were enabled when the link was lost, to give them back on its return.
     std::vector<std::pair<int, bool>> heldControls_;
+    // Whether the unit that answers after a comeback is the one that was lost.
+    ReturnCheck returnCheck_;
     std::unique_ptr<PanelJournal> journal_;
     std::unique_ptr<HistoryWindow> historyWindow_;
 };

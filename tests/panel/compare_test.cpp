@@ -169,10 +169,9 @@ TEST_F(Compare, SendSelectedThatChangesTheInputSourceLaysThePanelOutForIt) {
     SendSelected(window);
 
     ASSERT_TRUE(WaitForFrames(before + 3));
-    EXPECT_THAT(FramesAfter(before),
-                ElementsAre(ShortFrame(protocol::CMD_GET_ALL, 0),
-                            ShortFrame(protocol::CMD_SET_INPUT_SELECTION, 0),
-                            ShortFrame(protocol::CMD_GET_INPUT_SELECTION, 0)));
+    EXPECT_THAT(FramesAfter(before), ElementsAre(ShortFrame(protocol::CMD_GET_ALL, 0),
+                                                 ShortFrame(protocol::CMD_SET_INPUT_SELECTION, 0),
+                                                 ShortFrame(protocol::CMD_GET_INPUT_SELECTION, 0)));
     EXPECT_EQ(window.MarkText(RecordByte::InputSelection), "confirmed");
     EXPECT_EQ(Dlg().m_inputSelection, 0);
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
