@@ -41,6 +41,10 @@ std::string FolderOf(std::string_view path) {
 
 // The words for a system error; empty for one that has none of its own here.
 std::string WordsForErrno(int osError, FileErrorCause cause, std::string_view path) {
+    // Where quotas have no error of their own, the quota's name is the full disk's.
+    if (osError == EDQUOT && EDQUOT != ENOSPC) {
+        return "This user's disk quota is used up.";
+    }
     switch (osError) {
         case ENOENT:
             // A missing folder on the way is reported as a bad path.
@@ -74,8 +78,6 @@ std::string WordsForErrno(int osError, FileErrorCause cause, std::string_view pa
             return "Another program holds a lock on the file.";
         case ENOSPC:
             return "The disk is full.";
-        case EDQUOT:
-            return "This user's disk quota is used up.";
         case EFBIG:
             return "The file would grow past the size this user may write.";
         default:
