@@ -209,6 +209,19 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
     EXPECT_EQ(other->Snapshot().record, AnalogFileRecord());
 }
 
+TEST_F(Subcommands, ReadSaveIntoAMissingFolderSaysTheCauseInWords) {
+    const auto saved = dir_.Path() / "gone" / "saved.QMT";
+    const CliRun read = RunTool(On({"read", "--save", saved.string(), "--results",
+                                    (dir_.Path() / "results.csv").string()}));
+    EXPECT_EQ(read.status, 5) << read.out << read.err;
+    const std::string words = "File could not be opened, cause 3: The folder \"" +
+                              saved.parent_path().string() + "\" does not exist.";
+    EXPECT_THAT(read.out, HasSubstr(saved.string() + ": " + words));
+    std::stringstream results;
+    results << std::ifstream(dir_.Path() / "results.csv").rdbuf();
+    EXPECT_THAT(results.str(), HasSubstr("cause 3: The folder "));
+}
+
 TEST_F(Subcommands, AThresholdPositionWithoutAnItemKeepsTheUnitsThresholdAndSaysSo) {
     // Both threshold lines hold the "no selection" value.
     const auto file = dir_.Write("fan.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n-1\n-1\n4\n");
