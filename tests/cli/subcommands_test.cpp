@@ -211,8 +211,8 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
 
 TEST_F(Subcommands, ReadSaveIntoAMissingFolderSaysTheCauseInWords) {
     const auto saved = dir_.Path() / "gone" / "saved.QMT";
-    const CliRun read = RunTool(On({"read", "--save", saved.string(), "--results",
-                                    (dir_.Path() / "results.csv").string()}));
+    const CliRun read = RunTool(On(
+        {"read", "--save", saved.string(), "--results", (dir_.Path() / "results.csv").string()}));
     EXPECT_EQ(read.status, 5) << read.out << read.err;
     const std::string words = "File could not be opened, cause 3: The folder \"" +
                               saved.parent_path().string() + "\" does not exist.";
