@@ -385,10 +385,10 @@ TEST_F(FailedSave, InAFolderWithoutWritePermissionReportsAccessDenied) {
         }
         SaveAsFile(target_);
     }
-    ExpectNothingChanged(CauseMessage(
-        5, "Permission denied: this user may not use " + Quoted(target_) +
-               "; the file and its folder " + Quoted(target_.parent_path()) +
-               " must allow it, or choose another place."));
+    ExpectNothingChanged(CauseMessage(5, "Permission denied: this user may not use " +
+                                             Quoted(target_) + "; the file and its folder " +
+                                             Quoted(target_.parent_path()) +
+                                             " must allow it, or choose another place."));
 }
 
 TEST_F(FailedSave, OpeningAFileThisUserMayNotReadSaysPermissionDenied) {
@@ -680,9 +680,7 @@ const OpenFailureCase kOpenFailureCases[] = {
      }},
     // This process's own memory reads as a regular file whose first read fails.
     {"ReadFails",
-     [](const fs::path&) {
-         return CauseMessage(1, "The disk reported an input/output error.");
-     },
+     [](const fs::path&) { return CauseMessage(1, "The disk reported an input/output error."); },
      [](const fs::path& dir) {
          fs::create_symlink("/proc/self/mem", dir / "memory.QMT");
          return dir / "memory.QMT";
