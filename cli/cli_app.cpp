@@ -19,6 +19,7 @@
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
 #include "cli/report.h"
+#include "cli/since_time.h"
 #include "cli/unit_job.h"
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
@@ -160,9 +161,7 @@ std::optional<UsageError> LoadFile(Job& job) {
     switch (read.outcome) {
         case config_file::ReadOutcome::OpenFailed:
         case config_file::ReadOutcome::ReadFailed: {
-            std::string text = config_file::FileErrorMessage(read.status.cause);
-            text.pop_back();  // the message's own line end
-            return UsageError{job.file + ": " + text};
+            return UsageError{job.file + ": " + config_file::FileErrorLine(read.status, job.file)};
         }
         case config_file::ReadOutcome::WrongExtension:
             return UsageError{job.file + ": " + std::string(config_file::kErrorOpeningFile) +
@@ -302,12 +301,14 @@ std::string OrDash(const std::string& text) {
     return text.empty() ? "-" : text;
 }
 
-int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams& streams) {
+// since: the --since moment in the form the journal's times take, empty for all entries.
+int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since,
+                const CliStreams& streams) {
     journal::Query query;
     if (!a.ports.empty()) {
         query.port = a.ports.front();
     }
-    query.since = a.since;
+    query.since = std::move(since);
     std::string error;
     const auto entries = journal.List(query, error);
     if (!error.empty()) {
@@ -423,7 +424,8 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         auto* command = app.add_subcommand(
             std::string(subcommand.name),
             std::string(subcommand.help) +
-                (subcommand.namesParameters ? ParameterNames(true) : std::string()));
+                (subcommand.namesParameters ? ParameterNames(true) : std::string()) +
+                (subcommand.moreHelp != nullptr ? subcommand.moreHelp() : std::string()));
         for (const auto& option : subcommand.options) {
             Add(*command, option, a);
         }
@@ -449,6 +451,15 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     if (name == "ports") {
         return ListPorts(streams, discovery, a.json);
     }
+    // Entries' times are compared as times: the moment asked for takes their form.
+    std::string since;
+    if (!a.since.empty()) {
+        const auto moment = ParseSinceTime(a.since);
+        if (!moment) {
+            return Usage(streams, "--since: '" + a.since + "' is not " + std::string(kSinceForms));
+        }
+        since = journal::UtcText(*moment);
+    }
     auto opened = OpenJournal(a, streams);
     if (const auto* error = std::get_if<UsageError>(&opened)) {
         return Usage(streams, error->message);
@@ -458,7 +469,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         if (!journal) {
             return Usage(streams, "history reads the journal, and this run keeps none (--journal none, or a build without one)");
         }
-        return ShowHistory(*journal, a, streams);
+        return ShowHistory(*journal, a, std::move(since), streams);
     }
     if (a.ports.empty()) {
         return Usage(streams, "--port is required: the unit's port (COMn, a path or a by-id name)");

@@ -248,7 +248,7 @@ std::string ResultsFile::Append(const ResolvedPort& port, const Job& job, const 
         CsvField(port.adapterSerial) + ',' + CsvField(report.firmware) + ',' +
         CsvField(SubcommandName(job.subcommand)) + ',' + CsvField(job.file) + ',' +
         CsvField(OutcomeName(report.outcome)) + ',' + CsvField(DifferencesText(job, report)) + ',' +
-        CsvField(report.problem) + '\n';
+        CsvField(report.problem.empty() ? report.retried : report.problem) + '\n';
     std::lock_guard lock(mutex_);
     const ssize_t written = ::write(fd_.Get(), row.data(), row.size());
     if (written == static_cast<ssize_t>(row.size())) {

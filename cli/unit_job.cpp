@@ -14,6 +14,7 @@
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
+#include "protocol/motor_speed.h"
 #include "protocol/reply_reader.h"
 #include "protocol/set_all_check.h"
 #include "protocol/value_lists.h"
@@ -160,8 +161,9 @@ class UnitRun {
         report_.problem.clear();
         report_.differences.clear();
         report_.notes.clear();
-        firmware_.Forget();
-        report_.firmware.clear();
+        // The firmware read before the loss stays the row's until the unit answers again.
+        const std::string firmwareBefore = report_.firmware;
+        firmware_.Forget();  // the unit that answers next names the entries' firmware
         linkLost_ = false;
         Step("waiting for " + report_.device + " to come back");
         const WaitedOpen opened = OpenWhenPresent(*port_, report_.device, wait);
@@ -170,11 +172,27 @@ class UnitRun {
                                          ": " + OpenProblem(*opened.failure));
             return;
         }
-        report_.notes.push_back(std::string(kRetriedNote) + " (" + lost + ")");
-        Work();
+        report_.retried = std::string(kRetriedNote) + " (" + lost + ")";
+        report_.notes.push_back(report_.retried);
+        // Only the unit that was lost is written again: another one on the port hears nothing
+        // after its firmware is asked.
+        if (ReadFirmware() && SameUnitAsBefore(firmwareBefore)) {
+            Perform();
+        }
+        port_->Close();
         if (report_.outcome != Outcome::Ok) {
             report_.problem = std::string(kRetriedNote) + ": " + report_.problem;
         }
+    }
+
+    bool SameUnitAsBefore(const std::string& firmwareBefore) {
+        if (firmwareBefore.empty() || report_.firmware == firmwareBefore) {
+            return true;
+        }
+        Fail(Outcome::PortError, "another controller came back on the port (firmware " +
+                                     report_.firmware + "; the one lost had " + firmwareBefore +
+                                     "): nothing was written to it");
+        return false;
     }
 
     void Step(std::string text) {
@@ -274,7 +292,7 @@ class UnitRun {
             case Subcommand::Relay:
                 return Output(protocol::CMD_SET_AUX_RELAY, "switching the relay");
             case Subcommand::Motor:
-                return Output(protocol::CMD_SET_MOTOR_SPEED, "setting the motor speed");
+                return Motor();
             case Subcommand::UseSensor:
                 return Output(protocol::CMD_SET_USE_SENSOR, "setting Use Sensor");
         }
@@ -296,11 +314,8 @@ class UnitRun {
         Step("saving " + job_.file);
         const auto saved = config_file::SaveConfigFile(job_.file, FileValuesFor(*record));
         if (saved.outcome != config_file::SaveOutcome::Saved) {
-            std::string text = config_file::FileErrorMessage(saved.status.cause);
-            if (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-            }
-            Fail(Outcome::FileError, job_.file + ": " + text);
+            Fail(Outcome::FileError,
+                 job_.file + ": " + config_file::FileErrorLine(saved.status, job_.file));
         }
     }
 
@@ -505,6 +520,24 @@ class UnitRun {
                 return;
             }
         }
+    }
+
+    // Only a speed the slider offers in the unit's input mode is sent.
+    void Motor() {
+        const auto inputSelection = GetValue(ViewOf(RecordByte::InputSelection));
+        if (!inputSelection) {
+            return;
+        }
+        const protocol::MotorSpeedRange range =
+            protocol::MotorSpeedRangeOf(protocol::ModeOf(*inputSelection));
+        if (!range.Holds(job_.value)) {
+            Fail(Outcome::Mismatch, "motor " + std::to_string(job_.value) + " is outside the " +
+                                        ModeName(*inputSelection) + " input's motor speed range, " +
+                                        protocol::MotorSpeedRangeText(range) +
+                                        "; nothing was sent");
+            return;
+        }
+        Output(protocol::CMD_SET_MOTOR_SPEED, "setting the motor speed");
     }
 
     void Output(std::uint8_t code, std::string_view what) {

@@ -96,6 +96,8 @@ struct UnitReport {
     std::vector<Difference> differences;
     std::vector<NamedValue> values;  // read, get, set: what the controller holds
     std::vector<std::string> notes;  // things a technician should know even when all is ok
+    // The write was run again once its lost port came back: why, as the notes say it.
+    std::string retried;
     std::optional<protocol::ConfigRecord> record;  // read
 };
 

@@ -1,5 +1,7 @@
 #include "cli/usage.h"
 
+#include "protocol/motor_speed.h"
+
 namespace fancfg::cli {
 namespace {
 
@@ -50,7 +52,10 @@ constexpr std::array kReadOptions{
 };
 
 constexpr std::array kHistoryOptions{
-    OptionEntry{"--since", "DATE", "only entries from this UTC date or time on", &A::since},
+    OptionEntry{"--since", "TIME",
+                "only entries from this moment on: a date (2027-01-03, from midnight UTC) or an "
+                "ISO 8601 time (2027-01-03T14:30, UTC unless it names a zone: Z, +01:00)",
+                &A::since},
     OptionEntry{"--raw", "", "each record as its 30 hex digits instead of in words", &A::raw},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
 };
@@ -81,8 +86,20 @@ constexpr std::array kStateArgument{
 };
 
 constexpr std::array kSpeedArgument{
-    OptionEntry{"SPEED", "", "the slider position", &A::speed, Check::Range, 0, 220},
+    OptionEntry{"SPEED", "", "the slider position", &A::speed, Check::Range,
+                protocol::WidestMotorSpeedRange().lowest,
+                protocol::WidestMotorSpeedRange().highest},
 };
+
+// The slider's ranges, by input mode, as the panel lays them out.
+std::string MotorSpeedRangesHelp() {
+    using protocol::InputMode;
+    return protocol::MotorSpeedRangeText(protocol::MotorSpeedRangeOf(InputMode::AnalogSensor)) +
+           " for the Analog Sensor input, " +
+           protocol::MotorSpeedRangeText(protocol::MotorSpeedRangeOf(InputMode::Pwm)) +
+           " for PWM and CAN; a SPEED outside the range of the unit's input mode is refused "
+           "before it is sent";
+}
 
 constexpr std::array kSubcommands{
     SubcommandEntry{"ports", "list the serial devices present", kNoOptions},
@@ -108,10 +125,8 @@ constexpr std::array kSubcommands{
                     "text (\"1.0s\", \"110 degrees\", \"Yes\") or its position in the list",
                     kParameterAndValue},
     SubcommandEntry{"relay", "switch the auxiliary relay", kStateArgument},
-    SubcommandEntry{"motor",
-                    "drive the motor at SPEED: 70 to 220 (degrees F) for the Analog Sensor input, "
-                    "0 to 100 (percent) for PWM, as the panel's slider",
-                    kSpeedArgument},
+    SubcommandEntry{"motor", "drive the motor at SPEED, as the panel's slider: ", kSpeedArgument,
+                    false, &MotorSpeedRangesHelp},
     SubcommandEntry{"use-sensor",
                     "on: the controller follows its sensor; off: the motor speed drives it",
                     kStateArgument},

@@ -105,6 +105,8 @@ struct SubcommandEntry {
     std::span<const OptionEntry> options;  // its own options and arguments, in order
     // The help goes on with the names of the parameters that get and set take.
     bool namesParameters = false;
+    // The help goes on with this text, made from rules kept elsewhere; null: nothing more.
+    std::string (*moreHelp)() = nullptr;
 };
 
 // The options that come before or after any subcommand.

@@ -42,4 +42,15 @@ inline constexpr std::string_view kErrorOpeningFile = "Error Opening File";
 // "File could not be opened, cause %d\n" for the cause, line feed included.
 std::string FileErrorMessage(FileErrorCause cause);
 
+// What the technician can act on, in words: from the system error when there is one ("The file
+// does not exist.", "Permission denied: ..."), else from the cause. `path` is the file the
+// operation was about.
+std::string FileErrorCauseWords(const FileStatus& status, std::string_view path);
+
+// The message of a failed file operation: the line above, then the cause in words below it.
+std::string FileErrorMessage(const FileStatus& status, std::string_view path);
+// The same on one line ("..., cause 2: The file does not exist."), for a terminal's report or a
+// results row.
+std::string FileErrorLine(const FileStatus& status, std::string_view path);
+
 }  // namespace fancfg::config_file

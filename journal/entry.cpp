@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
 namespace fancfg::journal {
@@ -49,19 +48,23 @@ std::optional<EntryKind> ParseKind(std::string_view name) {
     return std::nullopt;
 }
 
-std::string UtcNow() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            now.time_since_epoch())
-                            .count() %
-                        1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
+std::string UtcText(std::chrono::sys_time<std::chrono::milliseconds> when) {
+    using namespace std::chrono;
+    const sys_days day = floor<days>(when);
+    const year_month_day date(day);
+    const hh_mm_ss<milliseconds> time(when - day);
     std::array<char, 32> text{};
-    const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text.data() + length, text.size() - length, ".%03dZ", static_cast<int>(millis));
+    std::snprintf(text.data(), text.size(), "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()),
+                  static_cast<int>(time.subseconds().count()));
     return text.data();
+}
+
+std::string UtcNow() {
+    return UtcText(std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
 }
 
 std::string RecordHex(const protocol::ConfigRecord& record) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,7 +53,10 @@ struct StoredEntry {
     Entry entry;
 };
 
-// Now, in the form entries carry.
+// A moment in the form entries carry ("2027-01-03T14:30:05.250Z"): one width for every time, so
+// that times compare as their texts do.
+std::string UtcText(std::chrono::sys_time<std::chrono::milliseconds> when);
+// Now, in that form.
 std::string UtcNow();
 
 // A record as 30 lower-case hex digits, and back; nullopt for anything else.

@@ -32,9 +32,14 @@ Comeback::Comeback(ComebackTiming timing, std::function<void()> attempt,
     });
     QObject::connect(&retry_, &QTimer::timeout, [this] {
         if (state_ == State::Waiting) {
-            Attempt();
+            RetryDue();
         }
     });
+}
+
+void Comeback::Opened(std::string path) {
+    openPath_ = std::move(path);
+    listedWhileOpen_ = Lists(openPath_, lastReading_);
 }
 
 void Comeback::Begin(std::string path, Watch watch) {
@@ -48,13 +53,18 @@ void Comeback::Begin(std::string path, Watch watch) {
     state_ = State::Waiting;
     // A server may answer again at once; a device that reset may be back before the loss was
     // even noticed, and then no more news comes.
-    if (watch_ == Watch::Probing || Lists(lastReading_)) {
+    if (watch_ == Watch::Probing || (watch_ == Watch::News && Lists(lastReading_))) {
         Attempt();
+    } else if (watch_ == Watch::Path) {
+        RetryDue();
     }
 }
 
 void Comeback::DevicesRead(const std::vector<port_discovery::SerialDevice>& devices) {
     lastReading_ = devices;
+    if (!openPath_.empty() && Lists(openPath_, devices)) {
+        listedWhileOpen_ = true;
+    }
     if (watch_ != Watch::News || !Active() || !Lists(devices)) {
         return;
     }
@@ -84,7 +94,7 @@ Comeback::Verdict Comeback::AttemptEnded(bool opened) {
     state_ = State::Waiting;
     if (std::exchange(seenDuringAttempt_, false)) {
         Attempt();
-    } else if (watch_ == Watch::Probing) {
+    } else if (watch_ != Watch::News) {
         RetryLater();
     }
     return Verdict::StillAway;
@@ -110,6 +120,15 @@ void Comeback::RetryLater() {
     nextRetry_ = std::min(nextRetry_ * 2, timing_.longestRetry);
 }
 
+void Comeback::RetryDue() {
+    std::error_code error;
+    if (watch_ == Watch::Path && !std::filesystem::exists(path_, error)) {
+        RetryLater();  // a link that leads nowhere yet, or no such name at all
+        return;
+    }
+    Attempt();
+}
+
 void Comeback::End() {
     state_ = State::Idle;
     window_.stop();
@@ -117,11 +136,16 @@ void Comeback::End() {
 }
 
 bool Comeback::Lists(const std::vector<port_discovery::SerialDevice>& devices) const {
+    return Lists(path_, devices);
+}
+
+bool Comeback::Lists(const std::string& path,
+                     const std::vector<port_discovery::SerialDevice>& devices) {
     // The same by-id name or node, or a link of the port's own (a name of the technician's
     // choosing) that leads to a device listed again.
-    const std::string target = Target(path_);
+    const std::string target = Target(path);
     return std::any_of(devices.begin(), devices.end(), [&](const auto& device) {
-        return device.name == path_ || device.devNode == path_ || device.byIdName == path_ ||
+        return device.name == path || device.devNode == path || device.byIdName == path ||
                (!target.empty() && device.devNode == target);
     });
 }

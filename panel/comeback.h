@@ -24,9 +24,11 @@ struct ComebackTiming {
 // Waits for the device of a lost link to come back and asks for it to be opened again. A local
 // device is tried whenever the device list (read again on each hot-plug event) shows it, and at
 // once if the last reading still does; a port on another machine is tried at once and then on a
-// bounded back-off. Nothing is opened on a guess: a device node's name may belong to another
-// device by the time it is tried. One attempt is under way at a time, and each one is quiet: the
-// device is expected to be away. Lives on the user-interface thread.
+// bounded back-off; a path the device list does not know (one the technician typed, such as the
+// link a simulator makes) is looked at on the same back-off and tried once it leads somewhere
+// again. A listed device is not opened on a guess: its node's name may belong to another device
+// by the time it is tried. One attempt is under way at a time, and each one is quiet: the device
+// is expected to be away. Lives on the user-interface thread.
 class Comeback {
   public:
     // What the end of an attempt means for the panel.
@@ -46,7 +48,14 @@ class Comeback {
     enum class Watch {
         News,     // a local device: the device list's readings say when it is back
         Probing,  // a port on another machine: it is tried on a back-off
+        Path,     // a path the device list does not know: tried once it exists again
     };
+    // The port just opened leads to `path`. From here on the device list's readings say whether
+    // it is a device the list knows.
+    void Opened(std::string path);
+    // Whether a reading since the port opened listed it: its return is then news, not a path
+    // that reappears.
+    bool DeviceListKnowsIt() const { return listedWhileOpen_; }
     // The link to `path` (the device path or network address the port name leads to) was lost.
     void Begin(std::string path, Watch watch);
     // A reading of the device list, whether or not a wait is on.
@@ -65,8 +74,12 @@ class Comeback {
     enum class State { Idle, Waiting, Attempting };
     void Attempt();
     void RetryLater();
+    // A retry is due: a path is tried only once it leads somewhere.
+    void RetryDue();
     void End();
     bool Lists(const std::vector<port_discovery::SerialDevice>& devices) const;
+    static bool Lists(const std::string& path,
+                      const std::vector<port_discovery::SerialDevice>& devices);
 
     ComebackTiming timing_;
     std::function<void()> attempt_;
@@ -75,6 +88,9 @@ class Comeback {
     std::string path_;
     Watch watch_ = Watch::News;
     std::vector<port_discovery::SerialDevice> lastReading_;
+    // The path of the port that is open, and whether the device list has listed it.
+    std::string openPath_;
+    bool listedWhileOpen_ = false;
     // News that the device is there arrived while an attempt was under way.
     bool seenDuringAttempt_ = false;
     bool expired_ = false;

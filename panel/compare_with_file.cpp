@@ -94,7 +94,7 @@ void CDravixDlg::OnCompareWithFile() {
     switch (read.outcome) {
         case config_file::ReadOutcome::OpenFailed:
         case config_file::ReadOutcome::ReadFailed:
-            messages_.ShowMessage(config_file::FileErrorMessage(read.status.cause));
+            messages_.ShowMessage(config_file::FileErrorMessage(read.status, *path));
             return;
         case config_file::ReadOutcome::WrongExtension:
             messages_.ShowMessage(config_file::kErrorOpeningFile);
@@ -220,6 +220,10 @@ void CDravixDlg::FinishSendSelected() {
     }
     compareWindow_->ShowStatus(
         SendOutcome(compare_.sentRows, compare_.noReply, compare_.sent, compare_.readBack));
+    if (Holds(compare_.sentRows, RecordByte::InputSelection) &&
+        !Holds(compare_.noReply, RecordByte::InputSelection)) {
+        LayOutForSourceSent(compare_.readBack, compare_.noReply.empty());
+    }
     compareWindow_->SetBusy(false);
 }
 

@@ -26,6 +26,8 @@ constexpr std::string_view kCloseFailedStatus = " close failed";
 constexpr std::string_view kLinkLostStatus = " connection lost";
 constexpr std::string_view kAwaitingStatus = ": connection lost, waiting for it to come back";
 constexpr std::string_view kReconnectedStatus = ": reconnected";
+constexpr std::string_view kCheckingUnitStatus =
+    ": reconnected, checking that it is the same controller";
 
 // Switched on by EnablePanel after its rows, in this order.
 constexpr std::array kEnabledOnOpen{
@@ -150,6 +152,10 @@ void CDravixDlg::HandlePortOpened(int opened) {
     const std::string status =
         remote ? port + ": " + serial::ConnectedText(*remote) : port + std::string(kOpenedStatus);
     m_portOpen = 1;
+    returnCheck_.Reset();  // a new connection: whichever unit answers is the one meant
+    if (comeback_) {
+        comeback_->Opened(options_.serial.portNames.Resolve(port));
+    }
     m_auxRelayOnSent = 0;  // nothing this connection has sent drives an output yet
     m_sliderDrivesMotor = 0;
     m_outputMarks.Clear();
@@ -183,7 +189,10 @@ void CDravixDlg::HandlePortClosed(int closed) {
         if (serial::IsNetworkPortName(path)) {
             AwaitComeback(Comeback::Watch::Probing);
         } else if (options_.portDiscovery != nullptr) {
-            AwaitComeback(Comeback::Watch::News);
+            // A path the list never showed (typed, or a link of the technician's own) has no
+            // news to wait for: its name coming back is what says so.
+            AwaitComeback(comeback_->DeviceListKnowsIt() ? Comeback::Watch::News
+                                                         : Comeback::Watch::Path);
         } else {
             FinishLostLink(true);
         }
@@ -195,6 +204,8 @@ void CDravixDlg::HandlePortClosed(int closed) {
         port + std::string(closed == serial::CSerialIO::kPortClosedLinkLost ? kLinkLostStatus
                                                                             : kClosedStatus);
     m_portOpen = 0;
+    returnCheck_.Reset();
+    heldControls_.clear();
     m_btnOpen.SetText(kOpenCaption);
     earlierValues_ = ShownValues();  // before the close clears the rows
     DisablePanel();
@@ -207,16 +218,24 @@ void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
     // Nothing can be sent meanwhile, but what the panel shows stays: the technician's values
     // and the layout they belong to come back with the device.
     m_portOpen = 0;
-    heldControls_.clear();
-    const auto hold = [this](int control) {
-        heldControls_.emplace_back(control, IsControlEnabled(control));
-        EnableControl(control, false);
-    };
-    for (const int control : kDisabledOnClose) {
-        hold(control);
-    }
-    for (const int control : kDisabledAfterClose) {
-        hold(control);
+    // Lost again before the unit said which one it is: what it held before the first loss is
+    // still what comes back.
+    if (!returnCheck_.Pending()) {
+        heldControls_.clear();
+        const auto hold = [this](int control) {
+            heldControls_.emplace_back(control, IsControlEnabled(control));
+            EnableControl(control, false);
+        };
+        for (const int control : kDisabledOnClose) {
+            hold(control);
+        }
+        for (const int control : kDisabledAfterClose) {
+            hold(control);
+        }
+    } else {
+        for (const auto& [control, enabled] : heldControls_) {
+            EnableControl(control, false);
+        }
     }
     const std::string port = link_.PortName();
     m_txtStatus.SetText(port + std::string(kAwaitingStatus));
@@ -225,22 +244,64 @@ void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
 
 void CDravixDlg::ResumeAfterComeback() {
     m_portOpen = 1;
-    for (const auto& [control, enabled] : heldControls_) {
-        EnableControl(control, enabled);
-    }
-    heldControls_.clear();
     // The controller may have reset: none of the values shown is known to be its own, and
     // neither are its outputs, which are not driven again until the user says so.
     m_valueMarks.UnconfirmAll();
     m_outputMarks.MarkUnknown();
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
     unitFirmware_.Forget();  // it may be another unit now
+    // Another unit may be on the port now: until its firmware says it is the one that was lost,
+    // the controls stay held and nothing but the firmware can be asked.
+    const bool check = returnCheck_.Returned();
+    if (check) {
+        EnableControl(id::kGetFirmwareVersion, true);
+    }
     SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
+    if (check) {
+        m_txtStatus.SetText(link_.PortName() + std::string(kCheckingUnitStatus));
+        return;
+    }
+    ContinueAfterReturn();
+}
+
+void CDravixDlg::FirmwareHeard(const std::string& firmware) {
+    switch (returnCheck_.Heard(firmware)) {
+        case ReturnCheck::Verdict::NotAwaited:
+            return;
+        case ReturnCheck::Verdict::SameUnit:
+            ContinueAfterReturn();
+            return;
+        case ReturnCheck::Verdict::OtherUnit:
+            RefuseOtherUnit(firmware);
+            return;
+    }
+}
+
+void CDravixDlg::ContinueAfterReturn() {
+    for (const auto& [control, enabled] : heldControls_) {
+        EnableControl(control, enabled);
+    }
+    heldControls_.clear();
     m_txtStatus.SetText(link_.PortName() + std::string(kReconnectedStatus));
+}
+
+void CDravixDlg::RefuseOtherUnit(const std::string& firmware) {
+    const std::string port = link_.PortName();
+    // The controls stay off and the check stays open until the port is closed: nothing more
+    // goes to this unit, not even a request the user could still raise.
+    EnableControl(id::kGetFirmwareVersion, false);
+    link_.RequestClose();
+    const std::string lost = returnCheck_.Known();
+    messages_.ShowMessage(port +
+                          ": another controller answered when the port came back (firmware " +
+                          firmware + "; the one that was lost had " + lost +
+                          "). Only its firmware was asked; nothing else was sent to it, and the "
+                          "port is closed. Open the port again to work with this controller.");
 }
 
 void CDravixDlg::FinishLostLink(bool tell) {
     heldControls_.clear();
+    returnCheck_.Reset();
     m_portOpen = 0;
     m_btnOpen.SetText(kOpenCaption);
     DisablePanel();

@@ -201,6 +201,10 @@ bool CDravixDlg::SendCommand(std::uint8_t code, std::uint8_t value, serial::Repl
 }
 
 bool CDravixDlg::SendFrame(const protocol::CommandFrame& frame, serial::ReplaceKey replaceKey) {
+    // Until the unit on a port that came back has said which one it is, only that is asked.
+    if (returnCheck_.Pending() && frame.Code() != protocol::CMD_GET_FIRMWARE_VERSION) {
+        return false;
+    }
     if (link_.RequestWrite(frame.bytes(), replaceKey) == serial::WriteAccepted::Refused) {
         messages_.ShowMessage(kMsgTooManyRequests);
         return false;

@@ -23,6 +23,7 @@
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/output_marks.h"
+#include "panel/return_check.h"
 #include "panel/value_marks.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -116,7 +117,15 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The device of the open port went away: the panel holds still and waits for it.
     void AwaitComeback(Comeback::Watch watch);
     // It came back: the panel as it was, its values and outputs in doubt, the firmware asked.
+    // Its controls come back once the firmware shows it is the unit that was lost.
     void ResumeAfterComeback();
+    // A well-formed firmware reply: on a port that came back, whether it is the same unit.
+    void FirmwareHeard(const std::string& firmware);
+    // The unit that came back is the one that was lost, or cannot be told apart from it: the
+    // panel goes on with it as before the loss.
+    void ContinueAfterReturn();
+    // Another controller answered on the port that came back: said, nothing more sent, closed.
+    void RefuseOtherUnit(const std::string& firmware);
     // It did not, or the user stopped waiting: the panel as a close leaves it; `tell` shows the
     // lost link's message.
     void FinishLostLink(bool tell);
@@ -124,6 +133,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // input_mode.cpp
     void OnSelChangeInputSelection();
     void ApplyInputModeLayout();
+    // Single settings sent by the program (Compare's Send Selected) gave the unit another input
+    // source: the panel is laid out for it and shows `unit`, the unit's record as read around
+    // the write. Its values count as the controller's only when every row sent was read back.
+    void LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack);
 
     // reply_decoder.cpp
     void DecodeReply(const std::uint8_t* data, std::size_t count);
@@ -207,7 +220,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // not written (cancelled, or the user has been told why).
     bool SaveRecordAsFile(const protocol::ConfigRecord& record);
     void LayOutLoadedValues(bool thresholdsAsPositions);
-    bool ReportSave(const config_file::SaveResult& saved);
+    bool ReportSave(const config_file::SaveResult& saved, const std::string& path);
 
     // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
     // waiting; the user has been told) and will not be sent.
@@ -410,6 +423,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::unique_ptr<Comeback> comeback_;
     // Which controls were enabled when the link was lost, to give them back on its return.
     std::vector<std::pair<int, bool>> heldControls_;
+    // Whether the unit that answers after a comeback is the one that was lost.
+    ReturnCheck returnCheck_;
     std::unique_ptr<PanelJournal> journal_;
     std::unique_ptr<HistoryWindow> historyWindow_;
 };

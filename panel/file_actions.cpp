@@ -144,16 +144,17 @@ bool CDravixDlg::SaveRecordAsFile(const protocol::ConfigRecord& record) {
     if (!path) {
         return false;
     }
-    return ReportSave(config_file::SaveConfigFile(*path, config_file::FileValuesFor(record)));
+    return ReportSave(config_file::SaveConfigFile(*path, config_file::FileValuesFor(record)),
+                      *path);
 }
 
-bool CDravixDlg::ReportSave(const config_file::SaveResult& saved) {
+bool CDravixDlg::ReportSave(const config_file::SaveResult& saved, const std::string& path) {
     switch (saved.outcome) {
         case config_file::SaveOutcome::WrongExtension:
             messages_.ShowMessage(config_file::kNotSavedWithoutExtension);
             return false;  // nothing written
         case config_file::SaveOutcome::Failed:
-            messages_.ShowMessage(config_file::FileErrorMessage(saved.status.cause));
+            messages_.ShowMessage(config_file::FileErrorMessage(saved.status, path));
             return false;
         case config_file::SaveOutcome::Saved:
             break;
@@ -170,7 +171,7 @@ void CDravixDlg::OnOpenFile() {
     const config_file::ReadResult read = config_file::ReadConfigFile(*path);
     switch (read.outcome) {
         case config_file::ReadOutcome::OpenFailed:
-            messages_.ShowMessage(config_file::FileErrorMessage(read.status.cause));
+            messages_.ShowMessage(config_file::FileErrorMessage(read.status, *path));
             return;
         case config_file::ReadOutcome::WrongExtension:
             messages_.ShowMessage(config_file::kErrorOpeningFile);
@@ -221,7 +222,7 @@ void CDravixDlg::OnOpenFile() {
 
     if (read.outcome == config_file::ReadOutcome::ReadFailed) {
         // What was read before the failure stays; the panel is not laid out from a part file.
-        messages_.ShowMessage(config_file::FileErrorMessage(read.status.cause));
+        messages_.ShowMessage(config_file::FileErrorMessage(read.status, *path));
         return;
     }
 
@@ -245,6 +246,11 @@ void CDravixDlg::OnSaveAsFile() {
     const std::optional<std::string> path =
         fileDialogs_.ChooseSaveFile(this, kFilterName, kSuffix, kInitialSaveName);
     if (!path) {
+        return;
+    }
+    // A name the save would refuse is said before anything is asked about the values.
+    if (!config_file::HasConfigExtension(*path)) {
+        messages_.ShowMessage(config_file::kNotSavedWithoutExtension);
         return;
     }
 
@@ -273,7 +279,7 @@ void CDravixDlg::OnSaveAsFile() {
         return;
     }
 
-    if (!ReportSave(config_file::SaveConfigFile(*path, values))) {
+    if (!ReportSave(config_file::SaveConfigFile(*path, values), *path)) {
         return;
     }
 

@@ -11,6 +11,7 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel/motor_speed_text.h"
+#include "protocol/motor_speed.h"
 #include "protocol/parameter_table.h"
 #include "protocol/value_lists.h"
 
@@ -90,8 +91,8 @@ struct RowLayout {
     bool blankItem = false;
 };
 
+// The slider's range is the mode's (protocol/motor_speed.h).
 struct SliderLayout {
-    std::optional<std::pair<int, int>> range;  // nothing: the range stays as it is
     int position;
     int shownValue;
     std::string_view unit;
@@ -107,7 +108,7 @@ struct SourceLayout {
 
 constexpr SourceLayout kAnalogSensorLayout{
     protocol::InputMode::AnalogSensor,
-    {std::pair{70, 220}, 70, 70, " degrees F"},
+    {70, 70, " degrees F"},
     {{
         {&kAnalogSelectionRow, Enabled::ByMode, List::Fill, 0},
         {&kPwmInputFrequencyRow, Enabled::ByMode, List::Empty},
@@ -125,7 +126,7 @@ constexpr SourceLayout kAnalogSensorLayout{
 
 constexpr SourceLayout kPwmLayout{
     protocol::InputMode::Pwm,
-    {std::pair{0, 100}, 0, 0, " Percent "},
+    {0, 0, " Percent "},
     {{
         {&kAnalogSelectionRow, Enabled::ByMode, List::Empty},
         {&kPwmInputFrequencyRow, Enabled::ByMode, List::Fill, 1, &CDravixDlg::m_pwmInputFreqSel},
@@ -143,7 +144,7 @@ constexpr SourceLayout kPwmLayout{
 // Any source but 0 and 1, including "nothing selected".
 constexpr SourceLayout kCanLayout{
     protocol::InputMode::Can,
-    {std::nullopt, 200, 0, " PSI  "},
+    {200, 0, " PSI  "},
     {{
         {&kAnalogSelectionRow, Enabled::ByMode, List::Keep},
         {&kPwmInputFrequencyRow, Enabled::ByMode, List::Keep},
@@ -211,8 +212,8 @@ enum class Purpose { UserChoice, LoadedConfiguration };
 // defaults and records them in their mirrors; for a loaded configuration it selects nothing.
 void LayOut(CDravixDlg& dlg, const SourceLayout& layout, Purpose purpose) {
     const SliderLayout& slider = layout.slider;
-    if (slider.range) {
-        dlg.m_sldMotorSpeed.SetRange(slider.range->first, slider.range->second);
+    if (const auto range = protocol::SliderRangeOf(layout.mode)) {
+        dlg.m_sldMotorSpeed.SetRange(range->lowest, range->highest);
     }
     dlg.m_sldMotorSpeed.SetPos(slider.position);
     dlg.m_motorSpeedText = MotorSpeedText(slider.shownValue, slider.unit);
@@ -293,6 +294,19 @@ void CDravixDlg::OnSelChangeInputSelection() {
             m_valueMarks.Confirm(id::kInputSelection);
         }
         BusyPause();
+    }
+}
+
+void CDravixDlg::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack) {
+    if (unit[protocol::RecordByte::InputSelection] == m_inputSelection) {
+        return;  // the layout shown is the unit's
+    }
+    // As a Get All reply shows a record: the layout, then every value in its list.
+    ShowConfiguration(unit);
+    if (allReadBack) {
+        m_valueMarks.ConfirmAll();
+    } else {
+        m_valueMarks.UnconfirmAll();
     }
 }
 

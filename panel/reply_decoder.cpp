@@ -226,6 +226,9 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
         case protocol::CMD_GET_FIRMWARE_VERSION:
             m_txtFirmwareVersion.SetText(reply.frame.FirmwareText());
             unitFirmware_.Heard(reply);
+            if (reply.framedLength) {  // a reading taken from noise says nothing of the unit
+                FirmwareHeard(reply.frame.FirmwareText());
+            }
             break;
         case protocol::CMD_GET_ALL:
             if (setAll_.stage == SetAllStage::ReadingUnit) {

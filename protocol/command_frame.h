@@ -16,6 +16,7 @@ class CommandFrame {
     static constexpr std::size_t kShortSize = 8;
     static constexpr std::size_t kSetAllSize = 22;
     static constexpr std::uint8_t kStartByte = 0x3E;
+    static constexpr std::size_t kCodeAt = 5;
 
     static CommandFrame Short(std::uint8_t node, std::uint8_t code, std::uint8_t value);
     static CommandFrame SetAll(std::uint8_t node, const ConfigRecord& record);
@@ -23,6 +24,7 @@ class CommandFrame {
     std::span<const std::uint8_t> bytes() const { return {bytes_.data(), size_}; }
     std::size_t size() const { return size_; }
     const std::uint8_t* data() const { return bytes_.data(); }
+    std::uint8_t Code() const { return bytes_[kCodeAt]; }
 
   private:
     CommandFrame(std::uint8_t node, std::uint8_t code, std::span<const std::uint8_t> payload);

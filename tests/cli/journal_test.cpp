@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "cli/since_time.h"
 #include "cli_fixture.h"
 #include "journal/entry.h"
 #include "protocol/commands.h"
@@ -133,6 +135,49 @@ TEST_F(CliJournal, ReadsAreRecordedAndHistoryFiltersByPortAndDate) {
     ASSERT_EQ(text.size(), 2u);
     EXPECT_THAT(text[1], HasSubstr("\tread\t"));
     EXPECT_THAT(text[1], HasSubstr(journal::RecordHex(unit_->Snapshot().record)));
+}
+
+// --since names a moment, whatever form it takes: an entry's own time with a space or a zone
+// still finds it, one millisecond later does not.
+TEST_F(CliJournal, HistorySinceComparesTimesAsTimes) {
+    ASSERT_EQ(Run({"read"}).status, 0);
+    const auto listed = Lines(Run({"history", "--json"}, false).out);
+    ASSERT_EQ(listed.size(), 1u);
+    const std::size_t at = listed[0].find("\"time\":\"") + 8;
+    const auto when = ParseSinceTime(listed[0].substr(at, listed[0].find('"', at) - at));
+    ASSERT_TRUE(when) << listed[0];
+    // The same moment as a technician may write it: a space for the T, or another zone.
+    using Form = std::string (*)(SinceTime);
+    const Form spaced = [](SinceTime moment) {
+        std::string text = journal::UtcText(moment);
+        text[10] = ' ';
+        return text;
+    };
+    const Form inZonePlusOne = [](SinceTime moment) {
+        std::string text = journal::UtcText(moment + std::chrono::hours(1));
+        text.back() = '+';
+        return text + "01:00";
+    };
+    constexpr std::chrono::milliseconds kLater{1};
+    for (const Form form : {spaced, inZonePlusOne}) {
+        const CliRun same = Run({"history", "--since", form(*when)}, false);
+        EXPECT_EQ(same.status, 0) << same.err;
+        EXPECT_EQ(Lines(same.out).size(), 1u) << form(*when);
+        const CliRun later = Run({"history", "--since", form(*when + kLater)}, false);
+        EXPECT_EQ(later.status, 0) << later.err;
+        EXPECT_EQ(Lines(later.out).size(), 0u) << form(*when + kLater) << "\n" << later.out;
+    }
+}
+
+TEST_F(CliJournal, HistorySinceRefusesWhatIsNotADateOrTime) {
+    ASSERT_EQ(Run({"read"}).status, 0);
+    for (const char* text :
+         {"yesterday", "2027-13-45", "2027-02-30", "2027-01-03T25:00", "3 Jan"}) {
+        const CliRun run = Run({"history", "--since", text}, false);
+        EXPECT_EQ(run.status, 2) << text;
+        EXPECT_EQ(run.out, "") << text;
+        EXPECT_THAT(run.err, HasSubstr("--since: '" + std::string(text) + "' is not a date"));
+    }
 }
 
 TEST_F(CliJournal, AJournalThatCannotBeWrittenIsSaidOnceAndDoesNotStopTheWrite) {

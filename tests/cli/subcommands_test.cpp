@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"empty_line.QMT", "1\n\n0\n", "line 2 is not a number"},
                       BadFileCase{"trailing.QMT", "1\n0\n2\n2\n1\n1\n1\n3x\n", "line 8 is not"},
                       BadFileCase{"small.qmt", "1\n", "Error Opening File"},
-                      BadFileCase{"missing.QMT", nullptr, "cause 2"},
+                      BadFileCase{"missing.QMT", nullptr, "cause 2: The file does not exist."},
                       BadFileCase{"empty.QMT", "", "the file has 0 of 11 lines (--partial"},
                       BadFileCase{"five_lines.QMT", "1\n0\n2\n2\n1\n", "the file has 5 of 11"},
                       BadFileCase{"past_the_list.QMT", "1\n0\n2\n2\n1\n1\n1\n9\n7\n10\n4\n",
@@ -207,6 +207,19 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
     const auto other = StartController();
     ASSERT_EQ(RunTool({"write", saved.string(), "--port", other->DevicePath()}).status, 0);
     EXPECT_EQ(other->Snapshot().record, AnalogFileRecord());
+}
+
+TEST_F(Subcommands, ReadSaveIntoAMissingFolderSaysTheCauseInWords) {
+    const auto saved = dir_.Path() / "gone" / "saved.QMT";
+    const CliRun read = RunTool(On(
+        {"read", "--save", saved.string(), "--results", (dir_.Path() / "results.csv").string()}));
+    EXPECT_EQ(read.status, 5) << read.out << read.err;
+    const std::string words = "File could not be opened, cause 3: The folder \"" +
+                              saved.parent_path().string() + "\" does not exist.";
+    EXPECT_THAT(read.out, HasSubstr(saved.string() + ": " + words));
+    std::stringstream results;
+    results << std::ifstream(dir_.Path() / "results.csv").rdbuf();
+    EXPECT_THAT(results.str(), HasSubstr("cause 3: The folder "));
 }
 
 TEST_F(Subcommands, AThresholdPositionWithoutAnItemKeepsTheUnitsThresholdAndSaysSo) {
@@ -298,6 +311,7 @@ TEST_F(Subcommands, BadParametersAndValuesAreUsageErrorsThatSendNothing) {
 }
 
 TEST_F(Subcommands, OutputTestsDriveTheUnitsOutputs) {
+    ASSERT_EQ(RunTool(On({"set", "InputSelection", "Analog Sensor"})).status, 0);
     EXPECT_EQ(RunTool(On({"relay", "on"})).status, 0);
     EXPECT_EQ(RunTool(On({"motor", "150"})).status, 0);
     EXPECT_EQ(RunTool(On({"use-sensor", "off"})).status, 0);
@@ -309,6 +323,60 @@ TEST_F(Subcommands, OutputTestsDriveTheUnitsOutputs) {
     EXPECT_EQ(outputs.auxRelay, 1);
     EXPECT_EQ(outputs.motorSpeed, 150);
     EXPECT_EQ(outputs.useSensor, 0);
+}
+
+// motor SPEED takes the range the panel's slider has in the unit's input mode; a speed outside
+// it is refused before the motor hears of it.
+struct MotorCase {
+    const char* name;
+    const char* mode;  // the unit's input mode, as set takes it
+    const char* speed;
+    bool sent;
+};
+
+class MotorSpeeds : public Subcommands, public ::testing::WithParamInterface<MotorCase> {};
+
+TEST_P(MotorSpeeds, FollowTheRangeOfTheUnitsInputMode) {
+    const auto& c = GetParam();
+    ASSERT_EQ(RunTool(On({"set", "InputSelection", c.mode})).status, 0);
+    const CliRun run = RunTool(On({"motor", c.speed}));
+    if (c.sent) {
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_TRUE(WaitForFramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED));
+        EXPECT_EQ(unit_->Snapshot().outputs.motorSpeed, std::stoi(c.speed));
+        return;
+    }
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr(": mismatch (firmware FW1.3): motor " + std::string(c.speed) +
+                                   " is outside the "));
+    EXPECT_THAT(run.out, HasSubstr("; nothing was sent"));
+    EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MotorSpeeds,
+                         ::testing::Values(MotorCase{"PwmLowest", "PWM", "0", true},
+                                           MotorCase{"PwmHighest", "PWM", "100", true},
+                                           MotorCase{"PwmPastItsRange", "PWM", "150", false},
+                                           MotorCase{"AnalogLowest", "Analog Sensor", "70", true},
+                                           MotorCase{"AnalogHighest", "Analog Sensor", "220", true},
+                                           MotorCase{"AnalogBelowItsRange", "Analog Sensor", "69",
+                                                     false},
+                                           MotorCase{"CanLikePwm", "CAN", "100", true},
+                                           MotorCase{"CanPastPwmsRange", "CAN", "101", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Subcommands, MotorHelpStatesTheRangeOfEachInputMode) {
+    const CliRun help = RunTool({"motor", "--help"});
+    EXPECT_THAT(help.out, HasSubstr("70 to 220 (degrees F) for the Analog Sensor input, 0 to 100 "
+                                    "(percent) for PWM and CAN"));
+}
+
+TEST_F(Subcommands, APwmUnitIsToldItsRangeWhenRefused) {
+    const CliRun run = RunTool(On({"motor", "150"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("motor 150 is outside the PWM input's motor speed range, 0 to "
+                                   "100 (percent); nothing was sent"));
+    EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_MOTOR_SPEED), 0u);
 }
 
 TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {

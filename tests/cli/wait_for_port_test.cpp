@@ -6,11 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "cli/usage.h"
 #include "cli_fixture.h"
+#include "protocol/command_frame.h"
 #include "protocol/commands.h"
+#include "protocol/value_lists.h"
 #include "sim/sim_options.h"
 
 namespace fancfg::cli::test {
@@ -20,6 +25,15 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
 constexpr const char* kAnalogFile = "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n";
+
+std::vector<std::string> CsvRows(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row);) {
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 constexpr int Status(ExitStatus status) {
     return static_cast<int>(status);
@@ -68,11 +82,13 @@ TEST_F(WaitForPort, APresentPortThatCannotBeUsedFailsAtOnce) {
 
 TEST_F(WaitForPort, AUnitLostMidWriteIsWrittenAgainOnceItIsBack) {
     const auto file = dir_.Write("fan.QMT", kAnalogFile);
+    const auto results = dir_.Path() / "results.csv";
     sim::SimOptions slow;
     slow.replyDelay = 200ms;  // the proof's reply is still to come when the unit goes
     auto first = PlugIn(slow);
     auto run = std::async(std::launch::async, [&] {
-        return RunTool({"write", file.string(), "--port", Link().string(), "--journal", "none"});
+        return RunTool({"write", file.string(), "--port", Link().string(), "--journal", "none",
+                        "--results", results.string()});
     });
     ASSERT_TRUE(WaitForFramesWithCode(*first, protocol::CMD_SET_ALL));
     // The controller resets: its by-id link goes, its device hangs up. (The link first: a
@@ -85,16 +101,22 @@ TEST_F(WaitForPort, AUnitLostMidWriteIsWrittenAgainOnceItIsBack) {
     EXPECT_THAT(result.out, HasSubstr("retried after the port came back"));
     EXPECT_EQ(FramesWithCode(*second, protocol::CMD_SET_ALL), 1u);
     EXPECT_EQ(FramesWithCode(*second, protocol::CMD_GET_FIRMWARE_VERSION), 1u);
+    // The results row says so too, not only the terminal.
+    const auto rows = CsvRows(results);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_THAT(rows[1], HasSubstr(",FW1.3,write,"));
+    EXPECT_THAT(rows[1], HasSubstr(",ok,,retried after the port came back (")) << rows[1];
 }
 
 TEST_F(WaitForPort, AUnitThatDoesNotComeBackFailsWithBothReasons) {
     const auto file = dir_.Write("fan.QMT", kAnalogFile);
+    const auto results = dir_.Path() / "results.csv";
     sim::SimOptions slow;
     slow.replyDelay = 200ms;
     auto first = PlugIn(slow);
     auto run = std::async(std::launch::async, [&] {
         return RunTool({"write", file.string(), "--port", Link().string(), "--journal", "none",
-                        "--wait-for-port", "1", "--json"});
+                        "--wait-for-port", "1", "--json", "--results", results.string()});
     });
     ASSERT_TRUE(WaitForFramesWithCode(*first, protocol::CMD_SET_ALL));
     std::filesystem::remove(Link());
@@ -102,6 +124,44 @@ TEST_F(WaitForPort, AUnitThatDoesNotComeBackFailsWithBothReasons) {
     const CliRun result = run.get();
     EXPECT_EQ(result.status, Status(ExitStatus::PortError));
     EXPECT_THAT(result.out, HasSubstr("did not come back within 1 s"));
+    // The firmware was read before the port went: the row keeps it.
+    EXPECT_THAT(result.out, HasSubstr("\"firmware\":\"FW1.3\""));
+    const auto rows = CsvRows(results);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_THAT(rows[1], HasSubstr(",FW1.3,write,"));
+    EXPECT_THAT(rows[1], HasSubstr(",port-error,"));
+}
+
+// Another controller on the port when it comes back is not the unit that was being written: it
+// is asked its firmware and nothing more.
+TEST_F(WaitForPort, AnotherUnitOnThePortWhenItComesBackIsNotWritten) {
+    const auto file = dir_.Write("fan.QMT", kAnalogFile);
+    const auto results = dir_.Path() / "results.csv";
+    sim::SimOptions slow;
+    slow.replyDelay = 200ms;
+    auto first = PlugIn(slow);
+    auto run = std::async(std::launch::async, [&] {
+        return RunTool({"write", file.string(), "--port", Link().string(), "--journal", "none",
+                        "--results", results.string()});
+    });
+    ASSERT_TRUE(WaitForFramesWithCode(*first, protocol::CMD_SET_ALL));
+    std::filesystem::remove(Link());
+    first->Unplug();
+    sim::SimOptions other;
+    other.firmware = "FW2.0";
+    const auto second = PlugIn(other);
+    const CliRun result = run.get();
+    EXPECT_EQ(result.status, Status(ExitStatus::PortError)) << result.out;
+    EXPECT_THAT(result.out, HasSubstr("another controller came back on the port (firmware "
+                                      "FW2.0; the one lost had FW1.3): nothing was written to it"));
+    const auto request = protocol::CommandFrame::Short(protocol::kNodeAddress,
+                                                       protocol::CMD_GET_FIRMWARE_VERSION, 0);
+    const std::vector<std::uint8_t> firmwareRequest(request.bytes().begin(), request.bytes().end());
+    EXPECT_EQ(second->ReceivedFrames(), std::vector<std::vector<std::uint8_t>>{firmwareRequest});
+    const auto rows = CsvRows(results);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_THAT(rows[1], HasSubstr(",FW2.0,write,"));
+    EXPECT_THAT(rows[1], HasSubstr("retried after the port came back: another controller"));
 }
 
 }  // namespace

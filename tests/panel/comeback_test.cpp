@@ -163,6 +163,70 @@ TEST_F(Comeback, CloseEndsTheWaitWithoutAMessage) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// The unit that answers on the port that came back is another one (a different firmware): it
+// is told, asked nothing more and the port is closed; the values shown stay for the next open.
+TEST_F(Comeback, AnotherControllerOnThePortThatCameBackIsToldAndHearsNothingMore) {
+    Connect();
+    Click(id::kGetAll);
+    ASSERT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+    Click(id::kAuxRelayOn);
+    ASSERT_TRUE(PumpUntil([this] {
+        return controller_->ReceivedFrames().back() == ShortFrame(protocol::CMD_SET_AUX_RELAY, 1);
+    }));
+    PullOut();
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == kAwaiting; }));
+
+    sim::SimOptions other = simOptions;
+    other.firmware = "FW2.0";
+    controller_ = std::make_unique<sim::PtyController>(other, link_);
+    bench_->Plug(UsbAdapter(controller_->DevicePath(), "/dev/serial/by-id/usb-Morvane_42",
+                            "Morvane", "Fan Controller", "42"));
+
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1 closed successfully"; }));
+    EXPECT_THAT(Messages(), ::testing::ElementsAre(
+                                "COM1: another controller answered when the port came back "
+                                "(firmware FW2.0; the one that was lost had FW1.3). Only its "
+                                "firmware was asked; nothing else was sent to it, and the port is "
+                                "closed. Open the port again to work with this controller."));
+    EXPECT_EQ(controller_->ReceivedFrames(),
+              std::vector<Bytes>{ShortFrame(protocol::CMD_GET_FIRMWARE_VERSION, 0)});
+    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Text(id::kOpen), "Open");
+    EXPECT_TRUE(Enabled(id::kPort));
+    EXPECT_FALSE(Enabled(id::kAuxRelayOn));
+    EXPECT_FALSE(Enabled(id::kGetAll));
+
+    // Opened on purpose, it is a new connection like any other.
+    ASSERT_TRUE(OpenPort());
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW2.0"; }));
+    EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
+    EXPECT_TRUE(Enabled(id::kAuxRelayOn));
+}
+
+// Until the unit that came back has answered, its controls stay held: nothing the user does
+// can reach a unit that may be another.
+class SlowComeback : public Comeback {
+  protected:
+    SlowComeback() { simOptions.replyDelay = std::chrono::milliseconds(400); }
+};
+
+TEST_F(SlowComeback, TheControlsComeBackOnlyOnceTheFirmwareShowsTheSameUnit) {
+    Connect();
+    PullOut();
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == kAwaiting; }));
+    PlugIn();
+    ASSERT_TRUE(PumpUntil([this] {
+        return Text(id::kStatus) == "COM1: reconnected, checking that it is the same controller";
+    }));
+    EXPECT_FALSE(Enabled(id::kAuxRelayOn));
+    EXPECT_FALSE(Enabled(id::kGetAll));
+    EXPECT_TRUE(Enabled(id::kGetFirmwareVersion)) << "the firmware may be asked again";
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: reconnected"; }));
+    EXPECT_TRUE(Enabled(id::kAuxRelayOn));
+    EXPECT_TRUE(Enabled(id::kGetAll));
+    EXPECT_TRUE(Messages().empty());
+}
+
 class ComebackTooLate : public Comeback {
   protected:
     ComebackTooLate() { panelOptions.comeback.window = std::chrono::milliseconds(300); }
@@ -186,6 +250,49 @@ TEST_F(ComebackTooLate, ADeviceThatStaysAwayIsOneMessageAndAClosedPanel) {
     ASSERT_TRUE(OpenPort());
     EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
     EXPECT_FALSE(Dlg().m_outputMarks.RelayUnknown());
+}
+
+// A port typed as a path (a link of the technician's own, as fancfg-sim --link makes one) is no
+// device the list shows: the panel waits for the path itself to lead somewhere again.
+class TypedPathComeback : public PanelFixture {
+  protected:
+    TypedPathComeback() {
+        link_ = std::filesystem::path(dir_.path().toStdString()) / "fan";
+        panelOptions.portDiscovery =
+            std::make_shared<const PortDiscovery>(std::make_unique<FakeDeviceDatabase>());
+        controller_ = std::make_unique<sim::PtyController>(simOptions, link_);
+    }
+    void PullOut() {
+        std::filesystem::remove(link_);
+        controller_.reset();
+    }
+    std::string Awaiting() const {
+        return link_.string() + ": connection lost, waiting for it to come back";
+    }
+
+    QTemporaryDir dir_;
+    std::filesystem::path link_;
+    std::unique_ptr<sim::PtyController> controller_;
+};
+
+TEST_F(TypedPathComeback, ThePathBackIsReopenedAndOnlyTheFirmwareIsAsked) {
+    TypePortName(link_.string());
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
+    PullOut();
+    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == Awaiting(); }));
+    PumpFor(3 * panelOptions.comeback.longestRetry);
+    EXPECT_EQ(Text(id::kStatus), Awaiting()) << "a path that leads nowhere is not opened";
+
+    controller_ = std::make_unique<sim::PtyController>(simOptions, link_);
+    ASSERT_TRUE(
+        PumpUntil([this] { return Text(id::kStatus) == link_.string() + ": reconnected"; }));
+    EXPECT_EQ(Dlg().m_portOpen, 1);
+    EXPECT_TRUE(Enabled(id::kGetAll));
+    EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
+    EXPECT_EQ(controller_->ReceivedFrames(),
+              std::vector<Bytes>{ShortFrame(protocol::CMD_GET_FIRMWARE_VERSION, 0)});
+    EXPECT_TRUE(Messages().empty());
 }
 
 // A port on another machine has no hot-plug news: the panel tries the address again on a short

@@ -153,6 +153,40 @@ TEST_F(Compare, SendSelectedSetsExactlyTheChosenRowsAndConfirmsEachByItsReadBack
     EXPECT_EQ(window.Status(), "2 sent: 2 confirmed");
 }
 
+// Send Selected that gives the unit another input source lays the panel out for it, as the
+// user's own choice of the source does: the rows, the lists and the slider of the new mode.
+TEST_F(Compare, SendSelectedThatChangesTheInputSourceLaysThePanelOutForIt) {
+    // Analog Sensor, QMT Temp Sensor; everything else as the unit holds it.
+    CompareWindow& window =
+        CompareWith(WriteFile("analog.QMT", "1\n0\n0\n1\n0\n0\n0\n1\n0\n0\n2\n"));
+    for (const RecordByte byte : window.Chosen()) {
+        window.Choose(byte, false);
+    }
+    window.Choose(RecordByte::InputSelection, true);
+    ASSERT_EQ(Dlg().TrackbarMax(id::kMotorSpeed), 100) << "the PWM layout before";
+    const std::size_t before = Frames().size();
+
+    SendSelected(window);
+
+    ASSERT_TRUE(WaitForFrames(before + 3));
+    EXPECT_THAT(FramesAfter(before), ElementsAre(ShortFrame(protocol::CMD_GET_ALL, 0),
+                                                 ShortFrame(protocol::CMD_SET_INPUT_SELECTION, 0),
+                                                 ShortFrame(protocol::CMD_GET_INPUT_SELECTION, 0)));
+    EXPECT_EQ(window.MarkText(RecordByte::InputSelection), "confirmed");
+    EXPECT_EQ(Dlg().m_inputSelection, 0);
+    EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
+    EXPECT_TRUE(Enabled(id::kAnalogSelection));
+    EXPECT_EQ(SelectedText(id::kAnalogSelection), "QMT Temp Sensor");
+    EXPECT_FALSE(Enabled(id::kPwmInputFrequency));
+    EXPECT_TRUE(Items(id::kPwmInputFrequency).empty());
+    EXPECT_TRUE(Enabled(id::kStartThreshold));
+    EXPECT_EQ(SelectedText(id::kStartThreshold), "100 degrees") << "the unit's own threshold";
+    EXPECT_EQ(Dlg().TrackbarMin(id::kMotorSpeed), 70);
+    EXPECT_EQ(Dlg().TrackbarMax(id::kMotorSpeed), 220);
+    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kAnalogSelection));
+    EXPECT_EQ(Dlg().Record(), Sim().Snapshot().record);
+}
+
 // With a journal: the comparison's reading is recorded, and Send Selected keeps the unit's
 // record before it writes, then what it sent and what came back.
 class JournaledCompare : public Compare {

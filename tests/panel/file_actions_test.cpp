@@ -27,6 +27,7 @@
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/journal/tmpfs_mount.h"
 #include "tests/panel/connected_panel.h"
 
 namespace fancfg::panel::testing {
@@ -113,8 +114,13 @@ std::vector<std::string> NamesIn(const fs::path& dir) {
     return names;
 }
 
-std::string CauseMessage(int cause) {
-    return "File could not be opened, cause " + std::to_string(cause) + "\n";
+// The fixed first line with the cause's number, and the cause in words below it.
+std::string CauseMessage(int cause, std::string_view words) {
+    return "File could not be opened, cause " + std::to_string(cause) + "\n" + std::string(words);
+}
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
 }
 
 using ByteChanges = std::vector<std::pair<RecordByte, std::uint8_t>>;
@@ -317,6 +323,17 @@ TEST_F(UnreadableGetAll, SaveAsNamesTheRowsNotReportedAndWritesNothingUnlessTold
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("255")));
 }
 
+// A name the save refuses is said at once: no question about values for a file never written.
+TEST_F(UnreadableGetAll, SaveAsRefusesAWrongExtensionBeforeAskingAboutUnreportedRows) {
+    AnswerQuestions(true);
+    SaveAsFile(dir_ / "unread.qmt");
+    EXPECT_THAT(Questions(), ::testing::IsEmpty());
+    EXPECT_THAT(
+        Messages(),
+        ::testing::ElementsAre(std::string("Configuration files end in .QMT; nothing was saved.")));
+    EXPECT_TRUE(NamesIn(dir_.Path()).empty());
+}
+
 // A failed save reports its cause and leaves both the old file and the record as they were.
 class FailedSave : public FileActions {
   protected:
@@ -331,8 +348,8 @@ class FailedSave : public FileActions {
         fs::permissions(target_, fs::perms(0666));
     }
 
-    void ExpectNothingChanged(int cause) {
-        EXPECT_THAT(Messages(), ::testing::ElementsAre(CauseMessage(cause)));
+    void ExpectNothingChanged(const std::string& message) {
+        EXPECT_THAT(Messages(), ::testing::ElementsAre(message));
         EXPECT_EQ(ReadFile(target_), kOldText);
         EXPECT_THAT(NamesIn(target_.parent_path()), ::testing::ElementsAre("kept.QMT"));
         EXPECT_EQ(Dlg().Record(), record_);
@@ -368,7 +385,27 @@ TEST_F(FailedSave, InAFolderWithoutWritePermissionReportsAccessDenied) {
         }
         SaveAsFile(target_);
     }
-    ExpectNothingChanged(5);
+    ExpectNothingChanged(CauseMessage(5, "Permission denied: this user may not use " +
+                                             Quoted(target_) + "; the file and its folder " +
+                                             Quoted(target_.parent_path()) +
+                                             " must allow it, or choose another place."));
+}
+
+TEST_F(FailedSave, OpeningAFileThisUserMayNotReadSaysPermissionDenied) {
+    fs::permissions(target_, fs::perms(0600));
+    {
+        const AsNobody nobody;
+        if (std::ifstream(target_).is_open()) {
+            GTEST_SKIP() << "this user may read a file only its owner may";
+        }
+        OpenFile(target_);
+    }
+    EXPECT_THAT(Messages(),
+                ::testing::ElementsAre(CauseMessage(
+                    5, "Permission denied: this user may not use " + Quoted(target_) +
+                           "; the file and its folder " + Quoted(target_.parent_path()) +
+                           " must allow it, or choose another place.")));
+    EXPECT_EQ(Dlg().Record(), record_);
 }
 
 // Writes to regular files stop short at a size limit; the limit is the process's, for the
@@ -399,7 +436,30 @@ TEST_F(FailedSave, AWriteThatStopsPartWayReportsDiskFull) {
         const FileSizeLimit limit(8);
         SaveAsFile(target_);
     }
-    ExpectNothingChanged(13);
+    ExpectNothingChanged(
+        CauseMessage(13, "The file would grow past the size this user may write."));
+}
+
+// A disk with no room left: a tmpfs of its own, filled up before the save.
+TEST_F(FailedSave, OnAFullDiskSaysSo) {
+    const fs::path folder = target_.parent_path();
+    fs::remove(target_);
+    journal::testing::TmpfsMount mount(folder, "size=64k");
+    if (!mount.Mounted()) {
+        GTEST_SKIP() << "cannot mount a tmpfs to fill: " << mount.Why();
+    }
+    WriteFile(target_, kOldText);
+    {
+        std::ofstream filler(folder / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            filler.flush();
+        }
+    }
+    SaveAsFile(target_);
+    EXPECT_THAT(Messages(), ::testing::ElementsAre(CauseMessage(13, "The disk is full.")));
+    EXPECT_EQ(ReadFile(target_), kOldText);
+    EXPECT_EQ(Dlg().Record(), record_);
 }
 
 // --- Open File -----------------------------------------------------------------------------
@@ -575,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OpenFileThresholds, ::testing::ValuesIn(kThres
 // Files that cannot be loaded: a message, and the panel and record as they were.
 struct OpenFailureCase {
     const char* name;
-    std::string message;
+    std::string (*message)(const fs::path& file);
     fs::path (*prepare)(const fs::path& dir);  // returns the file to open
 };
 
@@ -590,7 +650,7 @@ TEST_P(OpenFileFailures, ReportAndChangeNothing) {
 
     OpenFile(path);
 
-    EXPECT_THAT(Messages(), ::testing::ElementsAre(c.message));
+    EXPECT_THAT(Messages(), ::testing::ElementsAre(c.message(path)));
     EXPECT_EQ(Dlg().Record(), record);
     EXPECT_EQ(Dlg().m_ignitionInputSel, ignition);
     EXPECT_FALSE(Enabled(id::kSetAll));
@@ -598,19 +658,29 @@ TEST_P(OpenFileFailures, ReportAndChangeNothing) {
 }
 
 const OpenFailureCase kOpenFailureCases[] = {
-    {"LowerCaseExtension", "Error Opening File",
+    {"LowerCaseExtension", [](const fs::path&) { return std::string("Error Opening File"); },
      [](const fs::path& dir) {
          WriteFile(dir / "lower.qmt", "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
          return dir / "lower.qmt";
      }},
-    {"MissingFile", CauseMessage(2), [](const fs::path& dir) { return dir / "missing.QMT"; }},
-    {"Folder", CauseMessage(5),
+    {"MissingFile", [](const fs::path&) { return CauseMessage(2, "The file does not exist."); },
+     [](const fs::path& dir) { return dir / "missing.QMT"; }},
+    {"MissingFolder",
+     [](const fs::path& file) {
+         return CauseMessage(3, "The folder " + Quoted(file.parent_path()) + " does not exist.");
+     },
+     [](const fs::path& dir) { return dir / "gone" / "missing.QMT"; }},
+    {"Folder",
+     [](const fs::path& file) {
+         return CauseMessage(5, Quoted(file) + " is a folder, not a file.");
+     },
      [](const fs::path& dir) {
          fs::create_directory(dir / "folder.QMT");
          return dir / "folder.QMT";
      }},
     // This process's own memory reads as a regular file whose first read fails.
-    {"ReadFails", CauseMessage(1),
+    {"ReadFails",
+     [](const fs::path&) { return CauseMessage(1, "The disk reported an input/output error."); },
      [](const fs::path& dir) {
          fs::create_symlink("/proc/self/mem", dir / "memory.QMT");
          return dir / "memory.QMT";
