@@ -262,9 +262,41 @@ std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Ar
         return UsageError{"--journal: " + error};
     }
     std::FILE* err = streams.err;
-    return std::make_unique<journal::Journal>(std::move(store), [err](std::string_view notice) {
+    return std::make_unique<journal::Journal>(
+        std::move(store),
+        [err](std::string_view notice, bool) {
             Print(err, std::string(kProgram) + ": " + std::string(notice) + "\n");
-        });
+        },
+        journal::MakeSpool(location));
+}
+
+// What waits for the journal when the run ends; NotWritten when entries are lost.
+ExitStatus SayWhatWaits(journal::Journal& journal, const CliStreams& streams) {
+    // Each entry has just been tried: a store that refused it is not asked again here.
+    if (journal.Waiting() == 0) {
+        return ExitStatus::Ok;
+    }
+    const auto entries = [](std::size_t count) {
+        return std::to_string(count) + (count == 1 ? " journal entry" : " journal entries");
+    };
+    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
+        Print(streams.err, std::string(kProgram) + ": " + entries(spooled) +
+                               " could not be written to " + journal.Name() + " yet; " +
+                               (spooled == 1 ? "it waits" : "they wait") + " in " +
+                               journal.SpoolName() +
+                               " and go in with the next run of fancfg or fancfg-cli that can "
+                               "write it\n");
+    }
+    const std::size_t lost = journal.InMemory();
+    if (lost == 0) {
+        return ExitStatus::Ok;
+    }
+    const std::string nor =
+        journal.SpoolName().empty() ? "" : " nor to its spool " + journal.SpoolName();
+    Print(streams.err, std::string(kProgram) + ": " + entries(lost) + " could not be written to " +
+                           journal.Name() + nor + " and " + (lost == 1 ? "is" : "are") +
+                           " lost\n");
+    return ExitStatus::NotWritten;
 }
 
 std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
@@ -304,6 +336,12 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams&
         }
     }
     Print(streams.out, text);
+    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
+        Print(streams.err, std::string(kProgram) + ": " + std::to_string(spooled) +
+                               (spooled == 1 ? " entry waits" : " entries wait") + " in " +
+                               journal.SpoolName() + ", not shown, until " + journal.Name() +
+                               " can be written\n");
+    }
     return 0;
 }
 
@@ -480,10 +518,8 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         job.watcher = &recorder.emplace(*journal, ports, a.requireJournal);
     }
     const int status = RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
-    if (journal && !journal->Flush()) {
-        Print(streams.err, std::string(kProgram) + ": " + std::to_string(journal->Waiting()) +
-                               " journal entries could not be written to " + journal->Name() +
-                               " before the end and are lost\n");
+    if (journal) {
+        return std::max(status, static_cast<int>(SayWhatWaits(*journal, streams)));
     }
     return status;
 }

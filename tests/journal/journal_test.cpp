@@ -167,7 +167,7 @@ TEST(SqliteJournal, JournalFromANewerProgramIsLeftAlone) {
     std::vector<std::string> notices;
     {
         Journal journal(std::make_unique<SqliteStore>(path),
-                        [&](std::string_view n) { notices.emplace_back(n); });
+                        [&](std::string_view n, bool) { notices.emplace_back(n); });
         EXPECT_FALSE(journal.Record(SampleEntry(EntryKind::Read, "p", 1)));
     }
     ASSERT_EQ(notices.size(), 1u);
@@ -186,13 +186,17 @@ TEST(SqliteJournal, SeveralProcessesWritingAtOnceLoseNothing) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            Journal journal(std::make_unique<SqliteStore>(path), nullptr);
             bool all = true;
-            for (int i = 0; i < kEntriesEach; ++i) {
-                all = journal.Record(SampleEntry(EntryKind::Write, "unit" + std::to_string(p),
-                                                 static_cast<std::uint8_t>(i))) &&
-                      all;
-            }
+            {
+                // All start together on a file none of them has made yet.
+                Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+                for (int i = 0; i < kEntriesEach; ++i) {
+                    all = journal.Record(SampleEntry(EntryKind::Write, "unit" + std::to_string(p),
+                                                     static_cast<std::uint8_t>(i))) &&
+                          all;
+                }
+                all = journal.Flush() && all;
+            }  // the journal's last flush, before the child ends
             _exit(all ? 0 : 1);
         }
         children.push_back(child);

@@ -79,7 +79,7 @@ TEST_F(PostgresqlJournal, StationsStartingTogetherMigrateOnceAndLoseNothing) {
 TEST_F(PostgresqlJournal, ServerStoppedMidRunAndStartedAgainGetsTheEntriesThatWaited) {
     std::vector<std::string> notices;
     Journal journal(std::make_unique<PostgresqlStore>(server_.Uri()),
-                    [&](std::string_view n) { notices.emplace_back(n); });
+                    [&](std::string_view n, bool) { notices.emplace_back(n); });
     ASSERT_TRUE(journal.Record(Numbered(1)));
     ASSERT_TRUE(server_.Stop());
     EXPECT_FALSE(journal.Record(Numbered(2)));
