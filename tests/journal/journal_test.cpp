@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <thread>
@@ -179,13 +180,21 @@ TEST(SqliteJournal, JournalFromANewerProgramIsLeftAlone) {
 TEST(SqliteJournal, SeveralProcessesWritingAtOnceLoseNothing) {
     TempDir dir;
     const std::string path = (dir / "journal.sqlite3").string();
-    constexpr int kProcesses = 4;
+    constexpr int kProcesses = 8;
     constexpr int kEntriesEach = 40;
+    // The children wait for one start, so that they make the new file together.
+    std::array<int, 2> start{};
+    ASSERT_EQ(pipe(start.data()), 0);
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(start[1]);
+            char go = 0;
+            if (read(start[0], &go, 1) != 0) {
+                _exit(2);
+            }
             bool all = true;
             {
                 // All start together on a file none of them has made yet.
@@ -201,6 +210,8 @@ TEST(SqliteJournal, SeveralProcessesWritingAtOnceLoseNothing) {
         }
         children.push_back(child);
     }
+    close(start[0]);
+    close(start[1]);  // every child's read ends at once
     for (const pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
