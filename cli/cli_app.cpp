@@ -294,8 +294,7 @@ ExitStatus SayWhatWaits(journal::Journal& journal, const CliStreams& streams) {
     const std::string nor =
         journal.SpoolName().empty() ? "" : " nor to its spool " + journal.SpoolName();
     Print(streams.err, std::string(kProgram) + ": " + entries(lost) + " could not be written to " +
-                           journal.Name() + nor + " and " + (lost == 1 ? "is" : "are") +
-                           " lost\n");
+                           journal.Name() + nor + " and " + (lost == 1 ? "is" : "are") + " lost\n");
     return ExitStatus::NotWritten;
 }
 

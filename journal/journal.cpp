@@ -12,8 +12,7 @@ std::string Entries(std::size_t count) {
 
 }  // namespace
 
-Journal::Journal(std::unique_ptr<Store> store, NoticeSink notice,
-                 std::unique_ptr<SpoolStore> spool)
+Journal::Journal(std::unique_ptr<Store> store, NoticeSink notice, std::unique_ptr<SpoolStore> spool)
     : store_(std::move(store)), notice_(std::move(notice)), spool_(std::move(spool)) {}
 
 Journal::~Journal() {
@@ -108,8 +107,8 @@ void Journal::Tell(State now, const std::string& storeWhy, const std::string& sp
                     " until it can be written",
                 true);
     } else if (spool_) {
-        notice_(journal + " cannot be written (" + storeWhy + "), nor its spool " +
-                    spool_->Name() + " (" + spoolWhy +
+        notice_(journal + " cannot be written (" + storeWhy + "), nor its spool " + spool_->Name() +
+                    " (" + spoolWhy +
                     "): the work goes on, and entries wait in memory only; they are lost if the "
                     "program ends before either can be written",
                 true);
@@ -149,6 +148,8 @@ std::size_t Journal::InMemory() const {
     return inMemory_.size();
 }
 
-const std::string& Journal::SpoolName() const { return spool_ ? spool_->Name() : kNoSpool; }
+const std::string& Journal::SpoolName() const {
+    return spool_ ? spool_->Name() : kNoSpool;
+}
 
 }  // namespace fancfg::journal

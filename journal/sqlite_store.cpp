@@ -216,8 +216,7 @@ void SqliteStore::Closer::operator()(sqlite3* db) const {
     sq->close_v2(db);
 }
 
-SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds busyTimeout,
-                         Creation creation)
+SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds busyTimeout, Creation creation)
     : sq_(LoadSqlite3(loadError_)), path_(std::move(path)), busyTimeout_(busyTimeout) {
     // A failure here is tried again, and reported, by the first Append.
     if (creation == Creation::AtOnce) {

@@ -90,8 +90,8 @@ void PanelJournal::Record(Make make) {
     journal::UnitIdentity unit = unit_();
     ++counts_->handedOver;
     // The time of the event, not of the moment the journal's thread gets to it.
-    thread_.Post([maker = maker_, counts = counts_, make = std::move(make),
-                  unit = std::move(unit), when = journal::UtcNow()](journal::Journal* journal) {
+    thread_.Post([maker = maker_, counts = counts_, make = std::move(make), unit = std::move(unit),
+                  when = journal::UtcNow()](journal::Journal* journal) {
         --counts->handedOver;
         if (journal == nullptr) {
             return;

@@ -2,8 +2,8 @@
 // restore bringing the old configuration back through the same write path.
 
 #include <gmock/gmock.h>
-#include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>

@@ -175,9 +175,8 @@ class FailingStore {
             if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
                 sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
                 char byte = 'L';
-                code = ::write(locked_[1], &byte, 1) == 1 && ::read(release_[0], &byte, 1) == 1
-                           ? 0
-                           : 2;
+                code = ::write(locked_[1], &byte, 1) == 1 && ::read(release_[0], &byte, 1) == 1 ? 0
+                                                                                                : 2;
                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             }
             sqlite3_close(db);
@@ -249,8 +248,7 @@ TEST_P(SpoolAgainst, EntriesWaitInTheSpoolAcrossARestartAndReachTheStoreInOrder)
     }
     EXPECT_EQ(NumbersIn(path), expected);
     ASSERT_EQ(later.lines.size(), 1u);
-    EXPECT_TRUE(later.Has("that waited in " + spool.string() + " are recorded"))
-        << later.lines[0];
+    EXPECT_TRUE(later.Has("that waited in " + spool.string() + " are recorded")) << later.lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFailures, SpoolAgainst,
