@@ -68,7 +68,11 @@ Journal:
   Every configuration read from or written to a unit is recorded, with the time (UTC), station,
   user, port, adapter and firmware; before a write the unit's record is read and stored first,
   so 'restore ID' can bring it back. A journal that cannot be written does not stop the work:
-  this is said once, and the entries wait and are written when it can be written again.
+  this is said once, and the entries wait in a spool file of that journal's own beside the
+  default journal; the next run that can write the journal records them first, in order, and
+  history says how many still wait. When the spool cannot be written either, the entries that
+  neither takes are said to be lost at the end and the exit status is 5. The journal, its spool
+  and --log files are made readable by their owner only.
 )";
 
 struct UsageError {
