@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -284,6 +285,37 @@ TEST(Spool, KeepsEveryEntryHoweverManyWait) {
     fs::remove(path);
     Journal next(std::make_unique<SqliteStore>(path.string()), nullptr, Spool(spool));
     ASSERT_TRUE(next.Flush());
+    const std::vector<int> numbers = NumbersIn(path.string());
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kEntries));
+    for (int n = 1; n <= kEntries; ++n) {
+        ASSERT_EQ(numbers[static_cast<std::size_t>(n - 1)], n % 256) << "entry " << n;
+    }
+}
+
+// Two programs finding one spool full at once (two fancfg-cli runs starting together) deliver
+// each entry once: a batch is taken under the spool's write lock.
+TEST(Spool, TwoDeliveringAtOnceDeliverEachEntryOnce) {
+    TempDir dir;
+    const fs::path path = dir / "journal.sqlite3";
+    const fs::path spool = dir / "spool.sqlite3";
+    constexpr int kEntries = 2000;
+    {
+        std::vector<Entry> entries;
+        for (int n = 1; n <= kEntries; ++n) {
+            entries.push_back(Numbered(n));
+        }
+        ASSERT_EQ(Spool(spool)->Append(entries), "");
+    }
+    std::vector<std::jthread> deliverers;
+    std::array<bool, 2> delivered{};
+    for (std::size_t i = 0; i < delivered.size(); ++i) {
+        deliverers.emplace_back([&, i] {
+            Journal journal(std::make_unique<SqliteStore>(path.string()), nullptr, Spool(spool));
+            delivered[i] = journal.Flush();
+        });
+    }
+    deliverers.clear();
+    EXPECT_TRUE(delivered[0] && delivered[1]);
     const std::vector<int> numbers = NumbersIn(path.string());
     ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kEntries));
     for (int n = 1; n <= kEntries; ++n) {

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <QLabel>
+#include <QTest>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +17,10 @@
 #include "panel/panel_journal.h"
 #include "platform/ui_invoker.h"
 #include "tests/config_file/temp_dir.h"
+#include "panel/control_ids.h"
+#include "panel/dravix_dlg.h"
+#include "panel/history_window.h"
+#include "tests/panel/connected_panel.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace fancfg::panel::testing {
@@ -118,6 +125,32 @@ TEST_F(PanelJournalSpool, EntriesPiledUpBehindAStalledStoreAreAllKept) {
             << "entry " << i << " from the newest";
     }
     EXPECT_EQ(journal->WaitingNote(), "");
+}
+
+// The whole panel: Get All's entry waits in the spool, and the History window says so.
+class SpoolingPanel : public ConnectedPanel {
+  protected:
+    SpoolingPanel() {
+        std::filesystem::create_directory(store_);  // a folder where the file should be
+        panelOptions.journal = {journal::StoreKind::SqliteFile, store_.string(), spool_.string()};
+    }
+    config_file::testing::TempDir dir_;
+    fs::path store_ = dir_ / "journal.sqlite3";
+    fs::path spool_ = dir_ / "spool.sqlite3";
+};
+
+TEST_F(SpoolingPanel, HistorySaysWhatWaitsInTheSpool) {
+    Connect();
+    Click(id::kGetAll);
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+    ASSERT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));
+    QTest::keyClick(&Dlg(), Qt::Key_H, Qt::ControlModifier);
+    HistoryWindow* window = Dlg().HistoryWindowIfOpen();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([window] { return window->Listings() > 0; }));
+    EXPECT_THAT(window->StatusLabel()->text().toStdString(),
+                HasSubstr("1 journal entry waits in " + spool_.string() + " until " +
+                          store_.string() + " can be written"));
 }
 
 }  // namespace
