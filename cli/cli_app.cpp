@@ -306,6 +306,16 @@ std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
     return record ? JsonString(journal::RecordHex(*record)) : "null";
 }
 
+// Entries in the spool are not in the journal's listing: history says how many there are.
+void SayWhatWaitsForHistory(const journal::Journal& journal, const CliStreams& streams) {
+    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
+        Print(streams.err, std::string(kProgram) + ": " + std::to_string(spooled) +
+                               (spooled == 1 ? " entry waits" : " entries wait") + " in " +
+                               journal.SpoolName() + ", not shown, until " + journal.Name() +
+                               " can be written\n");
+    }
+}
+
 int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams& streams) {
     journal::Query query;
     if (!a.ports.empty()) {
@@ -317,6 +327,7 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams&
     if (!error.empty()) {
         Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
                                ": " + error + "\n");
+        SayWhatWaitsForHistory(journal, streams);
         return static_cast<int>(ExitStatus::PortError);
     }
     std::string text;
@@ -339,12 +350,7 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams&
         }
     }
     Print(streams.out, text);
-    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
-        Print(streams.err, std::string(kProgram) + ": " + std::to_string(spooled) +
-                               (spooled == 1 ? " entry waits" : " entries wait") + " in " +
-                               journal.SpoolName() + ", not shown, until " + journal.Name() +
-                               " can be written\n");
-    }
+    SayWhatWaitsForHistory(journal, streams);
     return 0;
 }
 

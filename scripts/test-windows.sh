@@ -184,12 +184,13 @@ else
   echo "test-windows: FAILED: --help on Windows does not say COMn is the Windows port of that name"
 fi
 
-if [ -z "$(ls -A "$XDG_DATA_HOME")" ]; then
+# (Wine keeps its menu entries there too: only fancfg's own folder counts.)
+if [ ! -e "$XDG_DATA_HOME/fancfg" ]; then
   passed=$((passed + 1))
-  echo "test-windows: ok: no run wrote into XDG_DATA_HOME"
+  echo "test-windows: ok: no run wrote a journal or a spool into XDG_DATA_HOME"
 else
   failed=$((failed + 1))
-  echo "test-windows: FAILED: runs wrote into XDG_DATA_HOME: $(ls -A "$XDG_DATA_HOME")"
+  echo "test-windows: FAILED: runs wrote into $XDG_DATA_HOME/fancfg: $(ls -A "$XDG_DATA_HOME/fancfg")"
 fi
 
 echo "test-windows: fancfg-cli.exe against the simulated controller: $passed passed, $failed failed"

@@ -132,6 +132,7 @@ TEST_F(CliJournal, EntriesThatWaitedInTheSpoolGoInWithTheNextRunThatCanWriteTheJ
     ASSERT_EQ(Run({"write", dir_.Write("fan.QMT", kAnalogFile).string()}).status, 0);
     const CliRun waiting = Run({"history"}, false);
     EXPECT_NE(waiting.status, 0);
+    EXPECT_THAT(waiting.err, HasSubstr("2 entries wait in " + SpoolFile()));
     ASSERT_EQ(Run({"read"}).status, 0);
 
     std::filesystem::remove(journal_);
