@@ -92,15 +92,15 @@ void PanelJournal::Record(Make make) {
     // The time of the event, not of the moment the journal's thread gets to it.
     thread_.Post([maker = maker_, counts = counts_, make = std::move(make), unit = std::move(unit),
                   when = journal::UtcNow()](journal::Journal* journal) {
-        --counts->handedOver;
-        if (journal == nullptr) {
-            return;
+        if (journal != nullptr) {
+            journal::Entry entry = make(**maker, unit);
+            entry.when = when;
+            journal->Record(std::move(entry));
+            counts->spooled = journal->Spooled();
+            counts->inMemory = journal->InMemory();
         }
-        journal::Entry entry = make(**maker, unit);
-        entry.when = when;
-        journal->Record(std::move(entry));
-        counts->spooled = journal->Spooled();
-        counts->inMemory = journal->InMemory();
+        // Counted down only now: an entry the store is stalled on at the quit is not yet kept.
+        --counts->handedOver;
     });
 }
 
