@@ -1,5 +1,6 @@
 // One journal entry on SQLite: the time Record takes for a write entry with all three records,
-// into a file that already holds entries, as on a station that has been at work for a while.
+// into a file that already holds entries, as on a station that has been at work for a while; and
+// the same while the journal cannot be written (into the spool), then the spool's delivery.
 
 #include <algorithm>
 #include <chrono>
@@ -72,5 +73,50 @@ int main() {
     std::printf("  median %.3f ms (target < 1 ms), 90th %.3f ms, 99th %.3f ms\n",
                 Percentile(times, 0.5), Percentile(times, 0.9), Percentile(times, 0.99));
     std::printf("  every entry recorded: %s\n", allRecorded ? "yes" : "NO");
-    return allRecorded ? 0 : 1;
+
+    // The same entries while the journal cannot be written: each goes to the spool, and then
+    // all of them from the spool to the journal once it can be written.
+    const std::filesystem::path blocked =
+        std::filesystem::temp_directory_path() / "fancfg-bench-journal-blocked.sqlite3";
+    const std::filesystem::path spool =
+        std::filesystem::temp_directory_path() / "fancfg-bench-journal-spool.sqlite3";
+    std::filesystem::create_directory(blocked);  // a folder where the file should be
+    std::vector<double> spooled;
+    bool allSpooled = true;
+    {
+        journal::Journal journal(std::make_unique<journal::SqliteStore>(blocked.string()), nullptr,
+                                 std::make_unique<journal::SqliteStore>(
+                                     spool.string(), std::chrono::seconds(5),
+                                     journal::SqliteStore::Creation::OnFirstWrite));
+        spooled.reserve(kMeasured);
+        for (int n = 0; n < kMeasured; ++n) {
+            const auto t0 = Clock::now();
+            journal.Record(WriteEntry(n));
+            spooled.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        allSpooled = journal.Spooled() == static_cast<std::size_t>(kMeasured);
+    }
+    std::filesystem::remove(blocked);
+    double delivery = 0;
+    bool allDelivered = true;
+    {
+        journal::Journal journal(std::make_unique<journal::SqliteStore>(blocked.string()), nullptr,
+                                 std::make_unique<journal::SqliteStore>(spool.string()));
+        const auto t0 = Clock::now();
+        allDelivered = journal.Flush();
+        delivery = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    for (const auto& file : {blocked, spool}) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file.string() + suffix, ignored);
+        }
+    }
+    std::printf("one journal entry into the spool while the journal cannot be written, %d entries\n",
+                kMeasured);
+    std::printf("  median %.3f ms, 90th %.3f ms, 99th %.3f ms; every entry spooled: %s\n",
+                Percentile(spooled, 0.5), Percentile(spooled, 0.9), Percentile(spooled, 0.99),
+                allSpooled ? "yes" : "NO");
+    std::printf("  the %d entries from the spool into the journal: %.1f ms; all delivered: %s\n",
+                kMeasured, delivery, allDelivered ? "yes" : "NO");
+    return allRecorded && allSpooled && allDelivered ? 0 : 1;
 }

@@ -73,7 +73,11 @@ Journal:
   Every configuration read from or written to a unit is recorded, with the time (UTC), station,
   user, port, adapter and firmware; before a write the unit's record is read and stored first,
   so 'restore ID' can bring it back. A journal that cannot be written does not stop the work:
-  this is said once, and the entries wait and are written when it can be written again.
+  this is said once, and the entries wait in a spool file of that journal's own beside the
+  default journal; the next run that can write the journal records them first, in order, and
+  history says how many still wait. When the spool cannot be written either, the entries that
+  neither takes are said to be lost at the end and the exit status is 5. The journal, its spool
+  and --log files are made readable by their owner only.
 )";
 
 struct UsageError {
@@ -276,9 +280,40 @@ std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Ar
         return UsageError{"--journal: " + journal::MaskSecrets(error, location.target)};
     }
     std::FILE* err = streams.err;
-    return std::make_unique<journal::Journal>(std::move(store), [err](std::string_view notice) {
+    return std::make_unique<journal::Journal>(
+        std::move(store),
+        [err](std::string_view notice, bool) {
             Print(err, std::string(kProgram) + ": " + std::string(notice) + "\n");
-        });
+        },
+        journal::MakeSpool(location));
+}
+
+// What waits for the journal when the run ends; NotWritten when entries are lost.
+ExitStatus SayWhatWaits(journal::Journal& journal, const CliStreams& streams) {
+    // Each entry has just been tried: a store that refused it is not asked again here.
+    if (journal.Waiting() == 0) {
+        return ExitStatus::Ok;
+    }
+    const auto entries = [](std::size_t count) {
+        return std::to_string(count) + (count == 1 ? " journal entry" : " journal entries");
+    };
+    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
+        Print(streams.err, std::string(kProgram) + ": " + entries(spooled) +
+                               " could not be written to " + journal.Name() + " yet; " +
+                               (spooled == 1 ? "it waits" : "they wait") + " in " +
+                               journal.SpoolName() +
+                               " and go in with the next run of fancfg or fancfg-cli that can "
+                               "write it\n");
+    }
+    const std::size_t lost = journal.InMemory();
+    if (lost == 0) {
+        return ExitStatus::Ok;
+    }
+    const std::string nor =
+        journal.SpoolName().empty() ? "" : " nor to its spool " + journal.SpoolName();
+    Print(streams.err, std::string(kProgram) + ": " + entries(lost) + " could not be written to " +
+                           journal.Name() + nor + " and " + (lost == 1 ? "is" : "are") + " lost\n");
+    return ExitStatus::NotWritten;
 }
 
 std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
@@ -301,6 +336,16 @@ std::string OrDash(const std::string& text) {
     return text.empty() ? "-" : text;
 }
 
+// Entries in the spool are not in the journal's listing: history says how many there are.
+void SayWhatWaitsForHistory(const journal::Journal& journal, const CliStreams& streams) {
+    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
+        Print(streams.err, std::string(kProgram) + ": " + std::to_string(spooled) +
+                               (spooled == 1 ? " entry waits" : " entries wait") + " in " +
+                               journal.SpoolName() + ", not shown, until " + journal.Name() +
+                               " can be written\n");
+    }
+}
+
 // since: the --since moment in the form the journal's times take, empty for all entries.
 int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since,
                 const CliStreams& streams) {
@@ -314,6 +359,7 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
     if (!error.empty()) {
         Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
                                ": " + error + "\n");
+        SayWhatWaitsForHistory(journal, streams);
         return static_cast<int>(ExitStatus::PortError);
     }
     std::string text;
@@ -340,6 +386,7 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
         }
     }
     Print(streams.out, text);
+    SayWhatWaitsForHistory(journal, streams);
     return 0;
 }
 
@@ -526,10 +573,8 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         job.watcher = &recorder.emplace(*journal, ports, a.requireJournal, job.source);
     }
     const int status = RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
-    if (journal && !journal->Flush()) {
-        Print(streams.err, std::string(kProgram) + ": " + std::to_string(journal->Waiting()) +
-                               " journal entries could not be written to " + journal->Name() +
-                               " before the end and are lost\n");
+    if (journal) {
+        return std::max(status, static_cast<int>(SayWhatWaits(*journal, streams)));
     }
     return status;
 }

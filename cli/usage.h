@@ -38,7 +38,8 @@ inline constexpr std::array kExitStatuses{
                     "before a write (journal-error)"},
     ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
     ExitStatusEntry{ExitStatus::NotWritten,
-                    "a file the run writes (a results row, read --save) could not be written"},
+                    "a file the run writes (a results row, read --save) could not be written, or "
+                    "journal entries were lost (neither the journal nor its spool took them)"},
 };
 
 consteval bool NumberedInOrder() {

@@ -52,10 +52,11 @@ std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& err
 std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& error,
                                        Limits limits) {
     // Without O_NONBLOCK, opening a FIFO waits for a reader, possibly for ever; with it, the
-    // writer can wait for a slow reader and still hear that the file is being closed.
-    posix::UniqueFd fd(::open(path.c_str(),
-                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                              0644));
+    // writer can wait for a slow reader and still hear that the file is being closed. A new log
+    // is the user's only (it names the station's ports and every configuration sent); one that
+    // exists keeps its mode.
+    posix::UniqueFd fd(::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
     if (!fd.Valid()) {
         error = OpenError(path, errno);
         return nullptr;

@@ -1,26 +1,34 @@
 #include "journal/journal.h"
 
-#include <vector>
-
 namespace fancfg::journal {
 
-Journal::Journal(std::unique_ptr<Store> store, NoticeSink notice, std::size_t queueLimit)
-    : store_(std::move(store)), notice_(std::move(notice)), queueLimit_(queueLimit) {}
+namespace {
 
-Journal::~Journal() { Flush(); }
+const std::string kNoSpool;
+
+std::string Entries(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
+}  // namespace
+
+Journal::Journal(std::unique_ptr<Store> store, NoticeSink notice, std::unique_ptr<SpoolStore> spool)
+    : store_(std::move(store)), notice_(std::move(notice)), spool_(std::move(spool)) {}
+
+Journal::~Journal() {
+    // What waits in the spool is safe there; only what waits in memory needs a last try.
+    const std::lock_guard lock(mutex_);
+    if (!inMemory_.empty()) {
+        FlushLocked();
+    }
+}
 
 bool Journal::Record(Entry entry) {
     if (entry.when.empty()) {
         entry.when = UtcNow();
     }
     const std::lock_guard lock(mutex_);
-    // When the queue is full the oldest entries are kept: the backups taken before writes are
-    // among them.
-    if (waiting_.size() >= queueLimit_ && !FlushLocked()) {
-        ++dropped_;
-        return false;
-    }
-    waiting_.push_back(std::move(entry));
+    inMemory_.push_back(std::move(entry));
     return FlushLocked();
 }
 
@@ -30,36 +38,85 @@ bool Journal::Flush() {
 }
 
 bool Journal::FlushLocked() {
-    if (waiting_.empty()) {
-        return true;
-    }
-    const std::vector<Entry> batch(waiting_.begin(), waiting_.end());
-    const std::string why = store_->Append(batch);
-    if (why.empty()) {
-        waiting_.clear();
-        if (failing_) {
-            failing_ = false;
-            if (notice_) {
-                std::string text = "journal " + store_->Name() + " can be written again; the " +
-                                   std::to_string(batch.size()) +
-                                   " entries that waited are recorded";
-                if (dropped_ > 0) {
-                    text += "; " + std::to_string(dropped_) +
-                            " entries were not kept because too many waited";
-                }
-                notice_(text);
+    std::string storeWhy;
+    std::size_t fromSpool = 0;
+    // What the spool holds is older than anything in memory, so it goes first. Should the spool
+    // itself fail, what it holds waits for a later try and the entries in memory go on.
+    if (spool_ && spoolMayHold_) {
+        const std::string why = spool_->Drain([&](std::span<const Entry> batch) {
+            storeWhy = store_->Append(batch);
+            if (storeWhy.empty()) {
+                fromSpool += batch.size();
             }
+            return storeWhy;
+        });
+        spoolMayHold_ = !why.empty();
+    }
+    std::size_t fromMemory = 0;
+    if (storeWhy.empty() && !inMemory_.empty()) {
+        storeWhy = store_->Append(inMemory_);
+        if (storeWhy.empty()) {
+            fromMemory = inMemory_.size();
+            inMemory_.clear();
+        }
+    }
+    if (storeWhy.empty()) {
+        if (state_ != State::Writing) {
+            state_ = State::Writing;
+            if (notice_) {
+                notice_("journal " + store_->Name() + " can be written again; the " +
+                            Entries(fromSpool + fromMemory) + " that waited are recorded",
+                        false);
+            }
+        } else if (fromSpool > 0 && notice_) {
+            notice_("the " + Entries(fromSpool) + " that waited in " + spool_->Name() +
+                        " are recorded in journal " + store_->Name(),
+                    false);
         }
         return true;
     }
-    if (!failing_) {
-        failing_ = true;
-        if (notice_) {
-            notice_("journal " + store_->Name() + " cannot be written (" + why +
-                    "); the work goes on and entries wait in memory until it can be written");
+    std::string spoolWhy;
+    if (spool_ && !inMemory_.empty()) {
+        spoolWhy = spool_->Append(inMemory_);
+        if (spoolWhy.empty()) {
+            inMemory_.clear();
+            spoolMayHold_ = true;
         }
     }
+    Tell(spool_ && spoolWhy.empty() ? State::Spooling : State::InMemory, storeWhy, spoolWhy);
     return false;
+}
+
+void Journal::Tell(State now, const std::string& storeWhy, const std::string& spoolWhy) {
+    if (now == state_) {
+        return;
+    }
+    const State before = state_;
+    state_ = now;
+    if (!notice_) {
+        return;
+    }
+    const std::string journal = "journal " + store_->Name();
+    if (now == State::Spooling && before == State::InMemory) {
+        notice_("the spool " + spool_->Name() + " can be written again: the entries that waited " +
+                    "in memory wait there now, until " + journal + " can be written",
+                true);
+    } else if (now == State::Spooling) {
+        notice_(journal + " cannot be written (" + storeWhy +
+                    "); the work goes on and entries wait in " + spool_->Name() +
+                    " until it can be written",
+                true);
+    } else if (spool_) {
+        notice_(journal + " cannot be written (" + storeWhy + "), nor its spool " + spool_->Name() +
+                    " (" + spoolWhy +
+                    "): the work goes on, and entries wait in memory only; they are lost if the "
+                    "program ends before either can be written",
+                true);
+    } else {
+        notice_(journal + " cannot be written (" + storeWhy +
+                    "); the work goes on and entries wait in memory until it can be written",
+                true);
+    }
 }
 
 std::vector<StoredEntry> Journal::List(const Query& query, std::string& error) {
@@ -68,14 +125,31 @@ std::vector<StoredEntry> Journal::List(const Query& query, std::string& error) {
     return store_->List(query, error);
 }
 
-std::size_t Journal::Waiting() const {
-    const std::lock_guard lock(mutex_);
-    return waiting_.size();
+std::size_t Journal::SpooledLocked() const {
+    if (!spool_) {
+        return 0;
+    }
+    std::string ignored;
+    return spool_->Count(ignored);
 }
 
-std::uint64_t Journal::Dropped() const {
+std::size_t Journal::Waiting() const {
     const std::lock_guard lock(mutex_);
-    return dropped_;
+    return SpooledLocked() + inMemory_.size();
+}
+
+std::size_t Journal::Spooled() const {
+    const std::lock_guard lock(mutex_);
+    return SpooledLocked();
+}
+
+std::size_t Journal::InMemory() const {
+    const std::lock_guard lock(mutex_);
+    return inMemory_.size();
+}
+
+const std::string& Journal::SpoolName() const {
+    return spool_ ? spool_->Name() : kNoSpool;
 }
 
 }  // namespace fancfg::journal

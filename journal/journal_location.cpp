@@ -1,6 +1,9 @@
 #include "journal/journal_location.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace fancfg::journal {
 
@@ -26,17 +29,55 @@ std::string DefaultJournalPath(const EnvironmentReader& environment) {
     return base + "/fancfg/journal.sqlite3";
 }
 
+namespace {
+
+// FNV-1a: a stable short name for a target, the same in every build and run.
+constexpr std::uint64_t NameHash(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::string SpoolPath(const std::string& defaultJournal, std::string_view target) {
+    if (defaultJournal.empty() || target.empty()) {
+        return {};
+    }
+    std::string key(target);
+    if (!key.starts_with("postgresql://") && !key.starts_with("postgres://")) {
+        // One file named two ways (relative, with "..") is one journal.
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(key, ignored);
+        if (!absolute.empty()) {
+            key = absolute.lexically_normal().string();
+        }
+    }
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string name = "spool-";
+    const std::uint64_t hash = NameHash(key);
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name += kDigits[(hash >> shift) & 0xf];
+    }
+    return (std::filesystem::path(defaultJournal).parent_path() / (name + ".sqlite3")).string();
+}
+
 JournalLocation ParseJournalLocation(std::string_view option, const EnvironmentReader& environment) {
     if (option == "none") {
-        return {StoreKind::None, {}};
+        return {StoreKind::None, {}, {}};
     }
+    const std::string defaultJournal = DefaultJournalPath(environment);
+    JournalLocation location{StoreKind::SqliteFile, std::string(option), {}};
     if (option.starts_with("postgresql://") || option.starts_with("postgres://")) {
-        return {StoreKind::Postgresql, std::string(option)};
+        location.kind = StoreKind::Postgresql;
+    } else if (option.empty()) {
+        location.target = defaultJournal;
     }
-    if (option.empty()) {
-        return {StoreKind::SqliteFile, DefaultJournalPath(environment)};
-    }
-    return {StoreKind::SqliteFile, std::string(option)};
+    location.spool = SpoolPath(defaultJournal, location.target);
+    return location;
 }
 
 }  // namespace fancfg::journal

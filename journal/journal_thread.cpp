@@ -41,17 +41,18 @@ JournalThread::~JournalThread() {
     }
 }
 
-bool JournalThread::Post(Task task) {
+void JournalThread::Post(Task task) {
     const std::lock_guard lock(state_->mutex);
-    if (state_->tasks.size() >= kTaskLimit) {
-        return false;
-    }
     state_->tasks.push_back(std::move(task));
     if (!thread_.joinable()) {
         thread_ = std::thread([state = state_] { Run(state); });
     }
     state_->wake.notify_one();
-    return true;
+}
+
+std::size_t JournalThread::Queued() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->tasks.size();
 }
 
 bool JournalThread::WaitIdle(std::chrono::milliseconds deadline) {

@@ -20,8 +20,6 @@ class JournalThread {
     // connecting to a server. Null: no journal can be kept, and every task is given null.
     using Opener = std::function<std::unique_ptr<Journal>()>;
     using Task = std::function<void(Journal* journal)>;
-    // Tasks waiting beyond the journal's own queue, while the store is stalled in a call.
-    static constexpr std::size_t kTaskLimit = Journal::kDefaultQueueLimit;
 
     explicit JournalThread(Opener open,
                            std::chrono::milliseconds shutdownWait = std::chrono::seconds(2));
@@ -31,8 +29,11 @@ class JournalThread {
     JournalThread(const JournalThread&) = delete;
     JournalThread& operator=(const JournalThread&) = delete;
 
-    // Queues a task; false (and the task is dropped) when kTaskLimit tasks wait already.
-    bool Post(Task task);
+    // Queues a task. No task is refused: the tasks wait only while the store is stalled in one
+    // call, which its own timeouts bound, and each entry refused would be an entry lost.
+    void Post(Task task);
+    // Tasks posted and not yet begun.
+    std::size_t Queued() const;
     // Waits until every task posted so far has run, or the deadline passes; true when they have.
     bool WaitIdle(std::chrono::milliseconds deadline);
 

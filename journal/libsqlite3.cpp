@@ -10,6 +10,8 @@ const Sqlite3* LoadSqlite3(std::string& error) {
             return library.Resolve("sqlite3_open_v2", sq.open_v2) &&
                    library.Resolve("sqlite3_close_v2", sq.close_v2) &&
                    library.Resolve("sqlite3_errmsg", sq.errmsg) &&
+                   library.Resolve("sqlite3_extended_errcode", sq.extended_errcode) &&
+                   library.Resolve("sqlite3_system_errno", sq.system_errno) &&
                    library.Resolve("sqlite3_extended_result_codes", sq.extended_result_codes) &&
                    library.Resolve("sqlite3_busy_timeout", sq.busy_timeout) &&
                    library.Resolve("sqlite3_exec", sq.exec) &&

@@ -13,6 +13,8 @@ struct Sqlite3 {
     decltype(&::sqlite3_open_v2) open_v2;
     decltype(&::sqlite3_close_v2) close_v2;
     decltype(&::sqlite3_errmsg) errmsg;
+    decltype(&::sqlite3_extended_errcode) extended_errcode;
+    decltype(&::sqlite3_system_errno) system_errno;
     decltype(&::sqlite3_extended_result_codes) extended_result_codes;
     decltype(&::sqlite3_busy_timeout) busy_timeout;
     decltype(&::sqlite3_exec) exec;

@@ -106,4 +106,9 @@ std::string SelectStatement(std::string_view placeholderPrefix) {
            " IS NULL OR id = " + id + ") ORDER BY id DESC";
 }
 
+std::string OldestStatement(std::string_view placeholderPrefix) {
+    return "SELECT id, " + ColumnList() + " FROM entries ORDER BY id LIMIT " +
+           std::string(placeholderPrefix) + "1";
+}
+
 }  // namespace fancfg::journal

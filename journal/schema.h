@@ -63,5 +63,7 @@ std::string InsertStatement(std::string_view placeholderPrefix);
 // "SELECT id, kind, ... FROM entries" and the WHERE/ORDER clause for `port`, `since` and `id`
 // bound as parameters 1, 2 and 3; a NULL parameter does not filter.
 std::string SelectStatement(std::string_view placeholderPrefix);
+// "SELECT id, kind, ... FROM entries ORDER BY id LIMIT <p>1": the oldest entries, first.
+std::string OldestStatement(std::string_view placeholderPrefix);
 
 }  // namespace fancfg::journal

@@ -1,7 +1,14 @@
 #include "journal/sqlite_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "journal/libsqlite3.h"
 #include "journal/schema.h"
@@ -10,84 +17,161 @@ namespace fancfg::journal {
 
 namespace {
 
+constexpr std::string_view kDiskFull = "The disk holding the journal is full";
+constexpr std::string_view kReadOnly =
+    "The journal's file system is read-only: choose another --journal or --journal none";
+// Entries moved from a spool to their store in one transaction.
+constexpr std::size_t kDrainBatch = 500;
+
 struct StatementFinalizer {
     const Sqlite3* sq;
     void operator()(sqlite3_stmt* statement) const { sq->finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-std::string Why(const Sqlite3& sq, sqlite3* db) {
-    return db != nullptr ? sq.errmsg(db) : "out of memory";
+// One open file and what its messages need.
+struct Db {
+    const Sqlite3& sq;
+    sqlite3* db;
+    const std::string& path;
+};
+
+bool OnReadOnlyFileSystem(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    struct statvfs fs {};
+    return ::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+// SQLite's words for the two failures a technician can mend name neither cause nor fix ("disk
+// I/O error", "unable to open database file"): these are said in words that do.
+std::string Why(const Db& d) {
+    if (d.db == nullptr) {
+        return "out of memory";
+    }
+    const int code = d.sq.extended_errcode(d.db);
+    const int primary = code & 0xff;
+    const int cause = d.sq.system_errno(d.db);
+    if (primary == SQLITE_FULL || cause == ENOSPC || cause == EDQUOT) {
+        return std::string(kDiskFull);
+    }
+    if (cause == EROFS || ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
+                           OnReadOnlyFileSystem(d.path))) {
+        return std::string(kReadOnly);
+    }
+    return d.sq.errmsg(d.db);
 }
 
 // Runs statements that return no rows; empty on success, else why not.
-std::string Execute(const Sqlite3& sq, sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sq.exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
+std::string Execute(const Db& d, const std::string& sql) {
+    if (d.sq.exec(d.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
         return {};
     }
-    std::string why = message != nullptr ? message : Why(sq, db);
-    sq.free(message);
-    return why;
+    return Why(d);
 }
 
-Statement Prepare(const Sqlite3& sq, sqlite3* db, const std::string& sql, std::string& error) {
+Statement Prepare(const Db& d, const std::string& sql, std::string& error) {
     sqlite3_stmt* raw = nullptr;
-    if (sq.prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-        error = Why(sq, db);
+    if (d.sq.prepare_v2(d.db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        error = Why(d);
     }
-    return Statement(raw, StatementFinalizer{&sq});
+    return Statement(raw, StatementFinalizer{&d.sq});
 }
 
-int UserVersion(const Sqlite3& sq, sqlite3* db, std::string& error) {
-    Statement statement = Prepare(sq, db, "PRAGMA user_version", error);
-    if (!statement || sq.step(statement.get()) != SQLITE_ROW) {
+int UserVersion(const Db& d, std::string& error) {
+    Statement statement = Prepare(d, "PRAGMA user_version", error);
+    if (!statement || d.sq.step(statement.get()) != SQLITE_ROW) {
         if (error.empty()) {
-            error = Why(sq, db);
+            error = Why(d);
         }
         return -1;
     }
-    return sq.column_int(statement.get(), 0);
+    return d.sq.column_int(statement.get(), 0);
 }
 
 // Brings the schema up to date. The version is read again inside the write transaction, so two
 // processes opening a new journal at once migrate it once.
-std::string Migrate(const Sqlite3& sq, sqlite3* db) {
+std::string Migrate(const Db& d) {
     std::string error;
-    if (UserVersion(sq, db, error) == kSchemaVersion) {
+    if (UserVersion(d, error) == kSchemaVersion) {
         return {};
     }
     if (!error.empty()) {
         return error;
     }
-    if (std::string why = Execute(sq, db, "BEGIN IMMEDIATE"); !why.empty()) {
+    if (std::string why = Execute(d, "BEGIN IMMEDIATE"); !why.empty()) {
         return why;
     }
-    const int version = UserVersion(sq, db, error);
+    const int version = UserVersion(d, error);
     if (!error.empty()) {
-        Execute(sq, db, "ROLLBACK");
+        Execute(d, "ROLLBACK");
         return error;
     }
     if (version > kSchemaVersion) {
-        Execute(sq, db, "ROLLBACK");
+        Execute(d, "ROLLBACK");
         return "it was made by a newer version of fancfg (schema " + std::to_string(version) + ")";
     }
     for (const Migration& migration : kMigrations) {
         if (migration.version <= version) {
             continue;
         }
-        if (std::string why = Execute(sq, db, std::string(migration.sqlite)); !why.empty()) {
-            Execute(sq, db, "ROLLBACK");
+        if (std::string why = Execute(d, std::string(migration.sqlite)); !why.empty()) {
+            Execute(d, "ROLLBACK");
             return why;
         }
     }
     if (std::string why =
-            Execute(sq, db, "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT");
+            Execute(d, "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT");
         !why.empty()) {
-        Execute(sq, db, "ROLLBACK");
+        Execute(d, "ROLLBACK");
         return why;
     }
     return {};
+}
+
+// Switching to the write-ahead log takes the file's exclusive lock, and SQLite answers
+// SQLITE_BUSY at once there instead of calling the busy handler: two processes making a new
+// journal together would fail. So the switch is tried again until the busy timeout has passed.
+std::string UseWriteAheadLog(const Db& d, std::chrono::milliseconds busyTimeout) {
+    constexpr auto kRetryEvery = std::chrono::milliseconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + busyTimeout;
+    for (;;) {
+        const int status =
+            d.sq.exec(d.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) & 0xff;
+        if (status == SQLITE_OK) {
+            break;
+        }
+        if ((status != SQLITE_BUSY && status != SQLITE_LOCKED) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return Why(d);
+        }
+        std::this_thread::sleep_for(kRetryEvery);
+    }
+    // NORMAL sync is durable against a crash of the program.
+    return Execute(d, "PRAGMA synchronous=NORMAL");
+}
+
+// The folders the file goes in, those that are made made private. Failures are left to the
+// opening of the file to report.
+void MakeFolders(const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            return;
+        }
+    }
+}
+
+// A new journal is made 0600 whatever the umask: SQLite would make it 0644, and gives the
+// write-ahead log and its index the file's own mode. An empty file is a valid new database.
+void MakePrivateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
 }
 
 void BindField(const Sqlite3& sq, sqlite3_stmt* statement, int position, const Field& field) {
@@ -107,51 +191,76 @@ Field ColumnField(const Sqlite3& sq, sqlite3_stmt* statement, int column) {
     return std::string(text != nullptr ? text : "");
 }
 
+// The rows of a SELECT of "id, <kEntryColumns>"; nothing, and `error`, when it fails.
+std::vector<StoredEntry> ReadEntries(const Db& d, sqlite3_stmt* select, std::string& error) {
+    std::vector<StoredEntry> found;
+    int status = SQLITE_ROW;
+    while ((status = d.sq.step(select)) == SQLITE_ROW) {
+        std::vector<Field> fields;
+        fields.reserve(kEntryColumns.size());
+        for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
+            fields.push_back(ColumnField(d.sq, select, static_cast<int>(i + 1)));
+        }
+        found.push_back({d.sq.column_int64(select, 0), EntryFromFields(fields)});
+    }
+    if (status != SQLITE_DONE) {
+        error = Why(d);
+        found.clear();
+    }
+    return found;
+}
+
 }  // namespace
 
 void SqliteStore::Closer::operator()(sqlite3* db) const {
     sq->close_v2(db);
 }
 
-SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds busyTimeout)
+SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds busyTimeout, Creation creation)
     : sq_(LoadSqlite3(loadError_)), path_(std::move(path)), busyTimeout_(busyTimeout) {
-    // Opened now, so that the first entry does not pay for it in the middle of the work; a
-    // failure here is tried again, and reported, by the first Append.
-    Open();
+    // A failure here is tried again, and reported, by the first Append.
+    if (creation == Creation::AtOnce) {
+        Open(true);
+    }
 }
 
 SqliteStore::~SqliteStore() = default;
 
-std::string SqliteStore::Open() {
+std::string SqliteStore::Open(bool create, bool* absent) {
     if (db_) {
         return {};
     }
     if (sq_ == nullptr) {
         return loadError_;
     }
+    if (!create) {
+        std::error_code unknown;
+        if (!std::filesystem::exists(path_, unknown) && !unknown) {
+            *absent = true;
+            return {};
+        }
+    }
     const Sqlite3& sq = *sq_;
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     if (!folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
+        MakeFolders(folder);
     }
+    MakePrivateFile(path_);
     sqlite3* raw = nullptr;
     const int status =
         sq.open_v2(path_.c_str(), &raw,
                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw, Closer{sq_});
+    const Db d{sq, db.get(), path_};
     if (status != SQLITE_OK) {
-        return Why(sq, db.get());
+        return Why(d);
     }
     sq.extended_result_codes(db.get(), 1);
     sq.busy_timeout(db.get(), static_cast<int>(busyTimeout_.count()));
-    // WAL is kept in the file once set; NORMAL sync is durable against a crash of the program.
-    if (std::string why =
-            Execute(sq, db.get(), "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL");
-        !why.empty()) {
+    if (std::string why = UseWriteAheadLog(d, busyTimeout_); !why.empty()) {
         return why;
     }
-    if (std::string why = Migrate(sq, db.get()); !why.empty()) {
+    if (std::string why = Migrate(d); !why.empty()) {
         return why;
     }
     db_ = std::move(db);
@@ -159,17 +268,17 @@ std::string SqliteStore::Open() {
 }
 
 std::string SqliteStore::Append(std::span<const Entry> entries) {
-    if (std::string why = Open(); !why.empty()) {
+    if (std::string why = Open(true); !why.empty()) {
         return why;
     }
     const Sqlite3& sq = *sq_;
-    sqlite3* db = db_.get();
+    const Db d{sq, db_.get(), path_};
     std::string error;
-    Statement insert = Prepare(sq, db, InsertStatement("?"), error);
+    Statement insert = Prepare(d, InsertStatement("?"), error);
     if (!insert) {
         return error;
     }
-    if (std::string why = Execute(sq, db, "BEGIN IMMEDIATE"); !why.empty()) {
+    if (std::string why = Execute(d, "BEGIN IMMEDIATE"); !why.empty()) {
         return why;
     }
     for (const Entry& entry : entries) {
@@ -179,27 +288,27 @@ std::string SqliteStore::Append(std::span<const Entry> entries) {
             BindField(sq, insert.get(), static_cast<int>(i + 1), fields[i]);
         }
         if (sq.step(insert.get()) != SQLITE_DONE) {
-            std::string why = Why(sq, db);
-            Execute(sq, db, "ROLLBACK");
+            std::string why = Why(d);
+            Execute(d, "ROLLBACK");
             return why;
         }
     }
-    if (std::string why = Execute(sq, db, "COMMIT"); !why.empty()) {
-        Execute(sq, db, "ROLLBACK");
+    if (std::string why = Execute(d, "COMMIT"); !why.empty()) {
+        Execute(d, "ROLLBACK");
         return why;
     }
     return {};
 }
 
 std::vector<StoredEntry> SqliteStore::List(const Query& query, std::string& error) {
-    std::vector<StoredEntry> found;
-    if (error = Open(); !error.empty()) {
-        return found;
+    if (error = Open(true); !error.empty()) {
+        return {};
     }
     const Sqlite3& sq = *sq_;
-    Statement select = Prepare(sq, db_.get(), SelectStatement("?"), error);
+    const Db d{sq, db_.get(), path_};
+    Statement select = Prepare(d, SelectStatement("?"), error);
     if (!select) {
-        return found;
+        return {};
     }
     BindField(sq, select.get(), 1, query.port.empty() ? Field() : Field(query.port));
     BindField(sq, select.get(), 2, query.since.empty() ? Field() : Field(query.since));
@@ -208,20 +317,70 @@ std::vector<StoredEntry> SqliteStore::List(const Query& query, std::string& erro
     } else {
         sq.bind_null(select.get(), 3);
     }
-    int status = SQLITE_ROW;
-    while ((status = sq.step(select.get())) == SQLITE_ROW) {
-        std::vector<Field> fields;
-        fields.reserve(kEntryColumns.size());
-        for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
-            fields.push_back(ColumnField(sq, select.get(), static_cast<int>(i + 1)));
+    return ReadEntries(d, select.get(), error);
+}
+
+std::vector<StoredEntry> SqliteStore::Oldest(std::size_t limit, std::string& error) {
+    const Db d{*sq_, db_.get(), path_};
+    Statement select = Prepare(d, OldestStatement("?"), error);
+    if (!select) {
+        return {};
+    }
+    sq_->bind_int64(select.get(), 1, static_cast<sqlite3_int64>(limit));
+    return ReadEntries(d, select.get(), error);
+}
+
+std::string SqliteStore::Drain(const Deliver& deliver) {
+    bool absent = false;
+    if (std::string why = Open(false, &absent); !why.empty() || absent) {
+        return why;
+    }
+    const Db d{*sq_, db_.get(), path_};
+    // The first batch is one entry: a store that still refuses costs the spool one row read.
+    for (std::size_t size = 1;; size = kDrainBatch) {
+        if (std::string why = Execute(d, "BEGIN IMMEDIATE"); !why.empty()) {
+            return why;
         }
-        found.push_back({sq.column_int64(select.get(), 0), EntryFromFields(fields)});
+        std::string error;
+        const std::vector<StoredEntry> batch = Oldest(size, error);
+        if (!error.empty() || batch.empty()) {
+            Execute(d, "ROLLBACK");
+            return error;
+        }
+        std::vector<Entry> entries;
+        entries.reserve(batch.size());
+        for (const StoredEntry& stored : batch) {
+            entries.push_back(stored.entry);
+        }
+        if (std::string why = deliver(entries); !why.empty()) {
+            Execute(d, "ROLLBACK");
+            return why;
+        }
+        // Should this fail, the batch is delivered again later: an entry twice in the journal
+        // rather than none.
+        if (std::string why = Execute(d, "DELETE FROM entries WHERE id <= " +
+                                             std::to_string(batch.back().id) + ";COMMIT");
+            !why.empty()) {
+            Execute(d, "ROLLBACK");
+            return why;
+        }
     }
-    if (status != SQLITE_DONE) {
-        error = Why(sq, db_.get());
-        found.clear();
+}
+
+std::size_t SqliteStore::Count(std::string& error) {
+    bool absent = false;
+    if (error = Open(false, &absent); !error.empty() || absent) {
+        return 0;
     }
-    return found;
+    const Db d{*sq_, db_.get(), path_};
+    Statement count = Prepare(d, "SELECT count(*) FROM entries", error);
+    if (!count || sq_->step(count.get()) != SQLITE_ROW) {
+        if (error.empty()) {
+            error = Why(d);
+        }
+        return 0;
+    }
+    return static_cast<std::size_t>(sq_->column_int64(count.get(), 0));
 }
 
 }  // namespace fancfg::journal

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +31,22 @@ class Store {
     virtual std::vector<StoredEntry> List(const Query& query, std::string& error) = 0;
     // The file or server, for messages.
     virtual const std::string& Name() const = 0;
+};
+
+// Where entries wait, on the local disk and in order, while their own store cannot be written;
+// it outlives the program, so that the next run delivers what this one could not.
+class SpoolStore : public Store {
+  public:
+    // Takes entries to their own store; empty when they are there, else why not.
+    using Deliver = std::function<std::string(std::span<const Entry> entries)>;
+
+    // Hands what waits to `deliver`, oldest first and a batch at a time, and forgets each batch
+    // delivered; stops at the first batch refused. A batch is taken under the spool's write
+    // lock, so two processes never deliver the same entries. Empty once nothing waits, else why
+    // not (the refusal, or the spool's own failure).
+    virtual std::string Drain(const Deliver& deliver) = 0;
+    // How many entries wait; 0 with `error` filled when the spool cannot be read.
+    virtual std::size_t Count(std::string& error) = 0;
 };
 
 }  // namespace fancfg::journal

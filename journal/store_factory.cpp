@@ -22,6 +22,14 @@ std::unique_ptr<Store> MakeStore(const JournalLocation& location, std::string& e
     return nullptr;
 }
 
+std::unique_ptr<SpoolStore> MakeSpool(const JournalLocation& location) {
+    if (location.kind == StoreKind::None || location.spool.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<SqliteStore>(location.spool, std::chrono::seconds(5),
+                                         SqliteStore::Creation::OnFirstWrite);
+}
+
 bool CanKeepJournal() {
     return true;
 }

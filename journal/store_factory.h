@@ -12,6 +12,10 @@ namespace fancfg::journal {
 // there. Never called for StoreKind::None.
 std::unique_ptr<Store> MakeStore(const JournalLocation& location, std::string& error);
 
+// The spool of a location (its file made only when an entry first waits there); null when the
+// location names none or this build cannot keep one.
+std::unique_ptr<SpoolStore> MakeSpool(const JournalLocation& location);
+
 // Whether this build can keep a journal at all. One that cannot (no SQLite or libpq, as on
 // Windows today) runs without one unless --journal names a store, which it then refuses.
 bool CanKeepJournal();

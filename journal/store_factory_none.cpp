@@ -9,6 +9,10 @@ std::unique_ptr<Store> MakeStore(const JournalLocation&, std::string& error) {
     return nullptr;
 }
 
+std::unique_ptr<SpoolStore> MakeSpool(const JournalLocation&) {
+    return nullptr;
+}
+
 bool CanKeepJournal() {
     return false;
 }

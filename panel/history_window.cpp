@@ -151,6 +151,9 @@ void HistoryWindow::Fill() {
         status_->setText(
             ToQString(std::to_string(shown_.size()) + " entries" + of + " in " + where));
     }
+    if (const std::string waiting = journal_.WaitingNote(); !waiting.empty()) {
+        status_->setText(status_->text() + QStringLiteral("; ") + ToQString(waiting));
+    }
     UpdateButtons();
 }
 

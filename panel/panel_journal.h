@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,8 @@ class PanelJournal {
     // A location of StoreKind::None keeps no journal: every call then does nothing.
     PanelJournal(journal::JournalLocation location, platform::UiInvoker::Poster toUi,
                  UnitSource unit, NoticeSink notice);
+    // Lets what was handed over be written, for a while, and says on standard error what is not
+    // in the store then: how many entries, and where they wait or that they are lost.
     ~PanelJournal();
     PanelJournal(const PanelJournal&) = delete;
     PanelJournal& operator=(const PanelJournal&) = delete;
@@ -58,6 +62,10 @@ class PanelJournal {
     // Waits until everything handed over so far has been done (tests and benchmarks).
     bool WaitIdle(std::chrono::milliseconds deadline);
 
+    // What is not in the store yet, as last seen on the journal's thread; empty when nothing
+    // waits. `leaving`: said as the panel quits.
+    std::string WaitingNote(bool leaving = false) const;
+
   private:
     using Make = std::function<journal::Entry(const journal::EntryMaker& maker,
                                               const journal::UnitIdentity& unit)>;
@@ -67,6 +75,13 @@ class PanelJournal {
     platform::UiInvoker::Poster toUi_;
     UnitSource unit_;
     NoticeSink notice_;
+    // Counted on the journal's thread after each task, read on the window's.
+    struct Counts {
+        std::atomic<std::size_t> handedOver{0};  // entries posted and not yet recorded or kept
+        std::atomic<std::size_t> spooled{0};
+        std::atomic<std::size_t> inMemory{0};
+    };
+    std::shared_ptr<Counts> counts_;
     // Made on the journal's thread (asking for the station may be slow) and used only there.
     std::shared_ptr<std::optional<journal::EntryMaker>> maker_;
     journal::JournalThread thread_;

@@ -54,6 +54,10 @@ wait "$wineboot" || {
   exit 1
 }
 scratch=$(mktemp -d)
+# No run of this stage keeps a journal (each passes --journal none); should one still write the
+# default journal or a spool, it goes here, and the stage fails, not into the user's own data.
+export XDG_DATA_HOME="$scratch/data-home"
+mkdir "$XDG_DATA_HOME"
 sims=()
 cleanup() {
   for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -95,7 +99,7 @@ linux_device=
 check() {
   local name=$1 expected=$2 options=$3
   shift 3
-  local linux_args=() windows_args=()
+  local linux_args=(--journal none) windows_args=(--journal none)
   if [ "$options" != same ]; then
     start_sim $options
     linux_device=$device
@@ -178,6 +182,15 @@ if grep -q "COMn is the Windows serial port of that name" "$scratch/windows.out"
 else
   failed=$((failed + 1))
   echo "test-windows: FAILED: --help on Windows does not say COMn is the Windows port of that name"
+fi
+
+# (Wine keeps its menu entries there too: only fancfg's own folder counts.)
+if [ ! -e "$XDG_DATA_HOME/fancfg" ]; then
+  passed=$((passed + 1))
+  echo "test-windows: ok: no run wrote a journal or a spool into XDG_DATA_HOME"
+else
+  failed=$((failed + 1))
+  echo "test-windows: FAILED: runs wrote into $XDG_DATA_HOME/fancfg: $(ls -A "$XDG_DATA_HOME/fancfg")"
 fi
 
 echo "test-windows: fancfg-cli.exe against the simulated controller: $passed passed, $failed failed"

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,20 @@ Finished RunProcess(const std::vector<std::string>& args, const ScratchDir& dir)
                                      0600);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    // Entries the frozen server does not take are spooled beside the default journal: the
+    // child's own data folder keeps them inside the test's scratch folder.
+    const std::string dataHome = "XDG_DATA_HOME=" + (dir.Path() / "data-home").string();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).rfind("XDG_DATA_HOME=", 0) != 0) {
+            environment.push_back(*variable);
+        }
+    }
+    environment.push_back(const_cast<char*>(dataHome.c_str()));
+    environment.push_back(nullptr);
     pid_t child = -1;
-    const int spawned = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&files);
     Finished finished;
     if (spawned != 0) {

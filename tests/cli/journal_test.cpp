@@ -3,9 +3,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cli/since_time.h"
@@ -13,6 +15,7 @@
 #include "journal/entry.h"
 #include "protocol/commands.h"
 #include "sim/controller_state.h"
+#include "tests/support/data_home.h"
 
 namespace fancfg::cli::test {
 namespace {
@@ -42,6 +45,21 @@ class CliJournal : public ::testing::Test {
     std::unique_ptr<sim::PtyController> unit_ = StartController();
     ScratchDir dir_;
     std::string journal_ = (dir_.Path() / "journal.sqlite3").string();
+    // Where the journal's spool goes: beside the default journal, here the test's own.
+    std::filesystem::path dataHome_ = dir_.Path() / "data";
+    test_support::DataHome data_{dataHome_};
+
+    // The one spool file in the data home; empty when there is none.
+    std::string SpoolFile() const {
+        std::error_code none;
+        for (const auto& file : std::filesystem::directory_iterator(dataHome_ / "fancfg", none)) {
+            if (file.path().filename().string().starts_with("spool-") &&
+                file.path().extension() == ".sqlite3") {
+                return file.path().string();
+            }
+        }
+        return {};
+    }
 
     CliRun Run(std::vector<std::string> args, bool onUnit = true) const {
         args.insert(args.end(), {"--journal", journal_});
@@ -190,7 +208,69 @@ TEST_F(CliJournal, AJournalThatCannotBeWrittenIsSaidOnceAndDoesNotStopTheWrite) 
     const std::size_t first = run.err.find(notice);
     ASSERT_NE(first, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(notice, first + 1), std::string::npos) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("are lost"));
+    const std::string spool = SpoolFile();
+    ASSERT_NE(spool, "") << run.err;
+    EXPECT_THAT(run.err, HasSubstr("2 journal entries could not be written to " + journal_ +
+                                   " yet; they wait in " + spool));
+    EXPECT_THAT(run.err, Not(HasSubstr("lost")));
+}
+
+// The entries a run could not write are the next run's to deliver, before its own, and
+// history says what still waits.
+TEST_F(CliJournal, EntriesThatWaitedInTheSpoolGoInWithTheNextRunThatCanWriteTheJournal) {
+    std::filesystem::create_directory(journal_);
+    const protocol::ConfigRecord before = unit_->Snapshot().record;
+    ASSERT_EQ(Run({"write", dir_.Write("fan.QMT", kAnalogFile).string()}).status, 0);
+    const CliRun waiting = Run({"history"}, false);
+    EXPECT_NE(waiting.status, 0);
+    EXPECT_THAT(waiting.err, HasSubstr("2 entries wait in " + SpoolFile()));
+    ASSERT_EQ(Run({"read"}).status, 0);
+
+    std::filesystem::remove(journal_);
+    const CliRun history = Run({"history", "--json"}, false);
+    ASSERT_EQ(history.status, 0) << history.err;
+    EXPECT_THAT(history.err, HasSubstr("the 3 entries that waited in " + SpoolFile() +
+                                       " are recorded in journal " + journal_));
+    const auto lines = Lines(history.out);
+    ASSERT_EQ(lines.size(), 3u) << history.out;
+    EXPECT_THAT(lines[0], HasSubstr("\"kind\":\"read\""));
+    EXPECT_THAT(lines[1], HasSubstr("\"kind\":\"write\""));
+    EXPECT_THAT(lines[2], HasSubstr("\"kind\":\"backup\""));
+    EXPECT_THAT(lines[2], HasSubstr("\"record\":\"" + journal::RecordHex(before) + "\""));
+    EXPECT_EQ(Lines(Run({"history"}, false).out).size(), 3u) << "each entry once";
+}
+
+// A journal another process holds the write lock of can still be read: history lists what it
+// holds and says what waits in the spool for it.
+TEST_F(CliJournal, HistorySaysWhatWaitsInTheSpool) {
+    ASSERT_EQ(Run({"read"}).status, 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(journal_.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const CliRun read = Run({"read"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_THAT(read.err, HasSubstr("database is locked"));
+    const CliRun history = Run({"history"}, false);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_EQ(history.status, 0) << history.err;
+    EXPECT_EQ(Lines(history.out).size(), 1u);
+    EXPECT_THAT(history.err, HasSubstr("1 entry waits in " + SpoolFile() + ", not shown, until " +
+                                       journal_ + " can be written"));
+    const CliRun after = Run({"history"}, false);
+    EXPECT_EQ(Lines(after.out).size(), 2u);
+    EXPECT_THAT(after.err, Not(HasSubstr("waits in")));
+}
+
+TEST_F(CliJournal, EntriesNeitherTheJournalNorItsSpoolCanTakeAreSaidLostAndTheRunFails) {
+    std::filesystem::create_directory(journal_);
+    { std::ofstream(dataHome_) << "a file where the data folder should be\n"; }
+    const CliRun run = Run({"read"});
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("nor its spool"));
+    EXPECT_THAT(run.err, HasSubstr("1 journal entry could not be written to " + journal_ +
+                                   " nor to its spool "));
+    EXPECT_THAT(run.err, HasSubstr(" and is lost"));
 }
 
 TEST_F(CliJournal, RequireJournalRefusesToWriteAUnitItCannotRecord) {

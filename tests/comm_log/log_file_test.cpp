@@ -130,6 +130,24 @@ TEST_F(LogFileTest, AppendsOneLinePerEntryAsItHappens) {
     EXPECT_EQ(file->DroppedLines(), 0u);
 }
 
+// A new log holds the station's ports and every configuration sent: the user's only, whatever
+// the umask; a log that exists keeps the mode its owner gave it.
+TEST_F(LogFileTest, ANewLogIsPrivateAndAnOldOneKeepsItsMode) {
+    const mode_t was = ::umask(022);
+    const fs::path fresh = dir_ / "new.log";
+    const fs::path old = dir_ / "old.log";
+    { std::ofstream(old) << "kept\n"; }
+    fs::permissions(old, fs::perms(0644));
+    std::string error;
+    auto first = LogFile::Open(fresh.string(), error);
+    auto second = LogFile::Open(old.string(), error);
+    ::umask(was);
+    ASSERT_NE(first, nullptr) << error;
+    ASSERT_NE(second, nullptr) << error;
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(old).permissions(), fs::perms(0644));
+}
+
 // The writer gathers the entries of a burst rather than being woken for each; here it would
 // gather for an hour, so each line below reaches the file only through a wake-up that must come.
 TEST_F(LogFileTest, AGatheringWriterIsWokenWhenTheQueueIsHalfFullWhenWaitedForAndWhenClosed) {

@@ -94,10 +94,10 @@ TEST(JournalThread, OpensNothingUntilTheFirstTaskThenRunsTasksInOrder) {
         EXPECT_FALSE(std::filesystem::exists(path));
         const EntryMaker maker("fancfg", {});
         for (std::uint8_t i = 1; i <= 3; ++i) {
-            ASSERT_TRUE(thread.Post([&maker, i](Journal* journal) {
+            thread.Post([&maker, i](Journal* journal) {
                 ASSERT_NE(journal, nullptr);
                 journal->Record(maker.Read(kUnit, Filled(i), "ok"));
-            }));
+            });
         }
         ASSERT_TRUE(thread.WaitIdle(test_support::kWaitDeadline));
     }
@@ -123,11 +123,12 @@ TEST(JournalThread, AStalledStoreHoldsUpNeitherThePosterNorTheOwner) {
             },
             50ms);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(thread.Post([ran](Journal* journal) {
+            thread.Post([ran](Journal* journal) {
                 EXPECT_EQ(journal, nullptr);
                 ++*ran;
-            }));
+            });
         }
+        EXPECT_EQ(thread.Queued(), 3u);
         EXPECT_FALSE(thread.WaitIdle(50ms)) << "nothing can run before the store answers";
     }
     EXPECT_EQ(ran->load(), 0);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <thread>
@@ -217,7 +218,7 @@ TEST(SqliteJournal, JournalFromANewerProgramIsLeftAlone) {
     std::vector<std::string> notices;
     {
         Journal journal(std::make_unique<SqliteStore>(path),
-                        [&](std::string_view n) { notices.emplace_back(n); });
+                        [&](std::string_view n, bool) { notices.emplace_back(n); });
         EXPECT_FALSE(journal.Record(SampleEntry(EntryKind::Read, "p", 1)));
     }
     ASSERT_EQ(notices.size(), 1u);
@@ -229,24 +230,38 @@ TEST(SqliteJournal, JournalFromANewerProgramIsLeftAlone) {
 TEST(SqliteJournal, SeveralProcessesWritingAtOnceLoseNothing) {
     TempDir dir;
     const std::string path = (dir / "journal.sqlite3").string();
-    constexpr int kProcesses = 4;
+    constexpr int kProcesses = 8;
     constexpr int kEntriesEach = 40;
+    // The children wait for one start, so that they make the new file together.
+    std::array<int, 2> start{};
+    ASSERT_EQ(pipe(start.data()), 0);
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            Journal journal(std::make_unique<SqliteStore>(path), nullptr);
-            bool all = true;
-            for (int i = 0; i < kEntriesEach; ++i) {
-                all = journal.Record(SampleEntry(EntryKind::Write, "unit" + std::to_string(p),
-                                                 static_cast<std::uint8_t>(i))) &&
-                      all;
+            close(start[1]);
+            char go = 0;
+            if (read(start[0], &go, 1) != 0) {
+                _exit(2);
             }
+            bool all = true;
+            {
+                // All start together on a file none of them has made yet.
+                Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+                for (int i = 0; i < kEntriesEach; ++i) {
+                    all = journal.Record(SampleEntry(EntryKind::Write, "unit" + std::to_string(p),
+                                                     static_cast<std::uint8_t>(i))) &&
+                          all;
+                }
+                all = journal.Flush() && all;
+            }  // the journal's last flush, before the child ends
             _exit(all ? 0 : 1);
         }
         children.push_back(child);
     }
+    close(start[0]);
+    close(start[1]);  // every child's read ends at once
     for (const pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

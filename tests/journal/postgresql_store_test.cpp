@@ -146,7 +146,7 @@ TEST_F(PostgresqlJournal, StationsStartingTogetherMigrateOnceAndLoseNothing) {
 TEST_F(PostgresqlJournal, ServerStoppedMidRunAndStartedAgainGetsTheEntriesThatWaited) {
     std::vector<std::string> notices;
     Journal journal(std::make_unique<PostgresqlStore>(server_.Uri()),
-                    [&](std::string_view n) { notices.emplace_back(n); });
+                    [&](std::string_view n, bool) { notices.emplace_back(n); });
     ASSERT_TRUE(journal.Record(Numbered(1)));
     ASSERT_TRUE(server_.Stop());
     EXPECT_FALSE(journal.Record(Numbered(2)));
@@ -188,7 +188,7 @@ TEST_F(PostgresqlJournal, AServerFrozenBeforeTheFirstEntryIsGivenUpAfterTheBound
 TEST_F(PostgresqlJournal, AServerFrozenInTheMiddleOfARunCostsAnInsertTheBound) {
     std::vector<std::string> notices;
     Journal journal(std::make_unique<PostgresqlStore>(QuickUri()),
-                    [&](std::string_view n) { notices.emplace_back(n); });
+                    [&](std::string_view n, bool) { notices.emplace_back(n); });
     ASSERT_TRUE(journal.Record(Numbered(1)));
     ASSERT_TRUE(server_.Freeze(true));
     EXPECT_FALSE(journal.Record(Numbered(2)));

@@ -46,7 +46,7 @@ Entry Numbered(int n) {
 struct Notices {
     std::vector<std::string> lines;
     NoticeSink Sink() {
-        return [this](std::string_view line) { lines.emplace_back(line); };
+        return [this](std::string_view line, bool) { lines.emplace_back(line); };
     }
 };
 
@@ -192,31 +192,29 @@ TEST(JournalFailure, SecondProcessHoldingTheWriteLockOnlyDelaysEntries) {
     EXPECT_EQ(CountIn(path), 4u);
 }
 
-TEST(JournalFailure, QueueIsBoundedAndKeepsTheOldest) {
+// Without a spool, entries wait in memory however many they are: none is dropped.
+TEST(JournalFailure, WithoutASpoolEveryEntryWaitsInMemory) {
     TempDir dir;
     // A folder where the file should be: the store can never be opened.
     const std::filesystem::path path = dir / "journal.sqlite3";
     std::filesystem::create_directory(path);
     Notices notices;
-    Journal journal(std::make_unique<SqliteStore>(path.string()), notices.Sink(), 3);
-    for (int n = 1; n <= 5; ++n) {
-        EXPECT_FALSE(journal.Record(Numbered(n)));
+    Journal journal(std::make_unique<SqliteStore>(path.string()), notices.Sink());
+    constexpr int kEntries = 10100;  // past the 10,000 the queue once held
+    for (int n = 1; n <= kEntries; ++n) {
+        ASSERT_FALSE(journal.Record(Numbered(n)));
     }
-    EXPECT_EQ(journal.Waiting(), 3u);
-    EXPECT_EQ(journal.Dropped(), 2u);
+    EXPECT_EQ(journal.Waiting(), static_cast<std::size_t>(kEntries));
+    EXPECT_EQ(journal.InMemory(), static_cast<std::size_t>(kEntries));
     EXPECT_EQ(notices.lines.size(), 1u);
 
     std::filesystem::remove(path);
     EXPECT_TRUE(journal.Flush());
-    const auto all = [&] {
-        std::string error;
-        return journal.List({}, error);
-    }();
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all.back().entry.record->bytes[0], 1);
-    EXPECT_EQ(all.front().entry.record->bytes[0], 3);
+    EXPECT_EQ(CountIn(path.string()), static_cast<std::size_t>(kEntries));
     ASSERT_EQ(notices.lines.size(), 2u);
-    EXPECT_NE(notices.lines[1].find("2 entries were not kept"), std::string::npos);
+    EXPECT_NE(notices.lines[1].find("the 10100 entries that waited are recorded"),
+              std::string::npos)
+        << notices.lines[1];
 }
 
 }  // namespace
