@@ -13,6 +13,7 @@
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
+#include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/set_all_check.h"
 #include "protocol/value_lists.h"
@@ -39,8 +40,8 @@ constexpr std::string_view kRetriedNote = "retried after the port came back";
 constexpr std::array<std::string_view, 11> kSubcommandNames{
     "firmware", "read",  "write",      "verify",  "get", "set",
     "relay",    "motor", "use-sensor", "restore", "diff"};
-constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"ok", "mismatch", "file-error",
-                                                        "port-error", "no-reply"};
+constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{
+    "ok", "mismatch", "file-error", "port-error", "no-reply", "unproven"};
 
 std::string ReservedName(std::size_t k) {
     return "Reserved" + std::to_string(k);
@@ -117,6 +118,11 @@ class UnitRun {
         if (linkLost_ && Writes()) {
             RetryAfterComeback();
         }
+        // However the retry ended, a write that went out and was never read back is not a
+        // port's failure alone: the unit may hold it.
+        if (writeUnproven_ && report_.outcome != Outcome::Unproven) {
+            WriteUnproven(std::string(report_.problem));
+        }
     }
 
   private:
@@ -164,8 +170,9 @@ class UnitRun {
         Step("waiting for " + report_.device + " to come back");
         const WaitedOpen opened = OpenWhenPresent(*port_, report_.device, wait);
         if (opened.failure) {
-            Fail(Outcome::PortError, lost + "; it did not come back within " + SecondsText(wait) +
-                                         ": " + OpenProblem(*opened.failure));
+            Fail(writeUnproven_ ? Outcome::Unproven : Outcome::PortError,
+                 lost + "; it did not come back within " + SecondsText(wait) + ": " +
+                     OpenProblem(*opened.failure));
             return;
         }
         report_.notes.push_back(std::string(kRetriedNote) + " (" + lost + ")");
@@ -201,6 +208,27 @@ class UnitRun {
         return false;
     }
 
+    // The well-formed reply a request got, asked again while what came was not readable; the
+    // unit's outcome when none came.
+    std::optional<protocol::Reply> RequestProven(const CommandFrame& frame, std::uint8_t code,
+                                                 std::string_view what) {
+        int attempts = 0;
+        for (int round = 0; round <= retries_; ++round) {
+            const auto result = exchange_.Request(frame, code);
+            attempts += result.attempts;
+            if (!Check(result, what)) {
+                return std::nullopt;
+            }
+            if (protocol::ProvenReply(result.reply, code)) {
+                reply_ = result.reply;  // the reply's bytes outlive this call
+                return protocol::ProvenReply(reply_, code);
+            }
+        }
+        Fail(Outcome::NoReply, std::string(what) + ": " + std::string(protocol::kUnreadableAnswer) +
+                                   " (" + std::to_string(attempts) + " attempts)");
+        return std::nullopt;
+    }
+
     bool SendChecked(const CommandFrame& frame, std::string_view what) {
         std::string problem;
         if (!exchange_.Send(frame, problem)) {
@@ -212,34 +240,35 @@ class UnitRun {
 
     bool ReadFirmware() {
         Step("reading the firmware version");
-        const auto result =
-            exchange_.Request(CommandFrame::Short(kNode, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-                              protocol::CMD_GET_FIRMWARE_VERSION);
-        if (!Check(result, "firmware version")) {
+        const auto reply =
+            RequestProven(CommandFrame::Short(kNode, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                          protocol::CMD_GET_FIRMWARE_VERSION, "firmware version");
+        if (!reply) {
             return false;
         }
-        report_.firmware = protocol::ReadReply(result.reply).frame.FirmwareText();
+        report_.firmware = protocol::PrintableText(reply->frame.FirmwareText());
         return true;
     }
 
     std::optional<ConfigRecord> GetAll(std::string_view why) {
         Step(std::string(why));
-        const auto result = exchange_.Request(CommandFrame::Short(kNode, protocol::CMD_GET_ALL, 0),
-                                              protocol::CMD_GET_ALL);
-        if (!Check(result, why)) {
+        const auto reply = RequestProven(CommandFrame::Short(kNode, protocol::CMD_GET_ALL, 0),
+                                         protocol::CMD_GET_ALL, why);
+        if (!reply) {
             return std::nullopt;
         }
-        return protocol::ReadReply(result.reply).frame.Record();
+        return reply->frame.Record();
     }
 
     std::optional<std::uint8_t> GetValue(const ParameterView& view) {
         const std::uint8_t code = *GetCode(view.parameter);
         Step("reading " + std::string(Name(view)));
-        const auto result = exchange_.Request(CommandFrame::Short(kNode, code, 0), code);
-        if (!Check(result, "reading " + std::string(Name(view)))) {
+        const auto reply = RequestProven(CommandFrame::Short(kNode, code, 0), code,
+                                         "reading " + std::string(Name(view)));
+        if (!reply) {
             return std::nullopt;
         }
-        return protocol::ReadReply(result.reply).Value();
+        return reply->Value();
     }
 
     // The input mode the words of this parameter's values follow: asked of the unit only for the
@@ -396,7 +425,11 @@ class UnitRun {
                                                          protocol::RSP_SHOW_CONFIG);
             if (sent.status == ExchangeStatus::LinkFailed) {
                 linkLost_ = true;
-                Fail(Outcome::PortError, "Set All: " + sent.problem);
+                if (sent.sent) {
+                    WriteUnproven(sent.problem);
+                } else {
+                    Fail(Outcome::PortError, "Set All: " + sent.problem);
+                }
                 return std::nullopt;
             }
             if (sent.status == ExchangeStatus::Answered && attempt == 0) {
@@ -404,8 +437,12 @@ class UnitRun {
             }
             auto proof = GetAll("reading the configuration back");
             if (!proof) {
+                if (linkLost_) {
+                    WriteUnproven(report_.problem);
+                }
                 return std::nullopt;
             }
+            writeUnproven_ = false;
             report_.differences = CompareRecords(wanted, *proof);
             if (attempt >= retries_ || report_.differences.empty()) {
                 report_.notes.push_back(protocol::SetAllSummary(wanted, *proof));
@@ -418,6 +455,13 @@ class UnitRun {
                 return proof;
             }
         }
+    }
+
+    // The Set All frame went out and the link was lost before a read-back proved it: the unit
+    // may hold the new record, and only a read can tell.
+    void WriteUnproven(const std::string& why) {
+        writeUnproven_ = true;
+        Fail(Outcome::Unproven, protocol::InterruptedWriteText("Set All") + " (" + why + ")");
     }
 
     // A configuration read for its own sake, recorded as a read.
@@ -518,6 +562,10 @@ class UnitRun {
     int retries_;
     // The port failed under an exchange (unplugged, reset, the server gone).
     bool linkLost_ = false;
+    // A Set All went out and no read-back has proved it since.
+    bool writeUnproven_ = false;
+    // The bytes of the last well-formed reply, which the Reply handed out views.
+    std::vector<std::uint8_t> reply_;
 };
 
 }  // namespace

@@ -65,11 +65,12 @@ struct Job {
 };
 
 // How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
-// not be written.
-enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply };
-inline constexpr std::size_t kOutcomeCount = 5;
+// not be written. Unproven: a write went out, but the link was lost before its read-back came.
+enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply, Unproven };
+inline constexpr std::size_t kOutcomeCount = 6;
 
-std::string_view OutcomeName(Outcome outcome);  // ok, mismatch, file-error, port-error, no-reply
+// ok, mismatch, file-error, port-error, no-reply, unproven
+std::string_view OutcomeName(Outcome outcome);
 
 struct Difference {
     std::string parameter;

@@ -34,7 +34,8 @@ inline constexpr std::array kExitStatuses{
     ExitStatusEntry{ExitStatus::BadUsage, "bad usage or a bad file: nothing was sent to any unit"},
     ExitStatusEntry{ExitStatus::PortError,
                     "a port could not be opened, did not appear within --wait-for-port, or "
-                    "failed; or, with --require-journal, the journal could not record a unit "
+                    "failed; a write went out but the link was lost before its read-back "
+                    "(unproven); or, with --require-journal, the journal could not record a unit "
                     "before a write"},
     ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
     ExitStatusEntry{ExitStatus::NotWritten,
