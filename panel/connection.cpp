@@ -168,7 +168,12 @@ void CDravixDlg::HandlePortOpened(int opened) {
 
 void CDravixDlg::HandlePortClosed(int closed) {
     replyWatch_->Reset();
+    const bool readOnReturn =
+        TellInterruptedSetAll(closed == serial::CSerialIO::kPortClosedLinkLost) && comeback_;
     setAll_.stage = SetAllStage::Idle;  // no reply of this port is still to come
+    if (readOnReturn) {
+        setAll_.stage = SetAllStage::AwaitingReturn;
+    }
     AbandonCompare("The port was closed.");
     const std::string port = link_.PortName();
     if (closed == 0) {
@@ -235,10 +240,12 @@ void CDravixDlg::ResumeAfterComeback() {
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
     SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
     m_txtStatus.SetText(link_.PortName() + std::string(kReconnectedStatus));
+    ReadUnitOnReturn();
 }
 
 void CDravixDlg::FinishLostLink(bool tell) {
     heldControls_.clear();
+    setAll_.stage = SetAllStage::Idle;  // the unit that may hold the record is not coming back
     m_portOpen = 0;
     m_btnOpen.SetText(kOpenCaption);
     DisablePanel();

@@ -103,7 +103,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void OnPortOpened(int opened) override;
     void OnPortClosed(int closed) override;
     void OnDataReceived(const char* data, unsigned long count) override;
-    void OnDataWritten(int) override {}
+    void OnDataWritten(int result) override;
 
   public:  // handlers and panel operations (public so tests can drive the same paths as the user)
     // connection.cpp
@@ -170,6 +170,15 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The steps of Set All after each Get All reply: the unit read, the read-back.
     void WriteSetAll(const protocol::ConfigRecord& held);
     void ShowSetAllReadBack(const protocol::ConfigRecord& readBack);
+    // The port closed under a Set All: when its record went out and the link was lost before
+    // the read-back, says so at once, records the write as unproven and returns true (the unit
+    // is read when it comes back). False: nothing of the kind.
+    bool TellInterruptedSetAll(bool linkLost);
+    // The unit came back after such a loss: read it, writing nothing.
+    void ReadUnitOnReturn();
+    // A Get All reply that is no well-formed reply, while Set All waits for one: it proves
+    // nothing, so nothing is written on it and no write is taken as proved.
+    void SetAllUnreadable();
     // Marks parameter k's "->" text as not taken when what the controller holds differs from
     // what was sent (its tool tip says what was sent), and clears the mark otherwise.
     void MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held, std::uint8_t inputMode);
@@ -324,11 +333,15 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
     // Where a Set All stands: which Get All reply it waits for, what the panel showed when it was
     // clicked, and the record it sent.
-    enum class SetAllStage { Idle, ReadingUnit, ReadingBack };
+    // AwaitingReturn: the link was lost after the record went out and before its read-back;
+    // ReadingOnReturn: the unit is back and is read (nothing is written) to show what it holds.
+    enum class SetAllStage { Idle, ReadingUnit, ReadingBack, AwaitingReturn, ReadingOnReturn };
     struct SetAllRun {
         SetAllStage stage = SetAllStage::Idle;
         protocol::GivenValues given{};
         protocol::ConfigRecord sent{};
+        // Frames the worker reported not sent while the read-back was awaited.
+        int framesNotSent = 0;
     };
     SetAllRun setAll_{};
     // Where Compare with File stands: which Get All reply it waits for, the file, what the unit

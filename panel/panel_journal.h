@@ -51,6 +51,10 @@ class PanelJournal {
     void RecordWritten(const protocol::ConfigRecord& sent,
                        const std::optional<protocol::ConfigRecord>& readBack);
 
+    // What Set All or Send Selected sent, when the link was lost before its read-back came: the
+    // unit may hold it (result "unproven").
+    void RecordUnproven(const protocol::ConfigRecord& sent);
+
     // Asks for the journal's entries; `done` runs later, on the user-interface thread.
     void List(Listing done);
 

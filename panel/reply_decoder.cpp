@@ -12,6 +12,7 @@
 #include "panel/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
 #include "protocol/response_frame.h"
@@ -209,10 +210,12 @@ void CDravixDlg::ForEachReplyActedOn(std::span<const std::uint8_t> read,
 }
 
 void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
+    const bool proves = protocol::Proves(reply);
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
         const auto k = static_cast<std::size_t>(reply.row->recordByte);
-        if (const auto sent = lastSentValues_[k]) {
+        const auto sent = proves ? lastSentValues_[k] : std::nullopt;
+        if (sent) {
             MarkTaken(k, *sent, reply.Value(), m_inputSelection);
             if (*sent != reply.Value()) {
                 m_txtStatus.SetText(
@@ -227,6 +230,10 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
             m_txtFirmwareVersion.SetText(reply.frame.FirmwareText());
             break;
         case protocol::CMD_GET_ALL:
+            if (!proves && setAll_.stage == SetAllStage::ReadingUnit) {
+                SetAllUnreadable();  // no record of noise is written to a unit
+                break;
+            }
             if (setAll_.stage == SetAllStage::ReadingUnit) {
                 // Set All's own reading of the unit: the panel keeps showing what it will send.
                 WriteSetAll(reply.frame.Record());
@@ -239,10 +246,15 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
                 break;
             }
             ShowConfiguration(reply.frame.Record());
+            if (!proves) {
+                SetAllUnreadable();  // the panel is filled, but nothing is proved or recorded
+                break;
+            }
             if (setAll_.stage == SetAllStage::Idle) {
                 journal_->RecordRead(m_configRecord);
             }
-            if (setAll_.stage == SetAllStage::ReadingBack) {
+            if (setAll_.stage == SetAllStage::ReadingBack ||
+                setAll_.stage == SetAllStage::ReadingOnReturn) {
                 ShowSetAllReadBack(m_configRecord);
             }
             break;
