@@ -19,6 +19,7 @@
 #include "panel/file_notices.h"
 #include "panel/panel_journal.h"
 #include "protocol/commands.h"
+#include "protocol/reply_proof.h"
 #include "protocol/set_all_check.h"
 
 namespace fancfg::panel {
@@ -195,13 +196,46 @@ void CDravixDlg::CompareReadBack(RecordByte byte, std::uint8_t held) {
     }
 }
 
+bool CDravixDlg::TellInterruptedSendSelected() {
+    if (compare_.stage != CompareStage::ReadingBack || compareWindow_ == nullptr) {
+        return false;
+    }
+    journal_->RecordUnproven(compare_.sent);
+    const std::string text = protocol::InterruptedWriteText("Send Selected");
+    compare_.noReply.insert(compare_.noReply.end(), compare_.awaiting.begin(),
+                            compare_.awaiting.end());
+    compare_.awaiting.clear();
+    for (const RecordByte byte : compare_.noReply) {
+        compareWindow_->MarkRow(byte, CompareMark::NoReply);
+    }
+    compareWindow_->ShowStatus(text);
+    compareWindow_->SetBusy(false);
+    compare_.stage = comeback_ ? CompareStage::AwaitingReturn : CompareStage::Idle;
+    // Shown once the worker is free again, so that the wait for the unit goes on meanwhile.
+    ui_.Post([this, text] { messages_.ShowMessage(text); });
+    return true;
+}
+
+void CDravixDlg::CompareReadOnReturn(const protocol::ConfigRecord& held) {
+    // Every row sent is read now: none is left without a read-back.
+    compare_.noReply.clear();
+    compare_.readBack = held;
+    FinishSendSelected();
+    compareWindow_->ShowStatus(compareWindow_->Status() + "\n(read when the controller came back)");
+}
+
 void CDravixDlg::FinishSendSelected() {
     // After read-back: compare_.held is what the unit held before, compare_.sent what it was
     // asked to hold and compare_.readBack what it holds now (held, where no read-back came).
+    if (compare_.stage == CompareStage::ReadingOnReturn) {
+        // The write stays unproven in the journal; what the unit holds now is a read of its own.
+        journal_->RecordRead(compare_.readBack);
+    } else {
+        journal_->RecordWritten(compare_.sent, compare_.noReply.empty()
+                                                   ? std::optional(compare_.readBack)
+                                                   : std::nullopt);
+    }
     compare_.stage = CompareStage::Idle;
-    journal_->RecordWritten(compare_.sent, compare_.noReply.empty()
-                                               ? std::optional(compare_.readBack)
-                                               : std::nullopt);
     compareWindow_->ShowComparison(config_file::CompareWithFile(compare_.lines, compare_.readBack));
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {

@@ -168,13 +168,15 @@ void CDravixDlg::HandlePortOpened(int opened) {
 
 void CDravixDlg::HandlePortClosed(int closed) {
     replyWatch_->Reset();
-    const bool readOnReturn =
-        TellInterruptedSetAll(closed == serial::CSerialIO::kPortClosedLinkLost) && comeback_;
+    const bool linkLost = closed == serial::CSerialIO::kPortClosedLinkLost;
+    const bool readOnReturn = TellInterruptedSetAll(linkLost) && comeback_;
     setAll_.stage = SetAllStage::Idle;  // no reply of this port is still to come
     if (readOnReturn) {
         setAll_.stage = SetAllStage::AwaitingReturn;
     }
-    AbandonCompare("The port was closed.");
+    if (!linkLost || !TellInterruptedSendSelected()) {
+        AbandonCompare("The port was closed.");
+    }
     const std::string port = link_.PortName();
     if (closed == 0) {
         m_txtStatus.SetText(port + std::string(kCloseFailedStatus));
@@ -245,7 +247,11 @@ void CDravixDlg::ResumeAfterComeback() {
 
 void CDravixDlg::FinishLostLink(bool tell) {
     heldControls_.clear();
-    setAll_.stage = SetAllStage::Idle;  // the unit that may hold the record is not coming back
+    // The unit that may hold what was sent is not coming back.
+    setAll_.stage = SetAllStage::Idle;
+    if (compare_.stage == CompareStage::AwaitingReturn) {
+        compare_.stage = CompareStage::Idle;
+    }
     m_portOpen = 0;
     m_btnOpen.SetText(kOpenCaption);
     DisablePanel();

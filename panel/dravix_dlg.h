@@ -16,9 +16,10 @@
 
 #include "comm_log/comm_log.h"
 #include "config_file/config_lines.h"
-#include "panel/comeback.h"
+#include "config_file/config_writer.h"
 #include "journal/entry_maker.h"
 #include "journal/journal_location.h"
+#include "panel/comeback.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/output_marks.h"
@@ -28,7 +29,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/ui_invoker.h"
-#include "config_file/config_writer.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
@@ -194,6 +194,11 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The controller stopped answering, or the port closed: whatever Compare awaited is not
     // coming.
     void AbandonCompare(std::string_view why);
+    // The link was lost while Send Selected awaited read-backs of rows it sent: says so at once,
+    // records the write as unproven and returns true (the unit is read when it comes back).
+    bool TellInterruptedSendSelected();
+    // The unit's record read on its return: which of the rows sent it holds.
+    void CompareReadOnReturn(const protocol::ConfigRecord& held);
 
     // output_testing.cpp
     void OnAuxRelayOn();
@@ -346,7 +351,16 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     SetAllRun setAll_{};
     // Where Compare with File stands: which Get All reply it waits for, the file, what the unit
     // held and, while rows are being sent, their read-backs.
-    enum class CompareStage { Idle, ReadingUnit, ReadingBeforeWrite, ReadingBack };
+    // AwaitingReturn / ReadingOnReturn: as for Set All, rows went out and the link was lost
+    // before their read-backs; the unit is read (nothing written) when it comes back.
+    enum class CompareStage {
+        Idle,
+        ReadingUnit,
+        ReadingBeforeWrite,
+        ReadingBack,
+        AwaitingReturn,
+        ReadingOnReturn
+    };
     struct CompareRun {
         CompareStage stage = CompareStage::Idle;
         config_file::ConfigFileLines lines{};

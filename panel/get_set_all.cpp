@@ -202,12 +202,16 @@ bool CDravixDlg::TellInterruptedSetAll(bool linkLost) {
 }
 
 void CDravixDlg::ReadUnitOnReturn() {
-    if (setAll_.stage != SetAllStage::AwaitingReturn) {
-        return;
-    }
-    setAll_.stage = SetAllStage::ReadingOnReturn;
-    if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
-        setAll_.stage = SetAllStage::Idle;
+    if (setAll_.stage == SetAllStage::AwaitingReturn) {
+        setAll_.stage = SetAllStage::ReadingOnReturn;
+        if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+            setAll_.stage = SetAllStage::Idle;
+        }
+    } else if (compare_.stage == CompareStage::AwaitingReturn) {
+        compare_.stage = CompareStage::ReadingOnReturn;
+        if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+            compare_.stage = CompareStage::Idle;
+        }
     }
 }
 

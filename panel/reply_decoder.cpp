@@ -239,6 +239,10 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
                 WriteSetAll(reply.frame.Record());
                 break;
             }
+            if (compare_.stage == CompareStage::ReadingOnReturn && proves) {
+                CompareReadOnReturn(reply.frame.Record());
+                break;
+            }
             if (compare_.stage == CompareStage::ReadingUnit ||
                 compare_.stage == CompareStage::ReadingBeforeWrite) {
                 // Compare's own reading of the unit: the panel keeps what it shows.
