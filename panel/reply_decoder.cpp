@@ -210,6 +210,8 @@ void CDravixDlg::ForEachReplyActedOn(std::span<const std::uint8_t> read,
 }
 
 void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
+    static const std::string kCompareUnreadable =
+        "Compare with File: " + std::string(protocol::kUnreadableAnswer);
     const bool proves = protocol::Proves(reply);
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
@@ -239,8 +241,17 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
                 WriteSetAll(reply.frame.Record());
                 break;
             }
-            if (compare_.stage == CompareStage::ReadingOnReturn && proves) {
-                CompareReadOnReturn(reply.frame.Record());
+            if (compare_.stage == CompareStage::ReadingOnReturn) {
+                if (proves) {
+                    CompareReadOnReturn(reply.frame.Record());
+                } else {
+                    AbandonCompare(kCompareUnreadable);
+                }
+                break;
+            }
+            if (!proves && (compare_.stage == CompareStage::ReadingUnit ||
+                            compare_.stage == CompareStage::ReadingBeforeWrite)) {
+                AbandonCompare(kCompareUnreadable);  // nothing is compared with, or sent on, noise
                 break;
             }
             if (compare_.stage == CompareStage::ReadingUnit ||

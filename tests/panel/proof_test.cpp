@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <QtTest/QTest>
+#include <fstream>
+#include <optional>
+
 #include "journal/journal_location.h"
+#include "panel/compare_window.h"
 #include "panel/panel_journal.h"
+#include "platform/file_dialogs.h"
 #include "platform/muted_look.h"
 #include "tests/panel/connected_panel.h"
 #include "tests/serial/noise_peer.h"
@@ -77,10 +83,24 @@ TEST_F(SentValues, AFrozenControllerLeavesChangesSentAndTheStatusLineSaysNoReply
     EXPECT_TRUE(ShowsSent(id::kPwmInputInverted));
 }
 
+class ChosenFile : public platform::FileDialogs {
+  public:
+    std::optional<std::string> ChooseOpenFile(QWidget*, std::string_view,
+                                              std::string_view) override {
+        return choice;
+    }
+    std::optional<std::string> ChooseSaveFile(QWidget*, std::string_view, std::string_view,
+                                              std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> choice;
+};
+
 // The panel on a peer that answers every request with noise.
 class NoisyController : public PanelFixture {
   protected:
     NoisyController() {
+        panelOptions.fileDialogs = &files_;
         panelOptions.journal = {journal::StoreKind::SqliteFile,
                                 dir_.filePath("journal.sqlite3").toStdString()};
     }
@@ -103,6 +123,7 @@ class NoisyController : public PanelFixture {
         return listed;
     }
 
+    ChosenFile files_;
     QTemporaryDir dir_;
     serial::testing::NoisePeer peer_;
 };
@@ -132,6 +153,16 @@ TEST_F(NoisyController, NoiseFillsThePanelButConfirmsNothingAndIsNeverRecordedAs
         return Text(id::kStatus) ==
                "Set All: the controller's answer was not readable; nothing was sent";
     })) << Text(id::kStatus);
+
+    // Nor is noise compared with a file, or a file's rows sent on it.
+    files_.choice = dir_.filePath("fan.QMT").toStdString();
+    std::ofstream(*files_.choice) << "0\n1\n0\n1\n0\n0\n0\n3\n-1\n-1\n4\n";
+    QTest::keyClick(&Dlg(), Qt::Key_D, Qt::ControlModifier);
+    CompareWindow* window = Dlg().CompareWindowIfOpen();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([window] {
+        return window->Status() == "Compare with File: the controller's answer was not readable";
+    })) << window->Status();
     EXPECT_THAT(Listed(), ::testing::IsEmpty());
 }
 
