@@ -184,13 +184,17 @@ void CDravixDlg::SendSelected(const std::vector<RecordByte>& chosen) {
     }
 }
 
-void CDravixDlg::CompareReadBack(RecordByte byte, std::uint8_t held) {
+void CDravixDlg::CompareReadBack(RecordByte byte, std::optional<std::uint8_t> held) {
     if (compare_.stage != CompareStage::ReadingBack || compare_.awaiting.empty() ||
         compare_.awaiting.front() != byte) {
         return;
     }
     compare_.awaiting.erase(compare_.awaiting.begin());
-    compare_.readBack[byte] = held;
+    if (held) {
+        compare_.readBack[byte] = *held;
+    } else {
+        compare_.noReply.push_back(byte);  // an answer that proves nothing is no read-back
+    }
     if (compare_.awaiting.empty()) {
         FinishSendSelected();
     }

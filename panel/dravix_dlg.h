@@ -189,7 +189,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
 
     // compare_with_file.cpp: the comparison's replies and the end of its exchange.
     void CompareUnitRead(const protocol::ConfigRecord& held);
-    void CompareReadBack(protocol::RecordByte byte, std::uint8_t held);
+    // `held`: nothing when the reply was not well-formed.
+    void CompareReadBack(protocol::RecordByte byte, std::optional<std::uint8_t> held);
     void SendSelected(const std::vector<protocol::RecordByte>& chosen);
     // The controller stopped answering, or the port closed: whatever Compare awaited is not
     // coming.

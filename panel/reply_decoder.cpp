@@ -224,7 +224,8 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
                     protocol::KeptText(reply.row->recordByte, reply.Value(), m_inputSelection));
             }
         }
-        CompareReadBack(reply.row->recordByte, reply.Value());
+        CompareReadBack(reply.row->recordByte,
+                        proves ? std::optional(reply.Value()) : std::nullopt);
         return;
     }
     switch (reply.code) {
