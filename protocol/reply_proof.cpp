@@ -24,12 +24,12 @@ std::string InterruptedWriteText(std::string_view write) {
            "hold the new configuration";
 }
 
-std::string PrintableText(std::string_view text) {
+std::string PrintableText(std::string_view text, std::string_view alsoEscaped) {
     std::string shown;
     shown.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
+        if (byte >= 0x20 && byte < 0x7F && alsoEscaped.find(c) == std::string_view::npos) {
             shown += c;
             continue;
         }

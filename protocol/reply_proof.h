@@ -27,8 +27,9 @@ std::optional<Reply> ProvenReply(std::span<const std::uint8_t> read, std::uint8_
 // the new configuration": a write whose frame went out and whose read-back never came.
 std::string InterruptedWriteText(std::string_view write);
 
-// `text` with every control byte (and every byte past ASCII) shown as "\xNN", so that what a
-// controller or noise sent can never act on a terminal.
-std::string PrintableText(std::string_view text);
+// `text` with every control byte, every byte past ASCII and each character of `alsoEscaped`
+// shown as "\xNN", so that what a controller or noise sent is one line of plain text and can
+// never act on a terminal.
+std::string PrintableText(std::string_view text, std::string_view alsoEscaped = {});
 
 }  // namespace fancfg::protocol
