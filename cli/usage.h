@@ -37,7 +37,9 @@ inline constexpr std::array kExitStatuses{
                     "failed; a write went out but the link was lost before its read-back "
                     "(unproven); or, with --require-journal, the journal could not record a unit "
                     "before a write"},
-    ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
+    ExitStatusEntry{ExitStatus::NoReply,
+                    "a controller did not answer, or its answer was not a well-formed reply "
+                    "(no-reply)"},
     ExitStatusEntry{ExitStatus::NotWritten,
                     "a file the run writes (a results row, read --save) could not be written"},
 };
