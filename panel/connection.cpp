@@ -242,7 +242,6 @@ void CDravixDlg::ResumeAfterComeback() {
     m_txtFirmwareVersion.SetText(kFirmwareBlank);
     SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
     m_txtStatus.SetText(link_.PortName() + std::string(kReconnectedStatus));
-    ReadUnitOnReturn();
 }
 
 void CDravixDlg::FinishLostLink(bool tell) {

@@ -174,7 +174,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // the read-back, says so at once, records the write as unproven and returns true (the unit
     // is read when it comes back). False: nothing of the kind.
     bool TellInterruptedSetAll(bool linkLost);
-    // The unit came back after such a loss: read it, writing nothing.
+    // The unit that came back after such a loss answered its firmware query: read it, writing
+    // nothing. Does nothing when no write is waiting for its proof.
     void ReadUnitOnReturn();
     // A Get All reply that is no well-formed reply, while Set All waits for one: it proves
     // nothing, so nothing is written on it and no write is taken as proved.

@@ -231,6 +231,10 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
     switch (reply.code) {
         case protocol::CMD_GET_FIRMWARE_VERSION:
             m_txtFirmwareVersion.SetText(reply.frame.FirmwareText());
+            if (proves && m_portOpen != 0) {
+                // A unit back after a write cut short has answered: now it is read.
+                ReadUnitOnReturn();
+            }
             break;
         case protocol::CMD_GET_ALL:
             if (!proves && setAll_.stage == SetAllStage::ReadingUnit) {
