@@ -66,7 +66,9 @@ Exchange:
   8 to 22; nothing else of it is read. It is complete once those bytes are in and the line has
   been quiet for 4 ms. Bytes ahead of it, and bytes outside an exchange, are dropped (--log
   shows them). A request without a complete reply within --timeout ms is sent again, up to
-  --retries times. A setting is never sent again blindly: only after its read-back shows it did
+  --retries times. Only a well-formed reply (framed, its checksum right) proves anything: an
+  answer that is not is asked for again, and then the unit is no-reply ("the controller's
+  answer was not readable"). A write whose read-back the lost link took is unproven. A setting is never sent again blindly: only after its read-back shows it did
   not take. Set All may be acknowledged with 0x68 within 100 ms; that is noted, not required.
 
 Journal:
@@ -149,6 +151,7 @@ ExitStatus StatusOf(Outcome outcome) {
         case Outcome::FileError:
             return ExitStatus::NotWritten;
         case Outcome::PortError:
+        case Outcome::Unproven:
             return ExitStatus::PortError;
         case Outcome::NoReply:
             return ExitStatus::NoReply;

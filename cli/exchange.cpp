@@ -53,6 +53,7 @@ ExchangeResult Exchange::SendAcknowledged(const protocol::CommandFrame& frame,
         result.status = ExchangeStatus::LinkFailed;
         return result;
     }
+    result.sent = true;
     const auto deadline = Clock::now() + WireTime(frame.size()) + settings_.acknowledgementWait;
     std::vector<std::uint8_t> bytes;
     const Chunk first = ReadChunk(bytes, deadline);

@@ -53,6 +53,7 @@ struct ExchangeResult {
     std::vector<std::uint8_t> reply;  // Answered: the whole reply, byte 0 first
     int attempts = 0;
     std::string problem;  // why it failed, in words
+    bool sent = false;    // the request went out whole (on the last attempt)
 };
 
 // Request and reply over an open port, one at a time. A reply starts with the first byte

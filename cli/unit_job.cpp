@@ -15,6 +15,7 @@
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/motor_speed.h"
+#include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/set_all_check.h"
 #include "protocol/value_lists.h"
@@ -42,7 +43,7 @@ constexpr std::array<std::string_view, 11> kSubcommandNames{
     "firmware", "read",  "write",      "verify",  "get", "set",
     "relay",    "motor", "use-sensor", "restore", "diff"};
 constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{
-    "ok", "mismatch", "file-error", "port-error", "no-reply", "journal-error"};
+    "ok", "mismatch", "file-error", "port-error", "no-reply", "journal-error", "unproven"};
 
 std::string ReservedName(std::size_t k) {
     return "Reserved" + std::to_string(k);
@@ -119,6 +120,11 @@ class UnitRun {
         if (linkLost_ && Writes()) {
             RetryAfterComeback();
         }
+        // However the retry ended, a write that went out and was never read back is not a
+        // port's failure alone: the unit may hold it.
+        if (writeUnproven_ && report_.outcome != Outcome::Unproven) {
+            WriteUnproven(std::string(report_.problem));
+        }
     }
 
   private:
@@ -168,8 +174,9 @@ class UnitRun {
         Step("waiting for " + report_.device + " to come back");
         const WaitedOpen opened = OpenWhenPresent(*port_, report_.device, wait);
         if (opened.failure) {
-            Fail(Outcome::PortError, lost + "; it did not come back within " + SecondsText(wait) +
-                                         ": " + OpenProblem(*opened.failure));
+            Fail(writeUnproven_ ? Outcome::Unproven : Outcome::PortError,
+                 lost + "; it did not come back within " + SecondsText(wait) + ": " +
+                     OpenProblem(*opened.failure));
             return;
         }
         report_.retried = std::string(kRetriedNote) + " (" + lost + ")";
@@ -221,6 +228,27 @@ class UnitRun {
         return false;
     }
 
+    // The well-formed reply a request got, asked again while what came was not readable; the
+    // unit's outcome when none came.
+    std::optional<protocol::Reply> RequestProven(const CommandFrame& frame, std::uint8_t code,
+                                                 std::string_view what) {
+        int attempts = 0;
+        for (int round = 0; round <= retries_; ++round) {
+            const auto result = exchange_.Request(frame, code);
+            attempts += result.attempts;
+            if (!Check(result, what)) {
+                return std::nullopt;
+            }
+            if (protocol::ProvenReply(result.reply, code)) {
+                reply_ = result.reply;  // the reply's bytes outlive this call
+                return protocol::ProvenReply(reply_, code);
+            }
+        }
+        Fail(Outcome::NoReply, std::string(what) + ": " + std::string(protocol::kUnreadableAnswer) +
+                                   " (" + std::to_string(attempts) + " attempts)");
+        return std::nullopt;
+    }
+
     bool SendChecked(const CommandFrame& frame, std::string_view what) {
         std::string problem;
         if (!exchange_.Send(frame, problem)) {
@@ -232,35 +260,36 @@ class UnitRun {
 
     bool ReadFirmware() {
         Step("reading the firmware version");
-        const auto result =
-            exchange_.Request(CommandFrame::Short(kNode, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-                              protocol::CMD_GET_FIRMWARE_VERSION);
-        if (!Check(result, "firmware version")) {
+        const auto reply =
+            RequestProven(CommandFrame::Short(kNode, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                          protocol::CMD_GET_FIRMWARE_VERSION, "firmware version");
+        if (!reply) {
             return false;
         }
-        firmware_.Heard(protocol::ReadReply(result.reply));
-        report_.firmware = firmware_.Text();
+        firmware_.Heard(*reply);
+        report_.firmware = protocol::PrintableText(firmware_.Text());
         return true;
     }
 
     std::optional<ConfigRecord> GetAll(std::string_view why) {
         Step(std::string(why));
-        const auto result = exchange_.Request(CommandFrame::Short(kNode, protocol::CMD_GET_ALL, 0),
-                                              protocol::CMD_GET_ALL);
-        if (!Check(result, why)) {
+        const auto reply = RequestProven(CommandFrame::Short(kNode, protocol::CMD_GET_ALL, 0),
+                                         protocol::CMD_GET_ALL, why);
+        if (!reply) {
             return std::nullopt;
         }
-        return protocol::ReadReply(result.reply).frame.Record();
+        return reply->frame.Record();
     }
 
     std::optional<std::uint8_t> GetValue(const ParameterView& view) {
         const std::uint8_t code = *GetCode(view.parameter);
         Step("reading " + std::string(Name(view)));
-        const auto result = exchange_.Request(CommandFrame::Short(kNode, code, 0), code);
-        if (!Check(result, "reading " + std::string(Name(view)))) {
+        const auto reply = RequestProven(CommandFrame::Short(kNode, code, 0), code,
+                                         "reading " + std::string(Name(view)));
+        if (!reply) {
             return std::nullopt;
         }
-        return protocol::ReadReply(result.reply).Value();
+        return reply->Value();
     }
 
     // The input mode the words of this parameter's values follow: asked of the unit only for the
@@ -414,7 +443,11 @@ class UnitRun {
                                                          protocol::RSP_SHOW_CONFIG);
             if (sent.status == ExchangeStatus::LinkFailed) {
                 linkLost_ = true;
-                Fail(Outcome::PortError, "Set All: " + sent.problem);
+                if (sent.sent) {
+                    WriteUnproven(sent.problem);
+                } else {
+                    Fail(Outcome::PortError, "Set All: " + sent.problem);
+                }
                 return std::nullopt;
             }
             if (sent.status == ExchangeStatus::Answered && attempt == 0) {
@@ -422,8 +455,12 @@ class UnitRun {
             }
             auto proof = GetAll("reading the configuration back");
             if (!proof) {
+                if (linkLost_) {
+                    WriteUnproven(report_.problem);
+                }
                 return std::nullopt;
             }
+            writeUnproven_ = false;
             report_.differences = CompareRecords(wanted, *proof);
             if (attempt >= retries_ || report_.differences.empty()) {
                 report_.notes.push_back(protocol::SetAllSummary(wanted, *proof));
@@ -436,6 +473,13 @@ class UnitRun {
                 return proof;
             }
         }
+    }
+
+    // The Set All frame went out and the link was lost before a read-back proved it: the unit
+    // may hold the new record, and only a read can tell.
+    void WriteUnproven(const std::string& why) {
+        writeUnproven_ = true;
+        Fail(Outcome::Unproven, protocol::InterruptedWriteText("Set All") + " (" + why + ")");
     }
 
     // A configuration read for its own sake, recorded as a read.
@@ -556,6 +600,10 @@ class UnitRun {
     bool linkLost_ = false;
     // What the report and the journal name as the unit's firmware.
     journal::UnitFirmware firmware_;
+    // A Set All went out and no read-back has proved it since.
+    bool writeUnproven_ = false;
+    // The bytes of the last well-formed reply, which the Reply handed out views.
+    std::vector<std::uint8_t> reply_;
 };
 
 }  // namespace

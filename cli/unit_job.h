@@ -68,11 +68,12 @@ struct Job {
 
 // How a unit came out. FileError: the unit was read, but the file asked for (read --save) could
 // not be written. JournalError: with --require-journal, the journal could not record what the
-// unit held, so it was not written.
-enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply, JournalError };
-inline constexpr std::size_t kOutcomeCount = 6;
+// unit held, so it was not written. Unproven: a write went out, but the link was lost before its
+// read-back came.
+enum class Outcome { Ok, Mismatch, FileError, PortError, NoReply, JournalError, Unproven };
+inline constexpr std::size_t kOutcomeCount = 7;
 
-// ok, mismatch, file-error, port-error, no-reply, journal-error
+// ok, mismatch, file-error, port-error, no-reply, journal-error, unproven
 std::string_view OutcomeName(Outcome outcome);
 
 struct Difference {

@@ -24,7 +24,7 @@ constexpr std::array kGlobalOptions{
                 &A::waitForPortS, Check::Range, 0, 3600},
     OptionEntry{"--results", "FILE.csv",
                 "append one CSV row per unit: time, port, by-id name, adapter serial, firmware, "
-                "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply, journal-error), "
+                "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply, journal-error, unproven), "
                 "differences, reason (the step that failed and why); the time is UTC",
                 &A::resultsPath},
     OptionEntry{"--log", "FILE",

@@ -34,9 +34,12 @@ inline constexpr std::array kExitStatuses{
     ExitStatusEntry{ExitStatus::BadUsage, "bad usage or a bad file: nothing was sent to any unit"},
     ExitStatusEntry{ExitStatus::PortError,
                     "a port could not be opened, did not appear within --wait-for-port, or "
-                    "failed; or, with --require-journal, the journal could not record a unit "
+                    "failed; a write went out but the link was lost before its read-back "
+                    "(unproven); or, with --require-journal, the journal could not record a unit "
                     "before a write (journal-error)"},
-    ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
+    ExitStatusEntry{ExitStatus::NoReply,
+                    "a controller did not answer, or its answer was not a well-formed reply "
+                    "(no-reply)"},
     ExitStatusEntry{ExitStatus::NotWritten,
                     "a file the run writes (a results row, read --save) could not be written, or "
                     "journal entries were lost (neither the journal nor its spool took them)"},

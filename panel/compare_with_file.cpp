@@ -19,6 +19,7 @@
 #include "panel/file_notices.h"
 #include "panel/panel_journal.h"
 #include "protocol/commands.h"
+#include "protocol/reply_proof.h"
 #include "protocol/set_all_check.h"
 
 namespace fancfg::panel {
@@ -184,25 +185,63 @@ void CDravixDlg::SendSelected(const std::vector<RecordByte>& chosen) {
     }
 }
 
-void CDravixDlg::CompareReadBack(RecordByte byte, std::uint8_t held) {
+void CDravixDlg::CompareReadBack(RecordByte byte, std::optional<std::uint8_t> held) {
     if (compare_.stage != CompareStage::ReadingBack || compare_.awaiting.empty() ||
         compare_.awaiting.front() != byte) {
         return;
     }
     compare_.awaiting.erase(compare_.awaiting.begin());
-    compare_.readBack[byte] = held;
+    if (held) {
+        compare_.readBack[byte] = *held;
+    } else {
+        compare_.noReply.push_back(byte);  // an answer that proves nothing is no read-back
+    }
     if (compare_.awaiting.empty()) {
         FinishSendSelected();
     }
 }
 
+bool CDravixDlg::TellInterruptedSendSelected() {
+    if (compare_.stage != CompareStage::ReadingBack || compareWindow_ == nullptr) {
+        return false;
+    }
+    journal_->RecordUnproven(compare_.sent);
+    const std::string text = protocol::InterruptedWriteText("Send Selected");
+    compare_.noReply.insert(compare_.noReply.end(), compare_.awaiting.begin(),
+                            compare_.awaiting.end());
+    compare_.awaiting.clear();
+    for (const RecordByte byte : compare_.noReply) {
+        compareWindow_->MarkRow(byte, CompareMark::NoReply);
+    }
+    compareWindow_->ShowStatus(text);
+    compareWindow_->SetBusy(false);
+    compare_.stage = comeback_ ? CompareStage::AwaitingReturn : CompareStage::Idle;
+    // Shown once the worker is free again, so that the wait for the unit goes on meanwhile.
+    ui_.Post([this, text] { messages_.ShowMessage(text); });
+    return true;
+}
+
+void CDravixDlg::CompareReadOnReturn(const protocol::ConfigRecord& held) {
+    // Every row sent is read now: none is left without a read-back.
+    compare_.noReply.clear();
+    compare_.readBack = held;
+    FinishSendSelected();
+    compareWindow_->ShowStatus(compareWindow_->Status() + "\n(read when the controller came back)");
+}
+
 void CDravixDlg::FinishSendSelected() {
     // After read-back: compare_.held is what the unit held before, compare_.sent what it was
     // asked to hold and compare_.readBack what it holds now (held, where no read-back came).
+    if (compare_.stage == CompareStage::ReadingOnReturn) {
+        // The write stays unproven in the journal; what the unit holds now is a read of its own.
+        journal_->RecordRead(compare_.readBack, compare_.file);
+    } else {
+        journal_->RecordWritten(compare_.sent,
+                                compare_.noReply.empty() ? std::optional(compare_.readBack)
+                                                         : std::nullopt,
+                                compare_.file);
+    }
     compare_.stage = CompareStage::Idle;
-    journal_->RecordWritten(
-        compare_.sent, compare_.noReply.empty() ? std::optional(compare_.readBack) : std::nullopt,
-        compare_.file);
     compareWindow_->ShowComparison(config_file::CompareWithFile(compare_.lines, compare_.readBack));
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {

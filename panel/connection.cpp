@@ -175,8 +175,15 @@ void CDravixDlg::HandlePortOpened(int opened) {
 
 void CDravixDlg::HandlePortClosed(int closed) {
     replyWatch_->Reset();
+    const bool linkLost = closed == serial::CSerialIO::kPortClosedLinkLost;
+    const bool readOnReturn = TellInterruptedSetAll(linkLost) && comeback_;
     setAll_.stage = SetAllStage::Idle;  // no reply of this port is still to come
-    AbandonCompare("The port was closed.");
+    if (readOnReturn) {
+        setAll_.stage = SetAllStage::AwaitingReturn;
+    }
+    if (!linkLost || !TellInterruptedSendSelected()) {
+        AbandonCompare("The port was closed.");
+    }
     const std::string port = link_.PortName();
     if (closed == 0) {
         m_txtStatus.SetText(port + std::string(kCloseFailedStatus));
@@ -267,9 +274,13 @@ void CDravixDlg::ResumeAfterComeback() {
 void CDravixDlg::FirmwareHeard(const std::string& firmware) {
     switch (returnCheck_.Heard(firmware)) {
         case ReturnCheck::Verdict::NotAwaited:
+            // A unit whose firmware was not known before it was lost cannot be told apart: its
+            // answer is all there is to wait for before a write cut short is read back.
+            ReadUnitOnReturn();
             return;
         case ReturnCheck::Verdict::SameUnit:
             ContinueAfterReturn();
+            ReadUnitOnReturn();
             return;
         case ReturnCheck::Verdict::OtherUnit:
             RefuseOtherUnit(firmware);
@@ -302,6 +313,11 @@ void CDravixDlg::RefuseOtherUnit(const std::string& firmware) {
 void CDravixDlg::FinishLostLink(bool tell) {
     heldControls_.clear();
     returnCheck_.Reset();
+    // The unit that may hold what was sent is not coming back.
+    setAll_.stage = SetAllStage::Idle;
+    if (compare_.stage == CompareStage::AwaitingReturn) {
+        compare_.stage = CompareStage::Idle;
+    }
     m_portOpen = 0;
     m_btnOpen.SetText(kOpenCaption);
     DisablePanel();

@@ -188,11 +188,23 @@ void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     const auto* first = reinterpret_cast<const std::uint8_t*>(received);
     const std::vector<std::uint8_t> bytes(first, first + count);
     ui_.RunAndWait([this, &bytes] {
+        // The watch first: what the replies themselves say on the status line stands after it.
+        replyWatch_->Received(bytes);
         ForEachReplyActedOn(bytes, [this](const protocol::Reply& reply) {
             DecodeReply(reply);
-            m_valueMarks.ConfirmByReply(reply.code);
+            m_valueMarks.ConfirmByReply(reply);
         });
-        replyWatch_->Received(bytes);
+    });
+}
+
+void CDravixDlg::OnDataWritten(int result) {
+    if (result >= 0) {
+        return;
+    }
+    ui_.RunAndWait([this] {
+        if (setAll_.stage == SetAllStage::ReadingBack) {
+            ++setAll_.framesNotSent;
+        }
     });
 }
 

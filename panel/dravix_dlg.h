@@ -16,10 +16,11 @@
 
 #include "comm_log/comm_log.h"
 #include "config_file/config_lines.h"
-#include "panel/comeback.h"
+#include "config_file/config_writer.h"
 #include "journal/entry_maker.h"
 #include "journal/journal_location.h"
 #include "journal/unit_firmware.h"
+#include "panel/comeback.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
 #include "panel/output_marks.h"
@@ -30,7 +31,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/ui_invoker.h"
-#include "config_file/config_writer.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
@@ -105,7 +105,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void OnPortOpened(int opened) override;
     void OnPortClosed(int closed) override;
     void OnDataReceived(const char* data, unsigned long count) override;
-    void OnDataWritten(int) override {}
+    void OnDataWritten(int result) override;
 
   public:  // handlers and panel operations (public so tests can drive the same paths as the user)
     // connection.cpp
@@ -184,6 +184,16 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The steps of Set All after each Get All reply: the unit read, the read-back.
     void WriteSetAll(const protocol::ConfigRecord& held);
     void ShowSetAllReadBack(const protocol::ConfigRecord& readBack);
+    // The port closed under a Set All: when its record went out and the link was lost before
+    // the read-back, says so at once, records the write as unproven and returns true (the unit
+    // is read when it comes back). False: nothing of the kind.
+    bool TellInterruptedSetAll(bool linkLost);
+    // The unit that came back after such a loss answered its firmware query: read it, writing
+    // nothing. Does nothing when no write is waiting for its proof.
+    void ReadUnitOnReturn();
+    // A Get All reply that is no well-formed reply, while Set All waits for one: it proves
+    // nothing, so nothing is written on it and no write is taken as proved.
+    void SetAllUnreadable();
     // Marks parameter k's "->" text as not taken when what the controller holds differs from
     // what was sent (its tool tip says what was sent), and clears the mark otherwise.
     void MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held, std::uint8_t inputMode);
@@ -194,11 +204,17 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
 
     // compare_with_file.cpp: the comparison's replies and the end of its exchange.
     void CompareUnitRead(const protocol::ConfigRecord& held);
-    void CompareReadBack(protocol::RecordByte byte, std::uint8_t held);
+    // `held`: nothing when the reply was not well-formed.
+    void CompareReadBack(protocol::RecordByte byte, std::optional<std::uint8_t> held);
     void SendSelected(const std::vector<protocol::RecordByte>& chosen);
     // The controller stopped answering, or the port closed: whatever Compare awaited is not
     // coming.
     void AbandonCompare(std::string_view why);
+    // The link was lost while Send Selected awaited read-backs of rows it sent: says so at once,
+    // records the write as unproven and returns true (the unit is read when it comes back).
+    bool TellInterruptedSendSelected();
+    // The unit's record read on its return: which of the rows sent it holds.
+    void CompareReadOnReturn(const protocol::ConfigRecord& held);
 
     // output_testing.cpp
     void OnAuxRelayOn();
@@ -338,17 +354,30 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
     // Where a Set All stands: which Get All reply it waits for, what the panel showed when it was
     // clicked, and the record it sent.
-    enum class SetAllStage { Idle, ReadingUnit, ReadingBack };
+    // AwaitingReturn: the link was lost after the record went out and before its read-back;
+    // ReadingOnReturn: the unit is back and is read (nothing is written) to show what it holds.
+    enum class SetAllStage { Idle, ReadingUnit, ReadingBack, AwaitingReturn, ReadingOnReturn };
     struct SetAllRun {
         SetAllStage stage = SetAllStage::Idle;
         protocol::GivenValues given{};
         protocol::ConfigRecord sent{};
         journal::SourceFile file{};  // the file it writes, when the panel shows that file's values
+        // Frames the worker reported not sent while the read-back was awaited.
+        int framesNotSent = 0;
     };
     SetAllRun setAll_{};
     // Where Compare with File stands: which Get All reply it waits for, the file, what the unit
     // held and, while rows are being sent, their read-backs.
-    enum class CompareStage { Idle, ReadingUnit, ReadingBeforeWrite, ReadingBack };
+    // AwaitingReturn / ReadingOnReturn: as for Set All, rows went out and the link was lost
+    // before their read-backs; the unit is read (nothing written) when it comes back.
+    enum class CompareStage {
+        Idle,
+        ReadingUnit,
+        ReadingBeforeWrite,
+        ReadingBack,
+        AwaitingReturn,
+        ReadingOnReturn
+    };
     struct CompareRun {
         CompareStage stage = CompareStage::Idle;
         config_file::ConfigFileLines lines{};

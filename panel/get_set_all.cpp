@@ -15,10 +15,14 @@
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/leading_number.h"
+#include "protocol/reply_proof.h"
 #include "protocol/reply_texts.h"
 
 namespace fancfg::panel {
 namespace {
+
+// After the summary of a Set All whose read-back the lost link took, read when the unit came back.
+constexpr std::string_view kReadOnReturn = " (read when the controller came back)";
 
 struct ColumnBlank {
     int text;
@@ -180,14 +184,69 @@ void CDravixDlg::WriteSetAll(const protocol::ConfigRecord& held) {
     journal_->RecordBeforeWrite(held);
     setAll_.sent = protocol::BuildSetAllRecord(held, setAll_.given);
     setAll_.stage = SetAllStage::ReadingBack;
+    setAll_.framesNotSent = 0;
     if (!SendFrame(protocol::CommandFrame::SetAll(m_nodeAddress, setAll_.sent)) ||
         !SendCommand(protocol::CMD_GET_ALL, 0x00)) {
         setAll_.stage = SetAllStage::Idle;
     }
 }
 
+bool CDravixDlg::TellInterruptedSetAll(bool linkLost) {
+    // The worker sends in order and tells of each frame that did not go out: the record went out
+    // unless its read-back request was refused too.
+    if (!linkLost || setAll_.stage != SetAllStage::ReadingBack || setAll_.framesNotSent >= 2) {
+        return false;
+    }
+    journal_->RecordUnproven(setAll_.sent);
+    // Shown once the worker is free again, so that the wait for the unit goes on meanwhile.
+    ui_.Post([this] { messages_.ShowMessage(protocol::InterruptedWriteText("Set All")); });
+    return true;
+}
+
+void CDravixDlg::ReadUnitOnReturn() {
+    if (setAll_.stage == SetAllStage::AwaitingReturn) {
+        setAll_.stage = SetAllStage::ReadingOnReturn;
+        if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+            setAll_.stage = SetAllStage::Idle;
+        }
+    } else if (compare_.stage == CompareStage::AwaitingReturn) {
+        compare_.stage = CompareStage::ReadingOnReturn;
+        if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
+            compare_.stage = CompareStage::Idle;
+        }
+    }
+}
+
+void CDravixDlg::SetAllUnreadable() {
+    switch (setAll_.stage) {
+        case SetAllStage::ReadingUnit:
+            m_txtStatus.SetText("Set All: " + std::string(protocol::kUnreadableAnswer) +
+                                "; nothing was sent");
+            break;
+        case SetAllStage::ReadingBack:
+            journal_->RecordWritten(setAll_.sent, std::nullopt);  // went out, not proved
+            m_txtStatus.SetText("Set All was sent, but " +
+                                std::string(protocol::kUnreadableAnswer) +
+                                ": use Get All to see what it holds");
+            break;
+        case SetAllStage::ReadingOnReturn:
+            m_txtStatus.SetText(std::string(protocol::kUnreadableAnswer) +
+                                ": use Get All to see whether it holds what Set All sent");
+            break;
+        default:
+            return;
+    }
+    setAll_.stage = SetAllStage::Idle;
+}
+
 void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
-    journal_->RecordWritten(setAll_.sent, readBack, setAll_.file);
+    const bool onReturn = setAll_.stage == SetAllStage::ReadingOnReturn;
+    if (onReturn) {
+        // The write stays unproven in the journal; what the unit holds now is a read of its own.
+        journal_->RecordRead(readBack);
+    } else {
+        journal_->RecordWritten(setAll_.sent, readBack, setAll_.file);
+    }
     setAll_.stage = SetAllStage::Idle;
     const std::uint8_t mode = readBack[RecordByte::InputSelection];
     const std::uint8_t sentMode = setAll_.sent[RecordByte::InputSelection];
@@ -197,7 +256,8 @@ void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
         MarkTaken(k, setAll_.sent.bytes[k], readBack.bytes[k], sentMode);
     }
     lastSentValues_ = {};
-    m_txtStatus.SetText(protocol::SetAllSummary(setAll_.sent, readBack));
+    m_txtStatus.SetText(protocol::SetAllSummary(setAll_.sent, readBack) +
+                        (onReturn ? std::string(kReadOnReturn) : std::string()));
 }
 
 void CDravixDlg::MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held,

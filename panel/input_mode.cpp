@@ -291,7 +291,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
     if (m_sendOnSelect != 0) {
         m_txtInputSelectionResult.SetText(kResultBlank);
         if (SendCommand(*protocol::FindRow(Parameter::InputSelection)->setCode, m_inputSelection)) {
-            m_valueMarks.Confirm(id::kInputSelection);
+            m_valueMarks.MarkSent(id::kInputSelection);
         }
         BusyPause();
     }

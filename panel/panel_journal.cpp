@@ -126,6 +126,12 @@ void PanelJournal::RecordWritten(const protocol::ConfigRecord& sent,
     });
 }
 
+void PanelJournal::RecordUnproven(const protocol::ConfigRecord& sent) {
+    Record([sent](const journal::EntryMaker& maker, const journal::UnitIdentity& unit) {
+        return maker.Write(unit, sent, std::nullopt, "unproven");
+    });
+}
+
 void PanelJournal::List(Listing done) {
     if (!Keeps()) {
         done({}, "no journal is kept (--journal none)");

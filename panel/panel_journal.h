@@ -56,6 +56,10 @@ class PanelJournal {
                        const std::optional<protocol::ConfigRecord>& readBack,
                        const journal::SourceFile& file = {});
 
+    // What Set All or Send Selected sent, when the link was lost before its read-back came: the
+    // unit may hold it (result "unproven").
+    void RecordUnproven(const protocol::ConfigRecord& sent);
+
     // Asks for the journal's entries; `done` runs later, on the user-interface thread.
     void List(Listing done);
 

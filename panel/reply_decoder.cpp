@@ -12,6 +12,7 @@
 #include "panel/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
 #include "protocol/response_frame.h"
@@ -209,31 +210,53 @@ void CDravixDlg::ForEachReplyActedOn(std::span<const std::uint8_t> read,
 }
 
 void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
+    static const std::string kCompareUnreadable =
+        "Compare with File: " + std::string(protocol::kUnreadableAnswer);
+    const bool proves = protocol::Proves(reply);
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
         const auto k = static_cast<std::size_t>(reply.row->recordByte);
-        if (const auto sent = lastSentValues_[k]) {
+        const auto sent = proves ? lastSentValues_[k] : std::nullopt;
+        if (sent) {
             MarkTaken(k, *sent, reply.Value(), m_inputSelection);
             if (*sent != reply.Value()) {
                 m_txtStatus.SetText(
                     protocol::KeptText(reply.row->recordByte, reply.Value(), m_inputSelection));
             }
         }
-        CompareReadBack(reply.row->recordByte, reply.Value());
+        CompareReadBack(reply.row->recordByte,
+                        proves ? std::optional(reply.Value()) : std::nullopt);
         return;
     }
     switch (reply.code) {
         case protocol::CMD_GET_FIRMWARE_VERSION:
             m_txtFirmwareVersion.SetText(reply.frame.FirmwareText());
             unitFirmware_.Heard(reply);
-            if (reply.framedLength) {  // a reading taken from noise says nothing of the unit
+            if (proves && m_portOpen != 0) {  // a reading taken from noise says nothing of the unit
                 FirmwareHeard(reply.frame.FirmwareText());
             }
             break;
         case protocol::CMD_GET_ALL:
+            if (!proves && setAll_.stage == SetAllStage::ReadingUnit) {
+                SetAllUnreadable();  // no record of noise is written to a unit
+                break;
+            }
             if (setAll_.stage == SetAllStage::ReadingUnit) {
                 // Set All's own reading of the unit: the panel keeps showing what it will send.
                 WriteSetAll(reply.frame.Record());
+                break;
+            }
+            if (compare_.stage == CompareStage::ReadingOnReturn) {
+                if (proves) {
+                    CompareReadOnReturn(reply.frame.Record());
+                } else {
+                    AbandonCompare(kCompareUnreadable);
+                }
+                break;
+            }
+            if (!proves && (compare_.stage == CompareStage::ReadingUnit ||
+                            compare_.stage == CompareStage::ReadingBeforeWrite)) {
+                AbandonCompare(kCompareUnreadable);  // nothing is compared with, or sent on, noise
                 break;
             }
             if (compare_.stage == CompareStage::ReadingUnit ||
@@ -243,10 +266,15 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
                 break;
             }
             ShowConfiguration(reply.frame.Record());
+            if (!proves) {
+                SetAllUnreadable();  // the panel is filled, but nothing is proved or recorded
+                break;
+            }
             if (setAll_.stage == SetAllStage::Idle) {
                 journal_->RecordRead(m_configRecord);
             }
-            if (setAll_.stage == SetAllStage::ReadingBack) {
+            if (setAll_.stage == SetAllStage::ReadingBack ||
+                setAll_.stage == SetAllStage::ReadingOnReturn) {
                 ShowSetAllReadBack(m_configRecord);
             }
             break;

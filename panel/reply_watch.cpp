@@ -4,6 +4,7 @@
 
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
+#include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 
 namespace fancfg::panel {
@@ -56,7 +57,7 @@ void ReplyWatch::Received(std::span<const std::uint8_t> bytes) {
     bytesSinceRequest_ = true;
     const auto replies = protocol::ReadReplies(bytes);
     if (std::any_of(replies.begin(), replies.end(),
-                    [](const protocol::Reply& reply) { return reply.Known(); })) {
+                    [](const protocol::Reply& reply) { return protocol::Proves(reply); })) {
         unreadable_ = 0;
         if (showing_) {
             showing_ = false;

@@ -13,9 +13,9 @@ namespace fancfg::panel {
 
 // Makes a silent or garbled controller visible in the status line. A request that expects a
 // reply and gets no bytes back by the end of its read window shows "<port>: no reply from the
-// controller"; reads that carry no reply code the panel knows are counted ("<port>: 3 unreadable
-// replies"). The next reply the panel can read brings back the status that was there before.
-// Lives on the user-interface thread.
+// controller"; reads that carry no well-formed reply the panel knows are counted ("<port>: 3
+// unreadable replies"). The next reply the panel can read brings back the status that was there
+// before. Lives on the user-interface thread.
 class ReplyWatch {
   public:
     // Told when a request's deadline passed without a byte back (for the record).

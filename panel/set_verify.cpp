@@ -205,7 +205,7 @@ void RunSet(CDravixDlg& dlg, Row which) {
         }
     }
     if (SendBlanked(dlg, row.setBlank, row.setCode, value)) {
-        dlg.m_valueMarks.Confirm(selector.Id());  // the controller has been told this value
+        dlg.m_valueMarks.MarkSent(selector.Id());  // told, not yet shown to have taken it
         NoteSent(dlg, row.setCode, value);
     } else {
         dlg.m_valueMarks.Unconfirm(selector.Id());  // shown, but never sent
@@ -271,7 +271,7 @@ void CDravixDlg::OnClickedPwmInputInverted() {
         static_cast<std::uint8_t>(m_pwmInverted);
     m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
     if (SendBlanked(*this, row.setBlank, row.setCode, static_cast<std::uint8_t>(m_pwmInverted))) {
-        m_valueMarks.Confirm(id::kPwmInputInverted);
+        m_valueMarks.MarkSent(id::kPwmInputInverted);
         NoteSent(*this, row.setCode, static_cast<std::uint8_t>(m_pwmInverted));
     } else {
         m_valueMarks.Unconfirm(id::kPwmInputInverted);

@@ -5,6 +5,7 @@
 #include "panel/control_ids.h"
 #include "platform/muted_look.h"
 #include "protocol/parameter_table.h"
+#include "protocol/reply_proof.h"
 
 namespace fancfg::panel {
 namespace {
@@ -13,6 +14,8 @@ constexpr std::string_view kTentativeTip =
     "not read from the controller yet: use Get All or Verify";
 constexpr std::string_view kEarlierTip =
     "shown before this connection, not read from this controller: Set All writes it";
+constexpr std::string_view kSentTip =
+    "sent to the controller, not yet confirmed by its reply: use Verify";
 
 using protocol::Parameter;
 
@@ -71,13 +74,19 @@ void ValueMarks::Mark(int selector, Origin origin) {
     }
     origins_[row] = origin;
     if (QWidget* control = dialog_.Control(selector)) {
-        platform::SetMuted(*control, origin != Origin::Confirmed,
-                           origin == Origin::Earlier ? kEarlierTip : kTentativeTip);
+        const std::string_view tip = origin == Origin::Earlier ? kEarlierTip
+                                     : origin == Origin::Sent  ? kSentTip
+                                                               : kTentativeTip;
+        platform::SetMuted(*control, origin != Origin::Confirmed, tip);
     }
 }
 
 void ValueMarks::MarkEarlier(int selector) {
     Mark(selector, Origin::Earlier);
+}
+
+void ValueMarks::MarkSent(int selector) {
+    Mark(selector, Origin::Sent);
 }
 
 void ValueMarks::ConfirmAll() {
@@ -92,12 +101,15 @@ void ValueMarks::UnconfirmAll() {
     }
 }
 
-void ValueMarks::ConfirmByReply(std::uint8_t replyCode) {
-    if (replyCode == protocol::CMD_GET_ALL) {
+void ValueMarks::ConfirmByReply(const protocol::Reply& reply) {
+    if (!protocol::Proves(reply)) {
+        return;
+    }
+    if (reply.code == protocol::CMD_GET_ALL) {
         ConfirmAll();
         return;
     }
-    const protocol::ParameterRow* answered = protocol::RowAnsweredBy(replyCode);
+    const protocol::ParameterRow* answered = reply.row;
     for (const MarkedRow& row : kRows) {
         if (answered != nullptr && row.parameter == answered->parameter) {
             Confirm(row.selector);

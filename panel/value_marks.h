@@ -6,6 +6,7 @@
 
 #include "platform/dialog.h"
 #include "protocol/parameter_table.h"
+#include "protocol/reply_reader.h"
 
 namespace fancfg::panel {
 
@@ -17,8 +18,10 @@ namespace fancfg::panel {
 // reply), the layout of a new input source. A tentative value looks muted and says so in its
 // tool tip. A value shown again after the port changed (read, opened or chosen with the port
 // before) is earlier: muted too, with its own tip, since this controller has not confirmed it,
-// yet given like a confirmed one, so that reading one unit and writing the next works. Nothing
-// here sends anything.
+// yet given like a confirmed one, so that reading one unit and writing the next works. A value
+// the user's change sent is sent: given, but muted with its own tip until a reply of the
+// controller shows it (a Verify, Get All or a write's read-back); a set command has no answer of
+// its own, so the frame going out proves nothing. Nothing here sends anything.
 class ValueMarks {
   public:
     static constexpr std::size_t kRowCount = protocol::kParameterCount;
@@ -30,16 +33,19 @@ class ValueMarks {
     void Confirm(int selector) { Mark(selector, Origin::Confirmed); }
     void Unconfirm(int selector) { Mark(selector, Origin::Tentative); }
     void MarkEarlier(int selector);
+    // The user's change went out; only a reply confirms it.
+    void MarkSent(int selector);
     void ConfirmAll();
     void UnconfirmAll();
-    // A reply of the controller confirms the row it answers; the Get All reply confirms all.
-    void ConfirmByReply(std::uint8_t replyCode);
+    // A well-formed reply of the controller confirms the row it answers; the Get All reply
+    // confirms all. Bytes that prove nothing (protocol::Proves) confirm nothing.
+    void ConfirmByReply(const protocol::Reply& reply);
     bool IsConfirmed(int selector) const;
     // Confirmed or earlier: a value the technician gave, which Set All writes.
     bool IsGiven(int selector) const;
 
   private:
-    enum class Origin : std::uint8_t { Tentative, Earlier, Confirmed };
+    enum class Origin : std::uint8_t { Tentative, Earlier, Sent, Confirmed };
 
     void Mark(int selector, Origin origin);
     Origin OriginOf(int selector) const;

@@ -8,6 +8,7 @@
 #include "protocol/command_frame.h"
 #include "protocol/config_record.h"
 #include "protocol/parameter_table.h"
+#include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
 #include "protocol/response_frame.h"
@@ -93,16 +94,7 @@ std::string HexByte(std::uint8_t value) {
 // Characters from the controller, quoted; anything unprintable as \xNN so that a description is
 // always one line of plain text.
 std::string QuotedCharacters(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-            quoted += "\\x" + HexByte(byte);
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
+    return "\"" + PrintableText(text, "\"\\") + "\"";
 }
 
 std::string DescribeRecord(const ConfigRecord& record) {

@@ -105,7 +105,9 @@ TEST_F(WaitForPort, AUnitLostMidWriteIsWrittenAgainOnceItIsBack) {
     const auto rows = CsvRows(results);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_THAT(rows[1], HasSubstr(",FW1.3,write,"));
-    EXPECT_THAT(rows[1], HasSubstr(",ok,,retried after the port came back (")) << rows[1];
+    // The reason names the interrupted write, whose words hold a comma: the field is quoted.
+    EXPECT_THAT(rows[1], HasSubstr(",ok,,\"retried after the port came back (Set All was sent"))
+        << rows[1];
 }
 
 TEST_F(WaitForPort, AUnitThatDoesNotComeBackFailsWithBothReasons) {
@@ -129,7 +131,8 @@ TEST_F(WaitForPort, AUnitThatDoesNotComeBackFailsWithBothReasons) {
     const auto rows = CsvRows(results);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_THAT(rows[1], HasSubstr(",FW1.3,write,"));
-    EXPECT_THAT(rows[1], HasSubstr(",port-error,"));
+    // The Set All went out before the port did: the unit may hold it, which no read proved.
+    EXPECT_THAT(rows[1], HasSubstr(",unproven,"));
 }
 
 // Another controller on the port when it comes back is not the unit that was being written: it

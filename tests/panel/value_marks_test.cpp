@@ -1,6 +1,6 @@
 // Which values on the panel are the controller's: muted and explained until a Get All reply, a
-// Verify reply, an opened file or the user's own change confirms them, against the simulated
-// controller.
+// Verify reply or an opened file confirms them (the user's own change is only sent until a reply
+// shows it), against the simulated controller.
 
 #include <gtest/gtest.h>
 
@@ -73,8 +73,10 @@ TEST_F(ValueMarksTest, ANewSourceLeavesItsDefaultsTentativeAndVerifyConfirmsThem
     GetAll();
     SwitchSource(0);  // Analog Sensor: "0.25s", "75 degrees", "100 degrees" are the layout's
 
-    EXPECT_TRUE(Confirmed(id::kInputSelection));  // the user's choice, sent
-    EXPECT_TRUE(Confirmed(id::kIgnitionInput));   // untouched by the layout
+    // The user's choice went out; only a reply shows the controller took it.
+    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kInputSelection));
+    EXPECT_TRUE(Dlg().m_valueMarks.IsGiven(id::kInputSelection));
+    EXPECT_TRUE(Confirmed(id::kIgnitionInput));  // untouched by the layout
     EXPECT_TRUE(Confirmed(id::kOverrideInput));
     for (const int selector : {id::kAnalogSelection, id::kStartRunTime, id::kStartThreshold,
                                id::kFullSpeedThreshold, id::kPwmInputInverted}) {
@@ -85,11 +87,16 @@ TEST_F(ValueMarksTest, ANewSourceLeavesItsDefaultsTentativeAndVerifyConfirmsThem
     EXPECT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
     EXPECT_TRUE(Confirmed(id::kStartRunTime));
 
-    // The user's own change is what the controller now holds.
+    // The user's own change is sent, and confirmed once the controller's reply shows it.
     const auto before = Frames().size();
     Choose(id::kFullSpeedThreshold, 4);
-    EXPECT_TRUE(Confirmed(id::kFullSpeedThreshold));
+    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kFullSpeedThreshold));
+    EXPECT_TRUE(Dlg().m_valueMarks.IsGiven(id::kFullSpeedThreshold));
     ASSERT_TRUE(WaitForFrames(before + 1));
+    Click(id::kVerifyFullSpeedThreshold);
+    EXPECT_TRUE(
+        PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kFullSpeedThreshold); }));
+    EXPECT_TRUE(Confirmed(id::kFullSpeedThreshold));
     EXPECT_FALSE(Confirmed(id::kStartThreshold));
 }
 
