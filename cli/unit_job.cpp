@@ -33,6 +33,8 @@ constexpr std::uint8_t kNode = protocol::kNodeAddress;
 // controller that resets, or a cable pulled and pushed back, is back within this.
 constexpr std::chrono::milliseconds kComebackWait{10'000};
 constexpr std::string_view kRetriedNote = "retried after the port came back";
+// Why a restore's summary names a threshold no list item stands for.
+constexpr std::string_view kNotInTheRecord = "not in the record's lists";
 
 constexpr std::array<std::string_view, 11> kSubcommandNames{
     "firmware", "read",  "write",      "verify",  "get", "set",
@@ -371,8 +373,9 @@ class UnitRun {
             }
             report_.differences = CompareRecords(wanted, *proof);
             if (attempt >= retries_ || report_.differences.empty()) {
-                report_.notes.push_back(protocol::SetAllSummary(wanted, *proof, job_.meaning.given,
-                                                                config_file::kNotInTheFile));
+                report_.notes.push_back(protocol::SetAllSummary(
+                    wanted, *proof, job_.meaning.given,
+                    job_.record ? kNotInTheRecord : config_file::kNotInTheFile));
             }
             if (report_.differences.empty()) {
                 return proof;

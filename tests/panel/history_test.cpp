@@ -309,6 +309,35 @@ TEST_F(HistoryPanel, LoadIntoPanelThenSetAllWritesTheStoredRecord) {
     }
 }
 
+// A record from the journal is checked like a file before it goes where Set All would send it:
+// noise read as a record (an input selection of 129) is refused, and the panel keeps what it had.
+TEST_F(HistoryPanel, LoadIntoPanelRefusesARecordThatNamesNoItemOfItsLists) {
+    ConfigRecord noise = Wanted();
+    noise[RecordByte::InputSelection] = 129;
+    {
+        journal::Journal writer(std::make_unique<journal::SqliteStore>(JournalPath()), nullptr);
+        journal::Entry entry;
+        entry.kind = EntryKind::Read;
+        entry.port = "COM1";
+        entry.record = noise;
+        entry.result = "ok";
+        ASSERT_TRUE(writer.Record(entry));
+    }
+    Connect();
+    const ConfigRecord held = Dlg().Record();
+    HistoryWindow& window = OpenHistory();
+    ASSERT_EQ(window.Shown().front().entry.record, noise);
+    SelectRow(window, 0);
+    QTest::mouseClick(window.LoadButton(), Qt::LeftButton);
+
+    EXPECT_THAT(Messages(), ::testing::ElementsAre(
+                                "This journal entry's record cannot be loaded: as a configuration "
+                                "file, its line 2 (InputSelection) is 129, which names no item of "
+                                "its list; allowed: 255 (no selection: the unit's value is kept), "
+                                "0 Analog Sensor, 1 PWM, 2 CAN. Nothing was loaded."));
+    EXPECT_EQ(Dlg().Record(), held);
+}
+
 // A record read through another adapter is written to the controller in use only when the user
 // says so at Set All; the question names both.
 TEST_F(HistoryPanel, SetAllOfAnotherAdaptersRecordAsksFirst) {
