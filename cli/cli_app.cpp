@@ -27,6 +27,8 @@
 #include "config_file/config_reader.h"
 #include "config_file/file_error.h"
 #include "journal/connection_url.h"
+#include "config_file/file_meaning.h"
+#include "journal/adapter_match.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "journal/store_factory.h"
@@ -186,9 +188,11 @@ std::optional<UsageError> LoadFile(Job& job) {
     std::error_code noPath;
     const std::filesystem::path absolute = std::filesystem::absolute(job.file, noPath);
     job.source = {noPath ? job.file : absolute.lexically_normal().string(), read.sha256};
-    if (const auto refused = CheckFileLines(job.lines, job.partial)) {
+    auto checked = CheckFileLines(job.lines, job.partial);
+    if (const auto* refused = std::get_if<std::string>(&checked)) {
         return UsageError{job.file + ": " + *refused + "; nothing was sent to any unit"};
     }
+    job.meaning = std::get<config_file::FileMeaning>(std::move(checked));
     return std::nullopt;
 }
 
@@ -414,10 +418,42 @@ std::variant<Job, UsageError> RestoreJob(journal::Journal& journal, const Argume
         return UsageError{"the journal " + journal.Name() + " has no record with id " +
                           a.entryId};
     }
+    const journal::Entry& entry = found.front().entry;
+    // A record from the journal is written only if a file holding it could be: noise read as a
+    // record names no item of some list.
+    const config_file::Meaning meaning = config_file::MeaningOfRecord(*entry.record);
+    if (const auto* refused = std::get_if<config_file::LineRefusal>(&meaning)) {
+        return UsageError{"entry " + a.entryId +
+                          " holds a record that cannot be written: as a file, its " +
+                          refused->text + "; nothing was sent to any unit"};
+    }
     Job job;
     job.subcommand = Subcommand::Restore;
-    job.record = found.front().entry.record;
+    job.record = entry.record;
+    job.meaning = std::get<config_file::FileMeaning>(meaning);
+    job.recordFrom = entry;
+    job.toOtherUnit = a.toOtherUnit;
     return job;
+}
+
+// A restore onto a unit the entry was not read from needs --to-other-unit.
+std::optional<UsageError> CheckRestoreTargets(const Job& job,
+                                              const std::vector<ResolvedPort>& ports) {
+    if (job.subcommand != Subcommand::Restore || job.toOtherUnit) {
+        return std::nullopt;
+    }
+    const journal::Entry& from = job.recordFrom;
+    for (const ResolvedPort& port : ports) {
+        const journal::UnitIdentity target{port.given, port.byIdName, port.adapterSerial, {}};
+        if (!journal::MadeThrough(from, target)) {
+            return UsageError{"the entry's record was read through " +
+                              journal::AdapterName(from.port, from.adapter) + ", not " +
+                              journal::AdapterName(port.given, port.byIdName) +
+                              ": --to-other-unit writes it to another unit (its reserved bytes "
+                              "stay that unit's own); nothing was sent to any unit"};
+        }
+    }
+    return std::nullopt;
 }
 
 int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Arguments& a,
@@ -552,6 +588,9 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
             }
         }
         ports.push_back(std::move(port));
+    }
+    if (const auto refused = CheckRestoreTargets(job, ports)) {
+        return Usage(streams, refused->message);
     }
     ResultsFile results;
     if (!a.resultsPath.empty()) {

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <optional>
 #include <string>
+#include <variant>
 
 #include "config_file/config_lines.h"
+#include "config_file/file_meaning.h"
 
 namespace fancfg::cli {
 
-// Why a file cannot be written to a unit as it stands, naming the first such line and what it
-// may hold; nothing when every line names a value the panel could show. A file with fewer than
-// eleven lines passes only when `partial` (the unit's values are kept for the missing lines).
-std::optional<std::string> CheckFileLines(const config_file::ConfigFileLines& lines, bool partial);
+// What a file gives a unit, or why it cannot be written to one as it stands: the first line
+// whose value is outside its list, with what that line may hold. A file with fewer than eleven
+// lines passes only when `partial` (the unit's values are kept for the missing lines).
+std::variant<config_file::FileMeaning, std::string> CheckFileLines(
+    const config_file::ConfigFileLines& lines, bool partial);
 
 }  // namespace fancfg::cli

@@ -1,11 +1,11 @@
 #include "cli/unit_job.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
 
 #include "cli/port_wait.h"
-#include "config_file/config_merge.h"
 #include "config_file/mode_thresholds.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_comparison.h"
@@ -27,8 +27,6 @@
 namespace fancfg::cli {
 namespace {
 
-using config_file::ModeThresholdLists;
-using config_file::ThresholdListsForMode;
 using protocol::CommandFrame;
 using protocol::ConfigRecord;
 using protocol::RecordByte;
@@ -38,6 +36,8 @@ constexpr std::uint8_t kNode = protocol::kNodeAddress;
 // controller that resets, or a cable pulled and pushed back, is back within this.
 constexpr std::chrono::milliseconds kComebackWait{10'000};
 constexpr std::string_view kRetriedNote = "retried after the port came back";
+// Why a restore's summary names a threshold no list item stands for.
+constexpr std::string_view kNotInTheRecord = "not in the record's lists";
 
 constexpr std::array<std::string_view, 11> kSubcommandNames{
     "firmware", "read",  "write",      "verify",  "get", "set",
@@ -348,73 +348,38 @@ class UnitRun {
         }
     }
 
-    // The record the file asks for, merged into what the unit holds, as loading the file into
-    // the panel does; says which threshold lines name no threshold.
+    // The record the file (or the journal's record) asks for: every value it gives put into
+    // what the unit holds, whatever the input mode, as the panel's Set All after Open File
+    // does. Says which lines were not given, and so kept.
     ConfigRecord Expected(const ConfigRecord& current) {
-        if (job_.record) {
-            return *job_.record;
+        const config_file::FileMeaning& meaning = job_.meaning;
+        ConfigRecord wanted = meaning.Onto(current);
+        if (job_.record && !job_.toOtherUnit) {
+            // Back onto its own unit, a record brings its reserved bytes back too.
+            std::copy(job_.record->bytes.begin() + protocol::kReservedFirst,
+                      job_.record->bytes.end(), wanted.bytes.begin() + protocol::kReservedFirst);
         }
-        const auto mode = job_.lines[config_file::ConfigLine::InputSelection];
-        const std::uint8_t inputSelection =
-            mode ? config_file::LowByte(*mode) : current[RecordByte::InputSelection];
-        const ModeThresholdLists lists = ThresholdListsForMode(inputSelection);
-        const auto merged = config_file::MergeConfigLines(current, job_.lines, lists.View());
-        for (const auto line : {config_file::ConfigLine::StartThreshold,
-                                config_file::ConfigLine::FullSpeedThreshold}) {
-            const auto& pick = merged.Pick(line);
-            if (!pick || pick->position >= 0) {
-                continue;
-            }
-            const RecordByte byte = config_file::EntryOf(line).recordByte;
+        if (const std::string kept = NotGivenNote(meaning, current); !kept.empty()) {
+            report_.notes.push_back(kept);
+        }
+        return wanted;
+    }
+
+    // "not given: CanInput (line 5), the controller's Coolant Temp kept; ..." for the lines a
+    // file leaves to the unit: no selection, or past the end of a short file.
+    static std::string NotGivenNote(const config_file::FileMeaning& meaning,
+                                    const ConfigRecord& current) {
+        std::string note;
+        for (const RecordByte byte : meaning.NotGiven()) {
             const ParameterView& view = ViewOf(byte);
-            report_.notes.push_back(std::string(Name(view)) + ": line " +
-                                    std::to_string(static_cast<int>(line) + 1) + " (" +
-                                    std::to_string(pick->stored) + ") names no threshold in the " +
-                                    ModeName(inputSelection) + " list; the controller's " +
-                                    ValueText(view, current[byte], inputSelection) + " is kept");
+            const std::size_t line = protocol::RowOf(byte).fileLine + 1;
+            note += (note.empty() ? "not given: " : "; ") + std::string(Name(view)) + " (line " +
+                    std::to_string(line) +
+                    (line > meaning.linesPresent ? ", past the end of the file" : "") +
+                    "), the controller's " +
+                    ValueText(view, current[byte], current[RecordByte::InputSelection]) + " kept";
         }
-        if (merged.linesApplied < config_file::kLineCount) {
-            report_.notes.push_back("the file has " + std::to_string(merged.linesApplied) +
-                                    " of 11 lines; the parameters of the others are kept");
-        }
-        // The values the file gives; every other byte, the reserved ones too, is this unit's.
-        protocol::GivenValues given{};
-        for (const auto& row : protocol::kParameters) {
-            const auto line = static_cast<config_file::ConfigLine>(row.fileLine);
-            const bool usable =
-                job_.lines[line] &&
-                (!row.HoldsNumber() || (merged.Pick(line) && merged.Pick(line)->position >= 0));
-            if (usable) {
-                given[static_cast<std::size_t>(row.recordByte)] = merged.record[row.recordByte];
-            }
-        }
-        NoteLinesTheModeDoesNotCarry(current, given, inputSelection);
-        return protocol::BuildSetAllRecord(current, given);
-    }
-
-    // A line whose parameter the file's input mode does not carry is not written; say so where
-    // it would have changed the unit.
-    void NoteLinesTheModeDoesNotCarry(const ConfigRecord& current,
-                                      const protocol::GivenValues& given,
-                                      std::uint8_t inputSelection) {
-        std::string names;
-        for (const auto& row : protocol::kParameters) {
-            const auto k = static_cast<std::size_t>(row.recordByte);
-            if (given[k] && *given[k] != current.bytes[k] &&
-                !protocol::ModeCarries(inputSelection, row.recordByte)) {
-                names += (names.empty() ? "" : ", ") + std::string(row.name);
-            }
-        }
-        if (!names.empty()) {
-            report_.notes.push_back("the " + ModeName(inputSelection) + " mode does not use " +
-                                    names + "; the unit's values are kept");
-        }
-    }
-
-    static std::string ModeName(std::uint8_t inputSelection) {
-        return inputSelection < protocol::kInputSelectionItems.size()
-                   ? std::string(protocol::kInputSelectionItems[inputSelection])
-                   : "input mode " + std::to_string(inputSelection);
+        return note;
     }
 
     void Write() {
@@ -463,7 +428,9 @@ class UnitRun {
             writeUnproven_ = false;
             report_.differences = CompareRecords(wanted, *proof);
             if (attempt >= retries_ || report_.differences.empty()) {
-                report_.notes.push_back(protocol::SetAllSummary(wanted, *proof));
+                report_.notes.push_back(protocol::SetAllSummary(
+                    wanted, *proof, job_.meaning.given,
+                    job_.record ? kNotInTheRecord : config_file::kNotInTheFile));
             }
             if (report_.differences.empty()) {
                 return proof;
@@ -508,7 +475,10 @@ class UnitRun {
         if (!current) {
             return;
         }
-        const auto comparison = config_file::CompareWithFile(job_.lines, *current);
+        const auto comparison = config_file::CompareWithFile(job_.meaning, *current);
+        if (const std::string kept = NotGivenNote(job_.meaning, *current); !kept.empty()) {
+            report_.notes.push_back(kept);
+        }
         for (const auto& compared : comparison.parameters) {
             if (compared.differs) {
                 report_.differences.push_back({std::string(Name(ViewOf(compared.byte))),
@@ -572,11 +542,12 @@ class UnitRun {
         if (!inputSelection) {
             return;
         }
-        const protocol::MotorSpeedRange range =
-            protocol::MotorSpeedRangeOf(protocol::ModeOf(*inputSelection));
+        const protocol::InputMode mode = protocol::ModeOf(*inputSelection);
+        const protocol::MotorSpeedRange range = protocol::MotorSpeedRangeOf(mode);
         if (!range.Holds(job_.value)) {
             Fail(Outcome::Mismatch, "motor " + std::to_string(job_.value) + " is outside the " +
-                                        ModeName(*inputSelection) + " input's motor speed range, " +
+                                        std::string(protocol::InputModeName(mode)) +
+                                        " input's motor speed range, " +
                                         protocol::MotorSpeedRangeText(range) +
                                         "; nothing was sent");
             return;

@@ -11,6 +11,7 @@
 #include "cli/exchange.h"
 #include "cli/parameters.h"
 #include "config_file/config_lines.h"
+#include "config_file/file_meaning.h"
 #include "config_file/mode_thresholds.h"
 #include "journal/entry.h"
 #include "protocol/config_record.h"
@@ -56,11 +57,16 @@ struct Job {
     std::string file;                    // write, verify, diff: the file as named; read: --save
     journal::SourceFile source;          // write, verify, diff: the file's path and digest
     config_file::ConfigFileLines lines;  // write, verify, diff
-    bool partial = false;                // write, verify, diff: the file may lack lines
-    const ParameterView* parameter = nullptr;  // get, set
-    std::uint8_t value = 0;                    // set, relay, motor, use-sensor
+    // write, verify, diff, restore: what the file (or the record) gives, checked before any
+    // port is opened.
+    config_file::FileMeaning meaning;
+    bool partial = false;                          // write, verify, diff: the file may lack lines
+    const ParameterView* parameter = nullptr;      // get, set
+    std::uint8_t value = 0;                        // set, relay, motor, use-sensor
     std::optional<protocol::ConfigRecord> record;  // restore: the whole record to write
-    RecordWatcher* watcher = nullptr;              // the journal, when there is one
+    journal::Entry recordFrom;         // restore: the entry, with the adapter it was read through
+    bool toOtherUnit = false;          // restore: the units may be others than the record's
+    RecordWatcher* watcher = nullptr;  // the journal, when there is one
     // --wait-for-port: how long a unit's port may take to appear; also how long a unit lost in
     // the middle of a write is waited for (a short default when 0).
     std::chrono::milliseconds waitForPort{0};

@@ -62,6 +62,10 @@ constexpr std::array kHistoryOptions{
 
 constexpr std::array kEntryArgument{
     OptionEntry{"ID", "", "the journal entry's id, as history shows it", &A::entryId},
+    OptionEntry{"--to-other-unit", "",
+                "write the record to a unit other than the one it was read from (its reserved "
+                "bytes stay that unit's own); without it such a restore is refused",
+                &A::toOtherUnit},
 };
 
 constexpr std::array kWriteArguments{
@@ -107,10 +111,11 @@ constexpr std::array kSubcommands{
     SubcommandEntry{"read", "Get All: every parameter in the panel's words and the reserved bytes",
                     kReadOptions},
     SubcommandEntry{"write",
-                    "write a configuration file: Get All, merge the file's lines into that record "
-                    "as the panel's Open File does (reserved bytes and lines the file lacks are "
-                    "kept), Set All, then prove it with a fresh Get All; a file with a value its list does not hold, or "
-                    "fewer than 11 lines without --partial, is refused before anything is sent",
+                    "write a configuration file: Get All, put every line the file gives into that "
+                    "record, whatever its input mode (reserved bytes, and lines holding 255 or -1 "
+                    "for no selection or missing, keep the unit's values), Set All, then prove it "
+                    "with a fresh Get All; a file with a value its list does not hold, or fewer "
+                    "than 11 lines without --partial, is refused before anything is sent",
                     kWriteArguments},
     SubcommandEntry{"verify", "compare a unit's configuration with a file, writing nothing; the file is "
                     "checked as for write",
@@ -137,8 +142,9 @@ constexpr std::array kSubcommands{
                     "its SHA-256 (with --port: that port's only)",
                     kHistoryOptions},
     SubcommandEntry{"restore",
-                    "write the record of journal entry ID back to the unit as write does: Set "
-                    "All, then prove it with a fresh Get All",
+                    "write the record of journal entry ID back to the unit it was read from as "
+                    "write does: Set All, then prove it with a fresh Get All; a record that names "
+                    "no item of a list is refused",
                     kEntryArgument},
 };
 

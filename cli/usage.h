@@ -76,9 +76,10 @@ struct Arguments {
     int speed = 0;
     std::string journal;
     bool requireJournal = false;
-    std::string since;    // history
-    bool raw = false;     // history
-    std::string entryId;  // restore
+    std::string since;         // history
+    bool raw = false;          // history
+    std::string entryId;       // restore
+    bool toOtherUnit = false;  // restore
 };
 
 // Where an option or argument puts its value.

@@ -29,7 +29,7 @@ int ThresholdPositionOf(const std::vector<std::string>& items, std::uint8_t thre
 
 ConfigFileValues FileValuesFor(const protocol::ConfigRecord& record) {
     const ModeThresholdLists lists =
-        ThresholdListsForMode(record[protocol::RecordByte::InputSelection]);
+        ThresholdListsForMode(static_cast<std::uint8_t>(protocol::InputMode::AnalogSensor));
     ConfigFileValues values{};
     for (std::size_t i = 0; i < kLineCount; ++i) {
         const LineEntry& entry = kLineTable[i];

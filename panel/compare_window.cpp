@@ -27,11 +27,10 @@ constexpr std::array<std::string_view, 8> kMarkTexts{
 };
 
 constexpr std::string_view kNotInFile =
-    "The file leaves this parameter to the controller: it lacks the line, or its threshold "
-    "names no item in the file's input mode.";
+    "The file leaves this parameter to the controller: it lacks the line, or the line holds "
+    "no selection (255, or -1 for a threshold).";
 constexpr std::string_view kCanInputOnlyWhole =
     "The controller takes the CAN input only with the whole configuration (Set All).";
-constexpr std::string_view kNotAnItem = "The file's value is no item of this parameter's list.";
 
 // The record byte of row i: the rows follow the file's lines.
 RecordByte ByteOfRow(std::size_t i) {
@@ -39,7 +38,7 @@ RecordByte ByteOfRow(std::size_t i) {
 }
 
 bool Sendable(const config_file::ComparedParameter& p) {
-    return p.fileValue && p.fileValueOffered && protocol::RowOf(p.byte).setCode.has_value();
+    return p.fileValue && protocol::RowOf(p.byte).setCode.has_value();
 }
 
 }  // namespace
@@ -73,9 +72,11 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
     send_->setEnabled(false);
     connect(send_, &QPushButton::clicked, this, [this] {
         const auto chosen = Chosen();
-        if (!chosen.empty()) {
-            sendRequest_(chosen);
+        if (chosen.empty()) {
+            ShowStatus(kNothingTicked);
+            return;
         }
+        sendRequest_(chosen);
     });
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -116,9 +117,12 @@ void CompareWindow::ShowReading(const std::string& file) {
     SetBusy(true);
 }
 
-void CompareWindow::ShowComparison(const config_file::FileComparison& comparison) {
+void CompareWindow::ShowComparison(const config_file::FileComparison& comparison,
+                                   bool keepChoices) {
     for (const auto& p : comparison.parameters) {
         QTreeWidgetItem* item = Item(p.byte);
+        const bool wasChosen = (item->flags() & Qt::ItemIsUserCheckable) != 0 &&
+                               item->checkState(kParameter) == Qt::Checked;
         item->setText(kFile, QString::fromStdString(p.fileText));
         item->setText(kController, QString::fromStdString(p.unitText));
         QFont font = item->font(kParameter);
@@ -130,7 +134,8 @@ void CompareWindow::ShowComparison(const config_file::FileComparison& comparison
         // Only a row that can be sent has a box to choose it by.
         if (sendable) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            item->setCheckState(kParameter, p.differs ? Qt::Checked : Qt::Unchecked);
+            const bool chosen = keepChoices ? wasChosen : p.differs;
+            item->setCheckState(kParameter, chosen ? Qt::Checked : Qt::Unchecked);
         } else {
             item->setFlags(Qt::ItemIsEnabled);
             item->setData(kParameter, Qt::CheckStateRole, QVariant());
@@ -138,8 +143,6 @@ void CompareWindow::ShowComparison(const config_file::FileComparison& comparison
         std::string_view why;
         if (!p.fileValue) {
             why = kNotInFile;
-        } else if (!p.fileValueOffered) {
-            why = kNotAnItem;
         } else if (!protocol::RowOf(p.byte).setCode) {
             why = kCanInputOnlyWhole;
         }

@@ -20,6 +20,12 @@ namespace fancfg::panel {
 
 inline constexpr std::string_view kCompareTitle = "Compare with File...";
 inline constexpr std::string_view kCompareShortcut = "Ctrl+D";
+// Said on the status line when Compare with File is asked for without an open port.
+inline constexpr std::string_view kCompareNeedsPort =
+    "Compare with File needs the controller: open its port first.";
+// Said below the summary when Send Selected finds no row ticked.
+inline constexpr std::string_view kNothingTicked =
+    "Nothing is ticked: tick the rows to put on the controller, then Send Selected.";
 
 // What a row says beside its two values.
 enum class CompareMark {
@@ -44,9 +50,10 @@ class CompareWindow final : public QWidget {
 
     // The file named, its values, and the controller being read.
     void ShowReading(const std::string& file);
-    // Both values of every row and the summary; every row takes its comparison's mark, and the
-    // differing rows that can be sent are chosen.
-    void ShowComparison(const config_file::FileComparison& comparison);
+    // Both values of every row and the summary; every row takes its comparison's mark. The
+    // differing rows that can be sent are chosen, or with `keepChoices` (after a send) each row
+    // keeps the tick the user left it with.
+    void ShowComparison(const config_file::FileComparison& comparison, bool keepChoices = false);
     void MarkRow(protocol::RecordByte byte, CompareMark mark, std::string_view note = {});
     // A line below the summary: where a run stands, or what did not go as asked.
     void ShowStatus(std::string_view text);

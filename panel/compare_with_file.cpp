@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "config_file/config_reader.h"
 #include "config_file/file_comparison.h"
 #include "config_file/file_error.h"
+#include "config_file/file_meaning.h"
 #include "panel/compare_window.h"
 #include "panel/dravix_dlg.h"
 #include "panel/file_notices.h"
@@ -81,9 +83,11 @@ void CDravixDlg::AddCompareEntry(QMenu& menu) {
 }
 
 void CDravixDlg::OnCompareWithFile() {
-    // Without a port there is no controller to compare with; the entry is disabled then. A run
-    // still waiting for a reply is given up: a new comparison starts from a fresh read.
+    // Without a port there is no controller to compare with; the entry is disabled then, and
+    // the shortcut says why. A run still waiting for a reply is given up: a new comparison
+    // starts from a fresh read.
     if (m_portOpen == 0) {
+        m_txtStatus.SetText(std::string(kCompareNeedsPort));
         return;
     }
     const std::optional<std::string> path =
@@ -109,6 +113,13 @@ void CDravixDlg::OnCompareWithFile() {
         return;
     }
 
+    // The file's meaning, as Open File takes it: a value outside its list refuses the file.
+    const config_file::Meaning meaning = config_file::MeaningOf(read.lines);
+    if (const auto* refused = std::get_if<config_file::LineRefusal>(&meaning)) {
+        messages_.ShowMessage(FileRefusedText(*path, refused->text));
+        return;
+    }
+
     if (compareWindow_ == nullptr) {
         compareWindow_ = std::make_unique<CompareWindow>(
             [this](const std::vector<RecordByte>& chosen) { SendSelected(chosen); }, this);
@@ -119,7 +130,7 @@ void CDravixDlg::OnCompareWithFile() {
     compareWindow_->activateWindow();
 
     compare_ = {};
-    compare_.lines = read.lines;
+    compare_.meaning = std::get<config_file::FileMeaning>(meaning);
     compare_.file = {*path, read.sha256};
     compare_.stage = CompareStage::ReadingUnit;
     if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
@@ -130,8 +141,9 @@ void CDravixDlg::OnCompareWithFile() {
 void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
     const CompareStage stage = compare_.stage;
     compare_.held = held;
-    const auto comparison = config_file::CompareWithFile(compare_.lines, held);
-    compareWindow_->ShowComparison(comparison);
+    const auto comparison = config_file::CompareWithFile(compare_.meaning, held);
+    // A fresh comparison ticks what differs; the reading before a send keeps the user's ticks.
+    compareWindow_->ShowComparison(comparison, stage != CompareStage::ReadingUnit);
     if (stage == CompareStage::ReadingUnit) {
         journal_->RecordRead(held, compare_.file);
         compare_.stage = CompareStage::Idle;
@@ -242,7 +254,9 @@ void CDravixDlg::FinishSendSelected() {
                                 compare_.file);
     }
     compare_.stage = CompareStage::Idle;
-    compareWindow_->ShowComparison(config_file::CompareWithFile(compare_.lines, compare_.readBack));
+    // The user's ticks stay as they were: a row unticked before the send stays unticked.
+    compareWindow_->ShowComparison(
+        config_file::CompareWithFile(compare_.meaning, compare_.readBack), true);
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {
         const std::uint8_t held = compare_.readBack[byte];

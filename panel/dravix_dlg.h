@@ -17,6 +17,8 @@
 #include "comm_log/comm_log.h"
 #include "config_file/config_lines.h"
 #include "config_file/config_writer.h"
+#include "config_file/file_meaning.h"
+#include "journal/entry.h"
 #include "journal/entry_maker.h"
 #include "journal/journal_location.h"
 #include "journal/unit_firmware.h"
@@ -229,9 +231,12 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void OnOpenFile();
     void OnSaveAsFile();
     void ResetResultColumn();
-    // Puts a whole stored record into the panel as Open File puts a file's lines; Set All then
-    // writes it.
-    void LoadRecordIntoPanel(const protocol::ConfigRecord& record);
+    // Puts a journal entry's record into the panel as Open File puts a file's lines, once it is
+    // checked like a file; Set All then writes it (asking first when the controller is not the
+    // one the entry was read from). False when it was refused (the user has been told).
+    bool LoadRecordIntoPanel(const journal::Entry& entry);
+    // Notes where the values shown came from (a file or not), for Set All.
+    void NoteLoadedValues(bool fromFile);
     // Asks for a file name and writes the record there as Save As File would; false when it was
     // not written (cancelled, or the user has been told why).
     bool SaveRecordAsFile(const protocol::ConfigRecord& record);
@@ -380,7 +385,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     };
     struct CompareRun {
         CompareStage stage = CompareStage::Idle;
-        config_file::ConfigFileLines lines{};
+        config_file::FileMeaning meaning{};
         std::vector<protocol::RecordByte> chosen;
         std::vector<protocol::RecordByte> sentRows;  // whose set command went out
         std::vector<protocol::RecordByte> awaiting;  // read-backs to come, in the order sent
@@ -407,6 +412,12 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     ValueMarks m_valueMarks{*this};
     // What the rows gave when the port last closed: shown again when the next one opens.
     protocol::GivenValues earlierValues_{};
+    // Whether the values shown came from Open File (until a Get All): how the Set All summary
+    // names the rows it kept the controller's values for.
+    bool loadedFromFile_ = false;
+    // The journal entry Load into Panel last took its record from, until a Set All that is
+    // about to write it onto another unit has asked.
+    std::optional<journal::Entry> loadedEntry_;
     // Whether the relay and motor state shown is still the controller's after a comeback.
     OutputMarks m_outputMarks{*this};
     // What this connection has told the outputs to do, asked about before quitting.

@@ -9,14 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "config_file/config_extension.h"
 #include "config_file/config_lines.h"
-#include "config_file/config_merge.h"
 #include "config_file/config_reader.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_error.h"
+#include "config_file/file_meaning.h"
 #include "config_file/mode_thresholds.h"
 #include "panel/dravix_dlg.h"
 #include "panel/file_notices.h"
@@ -31,6 +32,7 @@ using config_file::ConfigLine;
 using config_file::kLineCount;
 using config_file::kLineTable;
 using config_file::LineKind;
+using protocol::RecordByte;
 
 constexpr std::string_view kFilterName = kConfigFilterName;
 constexpr std::string_view kSuffix = kConfigSuffix;
@@ -98,6 +100,14 @@ constexpr std::array kTextsBlanked{
 };
 constexpr std::string_view kResultBlank = "       ";
 
+// What a record value line without a value leaves in its mirror: the list's "no selection".
+constexpr std::uint8_t kNoSelection = 0xFF;
+
+// The threshold list whose positions a file's threshold line names.
+std::vector<std::string> ThresholdItems(protocol::RecordByte byte) {
+    return protocol::ListItems(protocol::RowOf(byte), protocol::InputMode::AnalogSensor);
+}
+
 }  // namespace
 
 void CDravixDlg::ResetResultColumn() {
@@ -123,7 +133,18 @@ void CDravixDlg::LayOutLoadedValues(bool thresholdsAsPositions) {
     applyingFileSelections = 0;
 }
 
-void CDravixDlg::LoadRecordIntoPanel(const protocol::ConfigRecord& record) {
+bool CDravixDlg::LoadRecordIntoPanel(const journal::Entry& entry) {
+    if (!entry.record) {
+        return false;
+    }
+    const protocol::ConfigRecord& record = *entry.record;
+    // Checked like a file: a record that names no item of some list (noise read as a record) is
+    // never put where Set All would send it.
+    const config_file::Meaning meaning = config_file::MeaningOfRecord(record);
+    if (const auto* refused = std::get_if<config_file::LineRefusal>(&meaning)) {
+        messages_.ShowMessage(RecordRefusedText(refused->text));
+        return false;
+    }
     loadedFile_.reset();
     m_configRecord = record;
     LoadMirrorsFromRecord();
@@ -135,7 +156,15 @@ void CDravixDlg::LoadRecordIntoPanel(const protocol::ConfigRecord& record) {
         m_valueMarks.Confirm(binding.list != platform::kNoId ? binding.list
                                                              : id::kPwmInputInverted);
     }
+    NoteLoadedValues(false);
+    loadedEntry_ = entry;
     setWindowTitle(QString::fromStdString(std::string(Template().caption)));
+    return true;
+}
+
+void CDravixDlg::NoteLoadedValues(bool fromFile) {
+    loadedFromFile_ = fromFile;
+    loadedEntry_.reset();
 }
 
 bool CDravixDlg::SaveRecordAsFile(const protocol::ConfigRecord& record) {
@@ -186,38 +215,49 @@ void CDravixDlg::OnOpenFile() {
         return;
     }
 
-    // A threshold line names a position in the list of the file's own input mode (without that
-    // line, the mode the panel shows), as fancfg-cli reads it: never in whatever list the panel
-    // happens to show, which would drop an Analog Sensor file's thresholds in the PWM layout.
-    const auto modeLine = read.lines[ConfigLine::InputSelection];
-    const protocol::InputMode fileMode =
-        protocol::ModeOf(modeLine ? config_file::LowByte(*modeLine) : m_inputSelection);
-    const std::vector<std::string> startItems =
-        protocol::ListItems(*protocol::FindRow(protocol::Parameter::StartThreshold), fileMode);
-    const std::vector<std::string> fullSpeedItems =
-        protocol::ListItems(*protocol::FindRow(protocol::Parameter::FullSpeedThreshold), fileMode);
-    const config_file::MergedConfig merged =
-        config_file::MergeConfigLines(m_configRecord, read.lines, {startItems, fullSpeedItems});
-    m_configRecord = merged.record;
+    // One meaning for every tool: a value outside its list is refused before anything is
+    // loaded, and a short file is loaded only if the user keeps the controller's values for the
+    // lines it lacks.
+    const config_file::Meaning meaning = config_file::MeaningOf(read.lines);
+    if (const auto* refused = std::get_if<config_file::LineRefusal>(&meaning)) {
+        messages_.ShowMessage(FileRefusedText(*path, refused->text));
+        return;
+    }
+    const config_file::FileMeaning& given = std::get<config_file::FileMeaning>(meaning);
+    if (read.outcome == config_file::ReadOutcome::Loaded && given.Short() &&
+        !messages_.AskYesNo(ShortFileQuestion(given.GivenCount()))) {
+        return;
+    }
 
-    // The mirrors follow each line the file holds; a line it does not reach changes nothing.
-    for (std::size_t i = 0; i < merged.linesApplied; ++i) {
+    // The mirrors follow each line the file holds; a line it does not reach changes nothing. A
+    // line that gives no value leaves its list without a selection and the record's byte as it
+    // was: Set All keeps the controller's value there.
+    for (std::size_t i = 0; i < given.linesPresent; ++i) {
         const config_file::LineEntry& entry = kLineTable[i];
         const LineBinding& binding = kLineBindings[i];
+        const std::optional<std::uint8_t> value =
+            given.given[static_cast<std::size_t>(entry.recordByte)];
+        if (value) {
+            m_configRecord[entry.recordByte] = *value;
+        }
         if (entry.kind == LineKind::RecordValue) {
-            const std::uint8_t byte = m_configRecord[entry.recordByte];
+            const std::uint8_t shown = value.value_or(kNoSelection);
             if (binding.mirror != nullptr) {
-                this->*binding.mirror = byte;
+                this->*binding.mirror = shown;
             } else {
-                m_pwmInverted = byte;
+                m_pwmInverted = value.value_or(m_pwmInverted);
             }
             continue;
         }
-        // The position in the file's list; the layout below selects it in the refilled list.
-        const config_file::ThresholdPick& pick = *merged.Pick(entry.line);
-        SelectIndex(binding.list, pick.position);
-        this->*binding.mirror = static_cast<std::uint8_t>(pick.position);
-        this->*binding.itemText = pick.itemText;
+        // The position in the Analog Sensor list; the layout below selects it in the refilled
+        // list (a mode without thresholds shows none, but Set All still writes it).
+        const int position =
+            value ? config_file::ThresholdPositionOf(ThresholdItems(entry.recordByte), *value) : -1;
+        SelectIndex(binding.list, position);
+        this->*binding.mirror = static_cast<std::uint8_t>(position);
+        this->*binding.itemText =
+            position >= 0 ? ThresholdItems(entry.recordByte)[static_cast<std::size_t>(position)]
+                          : std::string();
     }
 
     if (read.outcome == config_file::ReadOutcome::ReadFailed) {
@@ -228,16 +268,23 @@ void CDravixDlg::OnOpenFile() {
 
     LayOutLoadedValues(true);
     // The CAN input is part of the file like every other setting: its list shows the file's
-    // value, so that what Set All writes is what is shown (no such item: no selection).
+    // value, so that what Set All writes is what is shown (not given: no selection).
     if (read.lines[ConfigLine::CanInput]) {
-        m_cboCanInput.SelectIndex(m_canInputSel);
+        m_cboCanInput.SelectIndex(given.Gives(RecordByte::CanInput) ? m_canInputSel : -1);
     }
 
-    // The rows the file set now show the user's chosen values.
-    for (std::size_t i = 0; i < kLineCount && read.lines.values[i]; ++i) {
+    // The rows the file gives now hold the user's chosen values (Set All writes them, shown or
+    // not); a line without a value, or one the file lacks, holds the controller's.
+    for (std::size_t i = 0; i < kLineCount; ++i) {
         const int list = kLineBindings[i].list;
-        m_valueMarks.Confirm(list != platform::kNoId ? list : id::kPwmInputInverted);
+        const int selector = list != platform::kNoId ? list : id::kPwmInputInverted;
+        if (given.Gives(kLineTable[i].recordByte)) {
+            m_valueMarks.Confirm(selector);
+        } else {
+            m_valueMarks.Unconfirm(selector);
+        }
     }
+    NoteLoadedValues(true);
     setWindowTitle(QString::fromStdString(CaptionWithFile(Template().caption, *path)));
     loadedFile_ = LoadedFile{{*path, read.sha256}, ShownValues()};
 }
@@ -264,6 +311,13 @@ void CDravixDlg::OnSaveAsFile() {
         int selected =
             binding.list != platform::kNoId ? SelectedIndex(binding.list) : m_pwmInverted;
         const config_file::LineEntry& entry = kLineTable[i];
+        if (selected < 0 && entry.kind == LineKind::ThresholdPosition &&
+            m_valueMarks.IsGiven(binding.list)) {
+            // A mode without thresholds shows none, but the record holds the ones read or
+            // loaded: a file is a whole configuration.
+            selected = config_file::ThresholdPositionOf(ThresholdItems(entry.recordByte),
+                                                        m_configRecord[entry.recordByte]);
+        }
         if (selected < 0 && entry.kind == LineKind::RecordValue) {
             selected = m_configRecord[entry.recordByte];
             if (!m_valueMarks.IsConfirmed(binding.list)) {

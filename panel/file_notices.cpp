@@ -1,5 +1,7 @@
 #include "panel/file_notices.h"
 
+#include "config_file/config_lines.h"
+
 namespace fancfg::panel {
 namespace {
 
@@ -35,6 +37,30 @@ std::string UnreadRowsQuestion(std::string_view rows) {
 
 std::string CaptionWithFile(std::string_view caption, const std::filesystem::path& file) {
     return std::string(caption) + " - " + file.filename().string();
+}
+
+std::string FileRefusedText(const std::filesystem::path& file, std::string_view why) {
+    return file.filename().string() + " cannot be loaded: " + std::string(why) +
+           ". Nothing was loaded.";
+}
+
+std::string RecordRefusedText(std::string_view why) {
+    return "This journal entry's record cannot be loaded: as a configuration file, its " +
+           std::string(why) + ". Nothing was loaded.";
+}
+
+std::string ShortFileQuestion(std::size_t linesGiven) {
+    return "The file gives " + std::to_string(linesGiven) + " of " +
+           std::to_string(config_file::kLineCount) +
+           " lines. Keep the controller's values for the others?";
+}
+
+std::string OtherUnitQuestion(std::string_view entryAdapter, std::string_view unitAdapter) {
+    return "The configuration loaded from the journal was read through " +
+           std::string(entryAdapter) + ", and the controller now connected is on " +
+           std::string(unitAdapter) +
+           ". Write it to this controller with Set All? Its reserved "
+           "bytes stay its own.";
 }
 
 }  // namespace fancfg::panel

@@ -27,4 +27,15 @@ std::string UnreadRowsQuestion(std::string_view rows);
 
 std::string CaptionWithFile(std::string_view caption, const std::filesystem::path& file);
 
+// Open File refusing a file with a value outside its list: "fan.QMT cannot be loaded: line 3
+// (AnalogSelection) is 7, ...". Nothing of it is loaded.
+std::string FileRefusedText(const std::filesystem::path& file, std::string_view why);
+// Load into Panel refusing a journal record that names no item of some list.
+std::string RecordRefusedText(std::string_view why);
+// Asked before a short file loads: "The file gives 5 of 11 lines. Keep the controller's values
+// for the others?"
+std::string ShortFileQuestion(std::size_t linesGiven);
+// Asked before Set All writes a record from the journal onto a controller it was not read from.
+std::string OtherUnitQuestion(std::string_view entryAdapter, std::string_view unitAdapter);
+
 }  // namespace fancfg::panel

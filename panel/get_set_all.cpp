@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "journal/adapter_match.h"
 #include "panel/dravix_dlg.h"
+#include "panel/file_notices.h"
 #include "panel/panel_journal.h"
 #include "platform/busy_cursor.h"
 #include "platform/muted_look.h"
@@ -63,6 +65,9 @@ void BlankStatusColumn(CDravixDlg& dlg) {
 
 using protocol::RecordByte;
 
+// Why Set All's summary names a row it kept the controller's value for, with no file loaded.
+constexpr std::string_view kNotShown = "not chosen";
+
 // Each parameter's selector and "->" text, in record order.
 struct ShownRow {
     int selector;
@@ -106,8 +111,8 @@ std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
 
 // The value a row shows, when it means something: the row holds the controller's value (this
 // one's or the one before it), a file's or the user's choice (not only a layout's default), and
-// its list has a selection. Whether the input mode carries the parameter at all is
-// BuildSetAllRecord's to say.
+// its list has a selection. A row the layout shows no value for may still hold one (see
+// ShownValues).
 std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
     if (!dlg.m_valueMarks.IsGiven(kShownRows[k].selector)) {
         return std::nullopt;
@@ -124,6 +129,7 @@ void CDravixDlg::OnGetAll() {
     }
     setAll_.stage = SetAllStage::Idle;  // a Set All whose replies never came is given up
     lastSentValues_ = {};
+    NoteLoadedValues(false);  // the controller's values replace what was loaded
     BlankStatusColumn(*this);
     for (const int list : kListsRefilledByReply) {
         ResetList(list);
@@ -134,6 +140,17 @@ void CDravixDlg::OnGetAll() {
 }
 
 void CDravixDlg::OnSetAll() {
+    // A record from the journal goes onto another unit only when the user says so, once.
+    if (loadedEntry_) {
+        const journal::UnitIdentity unit = UnitInUse();
+        if (!journal::MadeThrough(*loadedEntry_, unit) &&
+            !messages_.AskYesNo(
+                OtherUnitQuestion(journal::AdapterName(loadedEntry_->port, loadedEntry_->adapter),
+                                  journal::AdapterName(unit.port, unit.adapter)))) {
+            return;
+        }
+        loadedEntry_.reset();
+    }
     const platform::WaitCursor waiting;
     BlankStatusColumn(*this);
     // The outcome of an earlier Set All must not stand for this one until its read-back says.
@@ -153,6 +170,11 @@ protocol::GivenValues CDravixDlg::ShownValues() const {
     protocol::GivenValues given{};
     for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
         given[k] = ShownValue(*this, k);
+        // A row its layout leaves without a value (a PWM file's Analog Selection) still holds
+        // what was read or loaded in the record: a configuration is written whole.
+        if (!given[k] && m_valueMarks.IsGiven(kShownRows[k].selector)) {
+            given[k] = m_configRecord.bytes[k];
+        }
     }
     return given;
 }
@@ -170,9 +192,10 @@ void CDravixDlg::ShowEarlierValues() {
         }
     }
     ShowConfiguration(protocol::BuildSetAllRecord(m_configRecord, shown));
-    const std::uint8_t mode = m_configRecord[RecordByte::InputSelection];
+    // Every value given before is given again, shown by the layout or not: Set All writes the
+    // whole configuration to the next unit.
     for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
-        if (earlierValues_[k] && protocol::ModeCarries(mode, static_cast<RecordByte>(k))) {
+        if (earlierValues_[k]) {
             m_valueMarks.MarkEarlier(kShownRows[k].selector);
         } else {
             m_valueMarks.Unconfirm(kShownRows[k].selector);
@@ -256,8 +279,10 @@ void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
         MarkTaken(k, setAll_.sent.bytes[k], readBack.bytes[k], sentMode);
     }
     lastSentValues_ = {};
-    m_txtStatus.SetText(protocol::SetAllSummary(setAll_.sent, readBack) +
-                        (onReturn ? std::string(kReadOnReturn) : std::string()));
+    m_txtStatus.SetText(
+        protocol::SetAllSummary(setAll_.sent, readBack, setAll_.given,
+                                loadedFromFile_ ? config_file::kNotInTheFile : kNotShown) +
+        (onReturn ? std::string(kReadOnReturn) : std::string()));
 }
 
 void CDravixDlg::MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held,

@@ -57,7 +57,7 @@ void CDravixDlg::OnShowHistory() {
             *journal_,
             HistoryActions{
                 [this] { return UnitInUse(); },
-                [this](const protocol::ConfigRecord& record) { LoadRecordIntoPanel(record); },
+                [this](const journal::Entry& entry) { LoadRecordIntoPanel(entry); },
                 [this](const protocol::ConfigRecord& record) { SaveRecordAsFile(record); }},
             this);
     }

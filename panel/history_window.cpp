@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "journal/connection_url.h"
+#include "journal/adapter_match.h"
 #include "journal/entry.h"
 #include "panel/panel_journal.h"
 #include "protocol/record_words.h"
@@ -18,12 +19,6 @@ namespace {
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Whether an entry was made on this unit's adapter: by its by-id name when the adapter has one
-// (the same adapter under another port name is the same), else by the port's name.
-bool SameAdapter(const journal::Entry& entry, const journal::UnitIdentity& unit) {
-    return !unit.adapter.empty() ? entry.adapter == unit.adapter : entry.port == unit.port;
 }
 
 QStringList Cells(const journal::Entry& entry) {
@@ -122,7 +117,7 @@ void HistoryWindow::Fill() {
     const bool adapterOnly = adapterOnly_->isChecked();
     shown_.clear();
     for (const journal::StoredEntry& stored : all_) {
-        if (!adapterOnly || SameAdapter(stored.entry, unit)) {
+        if (!adapterOnly || journal::MadeThrough(stored.entry, unit)) {
             shown_.push_back(stored);
         }
     }
@@ -177,7 +172,7 @@ void HistoryWindow::UpdateButtons() {
 
 void HistoryWindow::LoadSelected() {
     if (const journal::StoredEntry* selected = Selected(); selected && selected->entry.record) {
-        actions_.loadIntoPanel(*selected->entry.record);
+        actions_.loadIntoPanel(selected->entry);
     }
 }
 

@@ -25,7 +25,7 @@ inline constexpr std::string_view kHistoryShortcut = "Ctrl+H";
 // What the History window asks of the panel.
 struct HistoryActions {
     std::function<journal::UnitIdentity()> unitInUse;
-    std::function<void(const protocol::ConfigRecord&)> loadIntoPanel;
+    std::function<void(const journal::Entry&)> loadIntoPanel;  // an entry with a record
     std::function<void(const protocol::ConfigRecord&)> saveAsFile;
 };
 

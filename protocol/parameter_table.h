@@ -74,10 +74,9 @@ struct ParameterRow {
     // Position of its line in a configuration file, counting from 0.
     std::size_t fileLine;
     std::array<ValueList, kInputModeCount> lists;
-    // The input modes whose configuration this parameter belongs to. Only there does the panel
-    // lay its row out with a value to choose, and only there does Set All (the panel's or
-    // fancfg-cli's write) put a given value in: a configuration in any other mode leaves the
-    // unit's own value, whatever a list or a file line holds.
+    // The input modes whose configuration this parameter belongs to: only there does the panel
+    // lay its row out with a value to choose. Set All and a file still write a given value in
+    // any mode (a configuration is written whole), so units written alike hold the same record.
     std::array<bool, kInputModeCount> carriedIn{true, true, true};
     // The unit a value is shown in, per input mode; empty for none.
     std::array<std::string_view, kInputModeCount> units{};
@@ -247,8 +246,8 @@ constexpr const ParameterRow& RowOf(RecordByte byte) {
     return kParameters[static_cast<std::size_t>(byte)];
 }
 
-// Whether a configuration whose input selection is `inputSelection` carries this byte's
-// parameter (see ParameterRow::carriedIn).
+// Whether the panel's layout for `inputSelection` offers this byte's parameter (see
+// ParameterRow::carriedIn).
 constexpr bool ModeCarries(std::uint8_t inputSelection, RecordByte byte) {
     return RowOf(byte).CarriedIn(ModeOf(inputSelection));
 }

@@ -1,5 +1,7 @@
 #include "protocol/set_all_check.h"
 
+#include <algorithm>
+
 namespace fancfg::protocol {
 namespace {
 
@@ -18,10 +20,8 @@ std::string ReservedLabel(std::size_t k) {
 
 ConfigRecord BuildSetAllRecord(const ConfigRecord& unit, const GivenValues& given) {
     ConfigRecord record = unit;
-    const auto modeByte = static_cast<std::size_t>(RecordByte::InputSelection);
-    const std::uint8_t mode = given[modeByte].value_or(unit.bytes[modeByte]);
     for (std::size_t k = 0; k < kParameterCount; ++k) {
-        if (given[k] && ModeCarries(mode, static_cast<RecordByte>(k))) {
+        if (given[k]) {
             record.bytes[k] = *given[k];
         }
     }
@@ -42,23 +42,44 @@ std::string_view RowLabel(RecordByte byte) {
     return kRowLabels[static_cast<std::size_t>(byte)];
 }
 
-std::string SetAllSummary(const ConfigRecord& sent, const ConfigRecord& readBack) {
-    const auto kept = NotTaken(sent, readBack);
-    std::size_t parametersKept = 0;
+std::string SetAllSummary(const ConfigRecord& sent, const ConfigRecord& readBack,
+                          const GivenValues& given, std::string_view notGivenWhy) {
+    std::size_t givenCount = 0;
+    std::size_t taken = 0;
     std::string detail;
-    for (const std::size_t k : kept) {
+    std::string notGiven;
+    for (const std::size_t k : NotTaken(sent, readBack)) {
         detail += detail.empty() ? "; " : ", ";
         if (k < kParameterCount) {
-            ++parametersKept;
+            // A parameter not given was sent as the unit held it: the unit changed it itself.
             detail +=
-                std::string(kRowLabels[k]) + " kept " +
+                std::string(kRowLabels[k]) + (given[k] ? " kept " : " changed to ") +
                 ValueWords(kParameters[k], readBack.bytes[k], readBack[RecordByte::InputSelection]);
         } else {
             detail += ReservedLabel(k) + " changed";
         }
     }
-    return "Set All: " + std::to_string(kParameterCount - parametersKept) + " of " +
-           std::to_string(kParameterCount) + " taken" + detail;
+    // The ones not given in the order of a file's lines, as every tool names them.
+    for (std::size_t line = 0; line < kParameterCount; ++line) {
+        const auto row = std::find_if(kParameters.begin(), kParameters.end(),
+                                      [line](const ParameterRow& r) { return r.fileLine == line; });
+        const auto k = static_cast<std::size_t>(row->recordByte);
+        if (!given[k]) {
+            notGiven += (notGiven.empty() ? "" : ", ") + std::string(kRowLabels[k]);
+            continue;
+        }
+        ++givenCount;
+        if (sent.bytes[k] == readBack.bytes[k]) {
+            ++taken;
+        }
+    }
+    if (notGiven.empty()) {
+        return "Set All: " + std::to_string(taken) + " of " + std::to_string(givenCount) +
+               " taken" + detail;
+    }
+    return "Set All: " + std::to_string(taken) + " of " + std::to_string(givenCount) +
+           " given parameters taken" + detail + "; " + notGiven + " " + std::string(notGivenWhy) +
+           ", the controller's kept";
 }
 
 std::string KeptText(RecordByte byte, std::uint8_t held, std::uint8_t inputSelection) {

@@ -16,8 +16,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The simulated unit's own PWM configuration with Motor Start Run Time 1.0s; a PWM file names
-// no threshold, so the unit's thresholds are not compared.
+// The simulated unit's own PWM configuration with Motor Start Run Time 1.0s; its threshold lines
+// hold no selection (-1), so the unit's thresholds are not compared.
 constexpr const char* kPwmFile = "1\n1\n0\n1\n0\n0\n0\n3\n-1\n-1\n2\n";
 
 class Diff : public ::testing::Test {
@@ -65,10 +65,14 @@ TEST_F(Diff, PrintsEachDifferingParameterWithTheFilesValueAndTheUnitsAndStatus1)
     const CliRun run = Run({"diff"});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr(matching_->DevicePath() + ": ok (firmware FW1.3)\n"));
-    EXPECT_THAT(run.out, HasSubstr("note: 0 of 11 parameters differ; 2 not compared"));
+    EXPECT_THAT(run.out, HasSubstr("note: 0 of 9 compared parameters differ; 2 not compared"));
     EXPECT_THAT(run.out, HasSubstr(differing_->DevicePath() +
-                                   ": mismatch (firmware FW1.3): 1 of 11 parameters differs; 2 "
-                                   "not compared\n  StartRunTime: file 1.0s, unit 0.5s\n"));
+                                   ": mismatch (firmware FW1.3): 1 of 9 compared parameters "
+                                   "differs; 2 not compared\n  StartRunTime: file 1.0s, unit "
+                                   "0.5s\n"));
+    // Which lines were not compared, and why.
+    EXPECT_THAT(run.out, HasSubstr("note: not given: StartThreshold (line 9), the controller's "
+                                   "100 Percent kept; FullSpeedThreshold (line 10)"));
     EXPECT_THAT(run.out, Not(HasSubstr("expected")));
     ExpectOnlyReads();
 }

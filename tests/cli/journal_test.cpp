@@ -13,6 +13,9 @@
 #include "cli/since_time.h"
 #include "cli_fixture.h"
 #include "journal/entry.h"
+#include "journal/entry_maker.h"
+#include "journal/journal.h"
+#include "journal/sqlite_store.h"
 #include "protocol/commands.h"
 #include "sim/controller_state.h"
 #include "tests/support/data_home.h"
@@ -282,6 +285,61 @@ TEST_F(CliJournal, RequireJournalRefusesToWriteAUnitItCannotRecord) {
     EXPECT_THAT(run.out, HasSubstr("journal-error"));
     EXPECT_THAT(run.out, Not(HasSubstr("port-error")));
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 0u);
+}
+
+// A record taken from the journal is checked like a file before it is written: noise read as a
+// record (an input selection of 129) is refused, naming the line and the allowed values.
+TEST_F(CliJournal, RestoreRefusesARecordThatNamesNoItemOfItsLists) {
+    protocol::ConfigRecord noise = sim::DefaultRecord();
+    noise[protocol::RecordByte::InputSelection] = 129;
+    {
+        journal::Journal journal(std::make_unique<journal::SqliteStore>(journal_), nullptr);
+        const journal::EntryMaker maker("fancfg-cli", journal::Station{"line-4", "tester"});
+        ASSERT_TRUE(
+            journal.Record(maker.Read({unit_->DevicePath(), {}, {}, "FW1.3"}, noise, "ok")));
+        ASSERT_TRUE(journal.Flush());
+    }
+    const auto lines = Lines(Run({"history", "--json"}, false).out);
+    ASSERT_EQ(lines.size(), 1u);
+
+    const CliRun restore = Run({"restore", IdOf(lines[0])});
+    EXPECT_EQ(restore.status, 2) << restore.out;
+    EXPECT_THAT(restore.err, HasSubstr("line 2 (InputSelection) is 129, which names no item of "
+                                       "its list; allowed: 255 (no selection: the unit's value "
+                                       "is kept), 0 Analog Sensor, 1 PWM, 2 CAN"));
+    EXPECT_THAT(restore.err, HasSubstr("nothing was sent to any unit"));
+    EXPECT_TRUE(unit_->ReceivedFrames().empty());
+    EXPECT_EQ(unit_->Snapshot().record, sim::DefaultRecord());
+}
+
+// A record read through one adapter goes onto another unit only with --to-other-unit.
+TEST_F(CliJournal, RestoreOntoAnotherUnitNeedsToOtherUnit) {
+    const protocol::ConfigRecord before = unit_->Snapshot().record;
+    ASSERT_EQ(Run({"write", dir_.Write("fan.QMT", kAnalogFile).string()}).status, 0);
+    const auto lines = Lines(Run({"history", "--json"}, false).out);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_THAT(lines[1], HasSubstr("\"kind\":\"backup\""));
+    const std::string id = IdOf(lines[1]);
+
+    const auto other = StartController();
+    ASSERT_EQ(RunTool({"write", dir_.Write("other.QMT", kAnalogFile).string(), "--port",
+                       other->DevicePath(), "--journal", "none"})
+                  .status,
+              0);
+    const protocol::ConfigRecord otherHeld = other->Snapshot().record;
+    const std::size_t framesBefore = other->ReceivedFrames().size();
+    const CliRun refused =
+        RunTool({"restore", id, "--journal", journal_, "--port", other->DevicePath()});
+    EXPECT_EQ(refused.status, 2) << refused.out;
+    EXPECT_THAT(refused.err, HasSubstr("read through port " + unit_->DevicePath() + ", not port " +
+                                       other->DevicePath() + ": --to-other-unit"));
+    EXPECT_EQ(other->ReceivedFrames().size(), framesBefore);
+    EXPECT_EQ(other->Snapshot().record, otherHeld);
+
+    const CliRun restored = RunTool(
+        {"restore", id, "--to-other-unit", "--journal", journal_, "--port", other->DevicePath()});
+    EXPECT_EQ(restored.status, 0) << restored.out << restored.err;
+    EXPECT_EQ(other->Snapshot().record, before);  // reserved bytes: the other unit's, alike here
 }
 
 TEST_F(CliJournal, UsageErrorsSendNothing) {

@@ -38,7 +38,11 @@ TEST(ManyUnits, EightUnitsAtOnceWithOneFailingLeaveTheOthersWritten) {
     expected[RecordByte::IgnitionInput] = 0;
     expected[RecordByte::InputSelection] = 0;
     expected[RecordByte::AnalogSelection] = 1;
-    expected[RecordByte::OverrideInput] = 1;  // PWM input and CAN input are not Analog Sensor's
+    expected[RecordByte::OverrideInput] = 1;
+    // Not Analog Sensor's, but given by the file, so written as well.
+    expected[RecordByte::PwmInputFrequency] = 0;
+    expected[RecordByte::CanInput] = 1;
+    expected[RecordByte::PwmInputInverted] = 0;
     expected[RecordByte::StartRunTime] = 2;
     expected[RecordByte::StartThreshold] = 80;
     expected[RecordByte::FullSpeedThreshold] = 110;

@@ -39,7 +39,7 @@ TEST(ParameterValues, ShowValuesInThePanelsWordsEvenWhenTheyNameNoItem) {
 
 TEST(FileValues, AreTheLinesTheFileFormatWritesForARecord) {
     protocol::ConfigRecord record;
-    record[RecordByte::InputSelection] = 0;  // thresholds have positions only here
+    record[RecordByte::InputSelection] = 0;
     record[RecordByte::StartThreshold] = 150;
     record[RecordByte::FullSpeedThreshold] = 77;  // no item stands for it
     record[RecordByte::AnalogSelection] = 200;
@@ -48,9 +48,11 @@ TEST(FileValues, AreTheLinesTheFileFormatWritesForARecord) {
     EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::FullSpeedThreshold)], -1);
     EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::AnalogSelection)], 200);
 
-    record[RecordByte::InputSelection] = 1;  // PWM: no threshold list to name a position in
+    // A file is a whole configuration: in PWM mode too, the thresholds are positions in the
+    // Analog Sensor lists.
+    record[RecordByte::InputSelection] = 1;
     EXPECT_EQ(FileValuesFor(record)[static_cast<std::size_t>(config_file::ConfigLine::StartThreshold)],
-              -1);
+              15);
 }
 
 }  // namespace

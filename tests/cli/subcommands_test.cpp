@@ -21,7 +21,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 // Analog Sensor mode; line 9 names "110 degrees", line 10 "150 degrees". Lines 4, 5 and 7 (PWM
-// input frequency, CAN input, inverted) are not the Analog Sensor mode's.
+// input frequency, CAN input, inverted) are not the Analog Sensor mode's, but a file is written
+// whole: they go to the unit too.
 constexpr const char* kAnalogFile = "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n";
 
 ConfigRecord AnalogFileRecord() {
@@ -34,7 +35,10 @@ ConfigRecord AnalogFileRecord() {
     r[RecordByte::AnalogSelection] = 2;
     r[RecordByte::PwmOutputFrequency] = 4;
     r[RecordByte::StartRunTime] = 3;
-    return r;  // PWM input frequency, CAN input and inverted as the unit holds them
+    r[RecordByte::PwmInputFrequency] = 2;
+    r[RecordByte::CanInput] = 1;
+    r[RecordByte::PwmInputInverted] = 1;
+    return r;
 }
 
 class Subcommands : public ::testing::Test {
@@ -53,8 +57,8 @@ TEST_F(Subcommands, WriteLeavesTheFilesConfigurationOnTheUnitAndKeepsTheReserved
     const CliRun run = RunTool(On({"write", file.string()}));
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr(": ok (firmware FW1.3)"));
-    EXPECT_THAT(run.out, HasSubstr("the Analog Sensor mode does not use PwmInputFrequency, "
-                                   "CanInput, PwmInputInverted; the unit's values are kept"));
+    EXPECT_THAT(run.out, HasSubstr("note: Set All: 11 of 11 taken\n"));
+    EXPECT_THAT(run.out, Not(HasSubstr("not given")));
     EXPECT_EQ(unit_->Snapshot().record, AnalogFileRecord());
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 1u);
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_GET_ALL), 2u);  // before and as proof
@@ -176,10 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"five_lines.QMT", "1\n0\n2\n2\n1\n", "the file has 5 of 11"},
                       BadFileCase{"past_the_list.QMT", "1\n0\n2\n2\n1\n1\n1\n9\n7\n10\n4\n",
                                   "line 8 (StartRunTime) is 9, which names no item of its list; "
-                                  "allowed: 0 0.25s, 1 0.5s, 2 0.75s, 3 1.0s"},
-                      BadFileCase{"all_255.QMT",
-                                  "255\n255\n255\n255\n255\n255\n255\n255\n255\n255\n255\n",
-                                  "line 2 (InputSelection) is 255"},
+                                  "allowed: 255 (no selection: the unit's value is kept), 0 "
+                                  "0.25s, 1 0.5s, 2 0.75s, 3 1.0s"},
+                      BadFileCase{"low_byte_44.QMT", "1\n0\n2\n2\n1\n1\n1\n300\n7\n10\n4\n",
+                                  "line 8 (StartRunTime) is 300"},
+                      BadFileCase{"mode_129.QMT", "1\n129\n2\n2\n1\n1\n1\n3\n7\n10\n4\n",
+                                  "line 2 (InputSelection) is 129"},
                       BadFileCase{"no_threshold.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n16\n-1\n4\n",
                                   "line 9 (StartThreshold) is 16, which names no item of its list; "
                                   "allowed: -1 (no selection: the unit's value is kept), 0 75 "
@@ -202,7 +208,7 @@ TEST_F(Subcommands, ReadSaveWritesTheFileThatBringsAnotherUnitToTheSameConfigura
     EXPECT_THAT(read.out, HasSubstr("Reserved14: 0x44"));
     std::stringstream text;
     text << std::ifstream(saved).rdbuf();
-    EXPECT_EQ(text.str(), "1\r\n0\r\n2\r\n1\r\n0\r\n1\r\n0\r\n3\r\n7\r\n10\r\n4\r\n");
+    EXPECT_EQ(text.str(), kAnalogFile);  // every line, as the file gave it
 
     const auto other = StartController();
     ASSERT_EQ(RunTool({"write", saved.string(), "--port", other->DevicePath()}).status, 0);
@@ -227,11 +233,27 @@ TEST_F(Subcommands, AThresholdPositionWithoutAnItemKeepsTheUnitsThresholdAndSays
     const auto file = dir_.Write("fan.QMT", "1\n0\n2\n2\n1\n1\n1\n3\n-1\n-1\n4\n");
     const CliRun run = RunTool(On({"write", file.string()}));
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("StartThreshold: line 9 (-1) names no threshold in the Analog "
-                                   "Sensor list; the controller's 100 Degrees is kept"));
-    EXPECT_THAT(run.out, HasSubstr("FullSpeedThreshold: line 10 (-1)"));
+    EXPECT_THAT(run.out, HasSubstr("note: not given: StartThreshold (line 9), the controller's "
+                                   "100 Percent kept; FullSpeedThreshold (line 10), the "
+                                   "controller's 160 Percent kept\n"));
+    EXPECT_THAT(run.out, HasSubstr("note: Set All: 9 of 9 given parameters taken; Motor Start "
+                                   "(50% Speed), Motor 100% Speed not in the file, the "
+                                   "controller's kept\n"));
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::StartThreshold], 100);
     EXPECT_EQ(unit_->Snapshot().record[RecordByte::FullSpeedThreshold], 160);
+}
+
+// The 255 Save As writes for a list without a selection gives no value: such a file changes
+// nothing, and says so.
+TEST_F(Subcommands, AFileOfNoSelectionsKeepsEveryValueOfTheUnit) {
+    const auto file =
+        dir_.Write("fan.QMT", "255\n255\n255\n255\n255\n255\n255\n255\n-1\n-1\n255\n");
+    const CliRun run = RunTool(On({"write", file.string()}));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Set All: 0 of 0 given parameters taken; Ignition Input, "
+                                   "Input Selection, Analog Selection"));
+    EXPECT_EQ(unit_->Snapshot().record, sim::DefaultRecord());
+    EXPECT_EQ(RunTool(On({"verify", file.string()})).status, 0);
 }
 
 TEST_F(Subcommands, AShortFileWithPartialChangesOnlyTheParametersOfItsLines) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config_file/config_parser.h"
+#include "config_file/file_meaning.h"
 
 namespace fancfg::config_file {
 namespace {
@@ -28,6 +29,10 @@ protocol::ConfigRecord Unit() {
     return r;
 }
 
+FileMeaning MeaningOfText(const char* text) {
+    return std::get<FileMeaning>(MeaningOf(ParseConfigText(text)));
+}
+
 struct Row {
     RecordByte byte;
     std::string file;
@@ -45,7 +50,7 @@ struct CompareCase {
 class Compare : public ::testing::TestWithParam<CompareCase> {};
 
 TEST_P(Compare, MarksTheDifferingParametersInThePanelsWords) {
-    const FileComparison comparison = CompareWithFile(ParseConfigText(GetParam().file), Unit());
+    const FileComparison comparison = CompareWithFile(MeaningOfText(GetParam().file), Unit());
     std::vector<Row> differing;
     std::vector<RecordByte> notCompared;
     for (const auto& p : comparison.parameters) {
@@ -84,43 +89,36 @@ INSTANTIATE_TEST_SUITE_P(
                      {RecordByte::IgnitionInput, "Disabled", "Enabled"},
                      {RecordByte::StartRunTime, "1.0s", "0.5s"}},
                     {}},
-        // A PWM file names no threshold: the unit's are kept, so they are not compared.
-        CompareCase{"PwmFileLeavesTheThresholds",
-                    "1\n1\n0\n1\n0\n0\n0\n1\n5\n10\n2\n",
-                    "1 of 11 parameters differs; 2 not compared",
-                    {{RecordByte::InputSelection, "PWM", "Analog Sensor"}},
-                    {RecordByte::StartThreshold, RecordByte::FullSpeedThreshold}},
-        CompareCase{"NoSelectionKeepsTheUnitsThreshold",
-                    "1\n0\n0\n1\n0\n0\n0\n1\n-1\n10\n2\n",
-                    "0 of 11 parameters differ; 1 not compared",
-                    {},
-                    {RecordByte::StartThreshold}},
+        // A file is a whole configuration: a PWM file's thresholds (positions in the Analog
+        // Sensor lists) and an Analog Sensor file's CAN input are compared like every line.
+        CompareCase{"PwmFileComparesItsThresholds",
+                    "1\n1\n0\n1\n0\n0\n0\n1\n0\n10\n2\n",
+                    "2 of 11 parameters differ",
+                    {{RecordByte::StartThreshold, "75 Percent", "100 Degrees"},
+                     {RecordByte::InputSelection, "PWM", "Analog Sensor"}},
+                    {}},
+        CompareCase{"AnalogFileComparesItsCanInput",
+                    "1\n0\n0\n1\n1\n0\n0\n1\n5\n10\n2\n",
+                    "1 of 11 parameters differs",
+                    {{RecordByte::CanInput, "Fuel Pressure", "Coolant Temp"}},
+                    {}},
+        // Counted over what was compared.
+        CompareCase{"NoSelectionIsNotCompared",
+                    "1\n0\n0\n1\n255\n0\n0\n3\n-1\n10\n2\n",
+                    "1 of 9 compared parameters differs; 2 not compared",
+                    {{RecordByte::StartRunTime, "1.0s", "0.5s"}},
+                    {RecordByte::StartThreshold, RecordByte::CanInput}},
         // A short file's mode is the unit's.
         CompareCase{
             "ShortFile",
             "0\n",
-            "1 of 11 parameters differs; 10 not compared",
+            "1 of 1 compared parameters differs; 10 not compared",
             {{RecordByte::IgnitionInput, "Disabled", "Enabled"}},
             {RecordByte::StartThreshold, RecordByte::FullSpeedThreshold, RecordByte::OverrideInput,
              RecordByte::InputSelection, RecordByte::AnalogSelection, RecordByte::PwmInputFrequency,
              RecordByte::CanInput, RecordByte::PwmOutputFrequency, RecordByte::StartRunTime,
              RecordByte::PwmInputInverted}}),
     [](const auto& c) { return std::string(c.param.name); });
-
-TEST(CompareWithFile, AValuePastItsListDiffersAndIsNotOffered) {
-    const FileComparison comparison =
-        CompareWithFile(ParseConfigText("1\n0\n0\n1\n0\n0\n0\n9\n5\n10\n2\n"), Unit());
-    const ComparedParameter& runTime =
-        comparison.parameters[static_cast<std::size_t>(RecordByte::StartRunTime)];
-    EXPECT_TRUE(runTime.differs);
-    EXPECT_FALSE(runTime.fileValueOffered);
-    EXPECT_EQ(runTime.fileText, "? 9");
-    for (const auto& p : comparison.parameters) {
-        if (p.byte != RecordByte::StartRunTime) {
-            EXPECT_TRUE(p.fileValueOffered) << static_cast<int>(p.byte);
-        }
-    }
-}
 
 }  // namespace
 }  // namespace fancfg::config_file

@@ -34,7 +34,7 @@ using protocol::RecordByte;
 using ::testing::ElementsAre;
 
 // The simulated unit's PWM configuration but Ignition Input "Disabled", Motor Start Run Time
-// "1.0s" and PWM Output Frequency "14KHz"; a PWM file names no threshold.
+// "1.0s" and PWM Output Frequency "14KHz"; its threshold lines hold no selection.
 constexpr const char* kFile = "0\n1\n0\n1\n0\n0\n0\n3\n-1\n-1\n4\n";
 
 class ChosenFile : public platform::FileDialogs {
@@ -106,7 +106,7 @@ class CompareRows : public Compare, public ::testing::WithParamInterface<RowCase
 TEST_P(CompareRows, ShowTheFilesValueBesideTheControllersInThePanelsWords) {
     const std::size_t before = Frames().size();
     CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
-    EXPECT_EQ(window.Summary(), "3 of 11 parameters differ; 2 not compared");
+    EXPECT_EQ(window.Summary(), "3 of 9 compared parameters differ; 2 not compared");
     EXPECT_EQ(window.FileText(GetParam().byte), GetParam().file);
     EXPECT_EQ(window.UnitText(GetParam().byte), GetParam().controller);
     EXPECT_EQ(window.MarkText(GetParam().byte), GetParam().mark);
@@ -149,8 +149,34 @@ TEST_F(Compare, SendSelectedSetsExactlyTheChosenRowsAndConfirmsEachByItsReadBack
     EXPECT_EQ(window.MarkText(RecordByte::PwmOutputFrequency), "confirmed");
     EXPECT_EQ(window.UnitText(RecordByte::StartRunTime), "1.0s");
     EXPECT_EQ(window.MarkText(RecordByte::IgnitionInput), "differs");
-    EXPECT_EQ(window.Summary(), "1 of 11 parameters differs; 2 not compared");
+    EXPECT_EQ(window.Summary(), "1 of 9 compared parameters differs; 2 not compared");
     EXPECT_EQ(window.Status(), "2 sent: 2 confirmed");
+    // The user's ticks stay as they were: the row unticked before the send is not ticked again.
+    EXPECT_THAT(window.Chosen(),
+                ElementsAre(RecordByte::StartRunTime, RecordByte::PwmOutputFrequency));
+}
+
+TEST_F(Compare, SendSelectedWithNothingTickedSaysSoAndSendsNothing) {
+    CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
+    for (const RecordByte byte : window.Chosen()) {
+        window.Choose(byte, false);
+    }
+    const std::size_t before = Frames().size();
+    window.SendButton()->click();
+    EXPECT_EQ(window.Status(), kNothingTicked);
+    EXPECT_TRUE(NothingSentSince(before));
+}
+
+// A file with a value outside its list is refused as Open File refuses it.
+TEST_F(Compare, AFileWithAValueOutsideItsListIsRefusedBeforeAnythingIsAsked) {
+    const std::size_t before = Frames().size();
+    files_.choice = WriteFile("bad.QMT", "0\n1\n0\n1\n0\n0\n0\n9\n-1\n-1\n4\n");
+    QTest::keyClick(&Dlg(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_THAT(Messages(),
+                ElementsAre(::testing::HasSubstr("bad.QMT cannot be loaded: line 8 "
+                                                 "(StartRunTime) is 9, which names no item")));
+    EXPECT_EQ(Dlg().CompareWindowIfOpen(), nullptr);
+    EXPECT_TRUE(NothingSentSince(before));
 }
 
 // Send Selected that gives the unit another input source lays the panel out for it, as the
@@ -262,7 +288,7 @@ TEST_F(CompareIgnoringUnit, ASettingTheUnitDoesNotTakeIsMarkedNotTaken) {
     EXPECT_EQ(window.UnitText(RecordByte::StartRunTime), "0.5s");
     EXPECT_EQ(window.Status(),
               "3 sent: 2 confirmed, 1 not taken\nMotor Start Run Time: the controller kept 0.5s");
-    EXPECT_EQ(window.Summary(), "1 of 11 parameters differs; 2 not compared");
+    EXPECT_EQ(window.Summary(), "1 of 9 compared parameters differs; 2 not compared");
 }
 
 TEST_F(Compare, TheBackgroundMenuOffersItWithItsShortcut) {
@@ -298,6 +324,8 @@ TEST_F(Compare, WithoutAnOpenPortNoFileIsAskedForAndNothingIsSent) {
     EXPECT_EQ(files_.asked, 0);
     EXPECT_EQ(Dlg().CompareWindowIfOpen(), nullptr);
     EXPECT_TRUE(NothingSentSince(before));
+    // ...and says why.
+    EXPECT_EQ(Text(id::kStatus), kCompareNeedsPort);
 }
 
 TEST_F(Compare, AFileThatCannotBeReadIsSaidAndNothingIsSent) {

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/compare_window.h"
 #include "platform/file_dialogs.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/config_record.h"
@@ -176,7 +177,9 @@ class FileActions : public ConnectedPanel {
 
 // --- Save As File --------------------------------------------------------------------------
 
-// The analog list is empty in PWM mode: its line takes the record's value, never 255.
+// The analog list is empty in PWM mode: its line takes the record's value, never 255; the
+// threshold lists stand without a selection, and their lines take the record's thresholds as
+// positions in the Analog Sensor lists: a file is a whole configuration.
 TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheRecord) {
     GetAll();
     // The panel as Get All left it (PWM, analog list empty, thresholds cleared), with two
@@ -197,7 +200,7 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     SaveAsFile(dir_ / "example.QMT");
 
     EXPECT_EQ(ReadFile(dir_ / "example.QMT"),
-              "1\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n");
+              "1\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n3\r\n5\r\n12\r\n5\r\n");
     // Bytes 2 to 10 from the lists; thresholds and reserved bytes as Get All delivered them.
     EXPECT_EQ(Dlg().Record(), With(sim::DefaultRecord(), {{RecordByte::StartRunTime, 3},
                                                           {RecordByte::PwmOutputFrequency, 5}}));
@@ -237,23 +240,97 @@ TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelections) {
 // Connect, Open File with a file without lines or with only some, Set All: the record sent is
 // the unit's own, read just before, with the file's lines put in; its reserved bytes are the
 // unit's (11 22 33 44), never zeros. Twice in a row, so that the second Set All is not taken for
-// done by the first one's outcome.
+// done by the first one's outcome. The file is loaded only once the user keeps the controller's
+// values for the lines it lacks, and the summary counts only what the file gave.
 TEST_F(FileActions, SetAllAfterOpeningAnEmptyOrShortFileKeepsTheUnitsOwnValues) {
-    const std::pair<const char*, ByteChanges> files[] = {
-        {"", {}},
-        {"0\r\n", {{RecordByte::IgnitionInput, 0}}},
+    struct PartFile {
+        const char* text;
+        ByteChanges changes;
+        const char* question;
+        const char* summary;
+    };
+    const PartFile files[] = {
+        {"",
+         {},
+         "The file gives 0 of 11 lines. Keep the controller's values for the others?",
+         "Set All: 0 of 0 given parameters taken; Ignition Input, Input Selection, Analog "
+         "Selection, PWM Input Frequency, CAN Input, Override Input, PWM Input Inverted, Motor "
+         "Start Run Time, Motor Start (50% Speed), Motor 100% Speed, PWM Output Frequency not in "
+         "the file, the controller's kept"},
+        {"0\r\n",
+         {{RecordByte::IgnitionInput, 0}},
+         "The file gives 1 of 11 lines. Keep the controller's values for the others?",
+         "Set All: 1 of 1 given parameters taken; Input Selection, Analog Selection, PWM Input "
+         "Frequency, CAN Input, Override Input, PWM Input Inverted, Motor Start Run Time, Motor "
+         "Start (50% Speed), Motor 100% Speed, PWM Output Frequency not in the file, the "
+         "controller's kept"},
     };
     ASSERT_EQ(sim::DefaultRecord().bytes[11], 0x11);
-    for (const auto& [text, changes] : files) {
+    for (const auto& [text, changes, question, summary] : files) {
         WriteFile(dir_ / "part.QMT", text);
+        // Answered No: nothing is loaded.
+        AnswerQuestions(false);
+        const auto record = Dlg().Record();
+        OpenFile(dir_ / "part.QMT");
+        ASSERT_FALSE(Questions().empty());
+        EXPECT_EQ(Questions().back(), question);
+        EXPECT_EQ(Dlg().Record(), record);
+        AnswerQuestions(true);
         OpenFile(dir_ / "part.QMT");
         const auto expected = With(sim::DefaultRecord(), changes);
         Bytes sent;
         EXPECT_EQ(SetAllAndReadController(&sent), expected) << text;
         EXPECT_EQ(sent, SetAllFrame(expected)) << text;
-        EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+        EXPECT_EQ(Text(id::kStatus), summary);
     }
 }
+
+// A value outside its list is refused as fancfg-cli refuses it: the line and what it may hold,
+// in a message box, and nothing loaded.
+struct RefusedFileCase {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+class OpenFileRefused : public FileActions,
+                        public ::testing::WithParamInterface<RefusedFileCase> {};
+
+TEST_P(OpenFileRefused, NamesTheLineAndTheAllowedValuesAndLoadsNothing) {
+    GetAll();
+    const auto record = Dlg().Record();
+    const int runTime = Selected(id::kStartRunTime);
+    WriteFile(dir_ / "bad.QMT", GetParam().text);
+    AnswerQuestions(true);
+
+    OpenFile(dir_ / "bad.QMT");
+
+    EXPECT_THAT(Messages(), ::testing::ElementsAre(GetParam().message));
+    EXPECT_EQ(Dlg().Record(), record);
+    EXPECT_EQ(Selected(id::kStartRunTime), runTime);
+    EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility");
+    // Set All then writes what the controller gave, not the file.
+    EXPECT_EQ(SetAllAndReadController(), sim::DefaultRecord());
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+}
+
+const RefusedFileCase kRefusedFileCases[] = {
+    {"IgnitionSevenRunTimeNinetyNine", "7\n1\n0\n1\n0\n0\n0\n99\n-1\n-1\n2\n",
+     "bad.QMT cannot be loaded: line 1 (IgnitionInput) is 7, which names no item of its list; "
+     "allowed: 255 (no selection: the unit's value is kept), 0 Disabled, 1 Enabled. Nothing was "
+     "loaded."},
+    {"RunTimeThreeHundred", "1\n1\n0\n1\n0\n0\n0\n300\n-1\n-1\n2\n",
+     "bad.QMT cannot be loaded: line 8 (StartRunTime) is 300, which names no item of its list; "
+     "allowed: 255 (no selection: the unit's value is kept), 0 0.25s, 1 0.5s, 2 0.75s, 3 1.0s. "
+     "Nothing was loaded."},
+    {"ShortAndPastTheList", "1\n5\n",
+     "bad.QMT cannot be loaded: line 2 (InputSelection) is 5, which names no item of its list; "
+     "allowed: 255 (no selection: the unit's value is kept), 0 Analog Sensor, 1 PWM, 2 CAN. "
+     "Nothing was loaded."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFileRefused, ::testing::ValuesIn(kRefusedFileCases),
+                         CaseName());
 
 TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
     GetAll();
@@ -507,11 +584,10 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
 }
 
 const OpenCase kOpenCases[] = {
+    // 255 and -1 give no value: the record keeps what it held, the list shows no selection.
     {"ExampleWithCrLf",
      "1\r\n1\r\n255\r\n1\r\n0\r\n0\r\n0\r\n3\r\n-1\r\n-1\r\n5\r\n",
-     {{RecordByte::AnalogSelection, 255},
-      {RecordByte::StartRunTime, 3},
-      {RecordByte::PwmOutputFrequency, 5}},
+     {{RecordByte::StartRunTime, 3}, {RecordByte::PwmOutputFrequency, 5}},
      {{id::kIgnitionInput, 1},
       {id::kInputSelection, 1},
       {id::kPwmInputFrequency, 1},
@@ -524,7 +600,6 @@ const OpenCase kOpenCases[] = {
      "0\n0\n255\n2\n1\n1\n1\n2\n-1\n-1\n4\n",
      {{RecordByte::IgnitionInput, 0},
       {RecordByte::InputSelection, 0},
-      {RecordByte::AnalogSelection, 255},
       {RecordByte::PwmInputFrequency, 2},
       {RecordByte::CanInput, 1},
       {RecordByte::OverrideInput, 1},
@@ -560,29 +635,30 @@ const OpenCase kOpenCases[] = {
       {RecordByte::StartRunTime, 0},
       {RecordByte::PwmOutputFrequency, 3}},
      {{id::kPwmInputFrequency, 0}, {id::kStartRunTime, 0}, {id::kPwmOutputFrequency, 3}}},
+    // A value past its list is refused (OpenFileRefused); these all name items.
     {"LooseNumbersEmptyLinesAndLetters",
-     "\nabc\n  2\n300\n-1\n 7x\n1\n\n-1\n-1\n12\n",
+     "\nabc\n  2\n2x\n0x\n 1x\n1\n\n-1\n-1\n 3\n",
      {{RecordByte::IgnitionInput, 0},
       {RecordByte::InputSelection, 0},
       {RecordByte::AnalogSelection, 2},
-      {RecordByte::PwmInputFrequency, 44},
-      {RecordByte::CanInput, 255},
-      {RecordByte::OverrideInput, 7},
+      {RecordByte::PwmInputFrequency, 2},
+      {RecordByte::OverrideInput, 1},
       {RecordByte::PwmInputInverted, 1},
       {RecordByte::StartRunTime, 0},
-      {RecordByte::PwmOutputFrequency, 12}},
+      {RecordByte::PwmOutputFrequency, 3}},
      {{id::kIgnitionInput, 0},
       {id::kInputSelection, 0},
       {id::kAnalogSelection, 2},
-      {id::kOverrideInput, -1},
+      {id::kOverrideInput, 1},
       {id::kStartRunTime, 0},
-      {id::kPwmOutputFrequency, -1}}},
+      {id::kPwmOutputFrequency, 3}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenFileContents, ::testing::ValuesIn(kOpenCases), CaseName());
 
-// The threshold lines name positions in the lists of the file's own input mode, whatever layout
-// the panel showed before: an Analog Sensor file's resolve, a PWM file's name no threshold.
+// The threshold lines name positions in the Analog Sensor lists, whatever layout the panel showed
+// before and whatever the file's mode: a PWM file's thresholds go into the record too, though
+// its layout shows none.
 struct ThresholdCase {
     const char* name;
     int sourceBefore;
@@ -599,9 +675,9 @@ TEST_P(OpenFileThresholds, ResolveAgainstTheListsOfTheFilesInputMode) {
     const auto& c = GetParam();
     GetAll();
     SwitchSource(c.sourceBefore);
-    // Line 9 names "85 degrees" in the Analog Sensor list; line 10 names no item of any list.
+    // Line 9 names "85 degrees" in the Analog Sensor list; line 10 holds no selection.
     WriteFile(dir_ / "thresholds.QMT",
-              std::string("1\n") + c.fileMode + "\n0\n1\n0\n0\n0\n0\n2\n99999999999\n3\n");
+              std::string("1\n") + c.fileMode + "\n0\n1\n0\n0\n0\n0\n2\n-1\n3\n");
 
     OpenFile(dir_ / "thresholds.QMT");
 
@@ -626,7 +702,7 @@ TEST_P(OpenFileThresholds, ResolveAgainstTheListsOfTheFilesInputMode) {
 const ThresholdCase kThresholdCases[] = {
     {"AnalogFileAfterTheAnalogLayout", 0, "0", 85, "85 degrees", 2},
     {"AnalogFileAfterThePwmLayout", 1, "0", 85, "85 degrees", 2},
-    {"PwmFileAfterTheAnalogLayout", 0, "1", 100, "", -1},
+    {"PwmFileAfterTheAnalogLayout", 0, "1", 85, "85 degrees", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OpenFileThresholds, ::testing::ValuesIn(kThresholdCases),
@@ -762,8 +838,8 @@ TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
 // --- the panel and fancfg-cli --------------------------------------------------------------
 
 // The panel's Open File + Set All and fancfg-cli's write are one exchange: two identical units
-// written from the same file, one each way, end holding the same record. A line whose parameter
-// the file's input mode does not carry leaves the unit's value both ways.
+// written from the same file, one each way, end holding the same record. Every line the file
+// gives is written, whatever its input mode; a line it lacks leaves the unit's value both ways.
 struct SameRecordCase {
     const char* name;
     const char* text;
@@ -781,11 +857,13 @@ TEST_P(SetAllAndTheCliWrite, LeaveTheSameRecordOnIdenticalUnits) {
     const auto other = StartSimulator();
     ASSERT_EQ(other->Snapshot().record, Sim().Snapshot().record);
 
+    AnswerQuestions(true);  // the part file: keep the controller's values for the other lines
     OpenFile(file);
     ASSERT_THAT(Messages(), ::testing::IsEmpty());
     const ConfigRecord byPanel = SetAllAndReadController();
 
-    std::vector<std::string> args{"write", file.string(), "--port", other->DevicePath()};
+    std::vector<std::string> args{"write",     file.string(), "--port", other->DevicePath(),
+                                  "--journal", "none"};
     if (c.partial) {
         args.emplace_back("--partial");
     }
@@ -796,40 +874,171 @@ TEST_P(SetAllAndTheCliWrite, LeaveTheSameRecordOnIdenticalUnits) {
 }
 
 const SameRecordCase kSameRecordCases[] = {
-    // Lines 4, 5 and 7 (PWM input, CAN input, inverted) are not the Analog Sensor mode's.
     {"AnalogSensorFile",
      "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n",
      false,
      {{RecordByte::InputSelection, 0},
       {RecordByte::AnalogSelection, 2},
+      {RecordByte::PwmInputFrequency, 2},
+      {RecordByte::CanInput, 1},
       {RecordByte::OverrideInput, 1},
+      {RecordByte::PwmInputInverted, 1},
       {RecordByte::StartRunTime, 3},
       {RecordByte::StartThreshold, 110},
       {RecordByte::FullSpeedThreshold, 150},
       {RecordByte::PwmOutputFrequency, 4}}},
-    // Lines 3 and 5 (analog sensor, CAN input) and the thresholds are not the PWM mode's.
     {"PwmFile",
      "0\r\n1\r\n1\r\n2\r\n1\r\n1\r\n1\r\n2\r\n3\r\n4\r\n5\r\n",
      false,
      {{RecordByte::IgnitionInput, 0},
+      {RecordByte::AnalogSelection, 1},
       {RecordByte::PwmInputFrequency, 2},
+      {RecordByte::CanInput, 1},
       {RecordByte::OverrideInput, 1},
       {RecordByte::PwmInputInverted, 1},
       {RecordByte::StartRunTime, 2},
+      {RecordByte::StartThreshold, 90},
+      {RecordByte::FullSpeedThreshold, 120},
       {RecordByte::PwmOutputFrequency, 5}}},
-    // The CAN mode carries only the CAN input beside the lines every mode has.
+    // The thresholds hold no selection: both units keep their own.
     {"CanFile",
      "1\r\n2\r\n1\r\n0\r\n1\r\n1\r\n1\r\n3\r\n-1\r\n-1\r\n3\r\n",
      false,
      {{RecordByte::InputSelection, 2},
+      {RecordByte::AnalogSelection, 1},
+      {RecordByte::PwmInputFrequency, 0},
       {RecordByte::CanInput, 1},
       {RecordByte::OverrideInput, 1},
+      {RecordByte::PwmInputInverted, 1},
+      {RecordByte::StartRunTime, 3},
       {RecordByte::PwmOutputFrequency, 3}}},
     {"PartFile", "0\n2\n", true, {{RecordByte::IgnitionInput, 0}, {RecordByte::InputSelection, 2}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SetAllAndTheCliWrite, ::testing::ValuesIn(kSameRecordCases),
                          CaseName());
+
+// For each input mode, a file that differs in every line from what two units hold: the panel's
+// Open File, Set All and Compare with File on one, fancfg-cli's write, verify and diff on the
+// other. Both end with the same record, and every tool says it matches the file.
+struct WholeFileCase {
+    const char* name;
+    const char* start;   // what both units are given first
+    const char* text;    // the file, every line different from `start`
+    ByteChanges record;  // what both units then hold, beside the default's reserved bytes
+};
+
+class OneFileTwoUnits : public FileActions, public ::testing::WithParamInterface<WholeFileCase> {
+  protected:
+    static std::string AllTaken() {
+        const std::string n = std::to_string(protocol::kParameterCount);
+        return "Set All: " + n + " of " + n + " taken";
+    }
+    static std::string NoneDiffer() {
+        return "0 of " + std::to_string(protocol::kParameterCount) + " parameters differ";
+    }
+};
+
+TEST_P(OneFileTwoUnits, LeavesTheSameRecordAndEveryToolSaysItMatches) {
+    const auto& c = GetParam();
+    const auto start = dir_ / "start.QMT";
+    const auto file = dir_ / "whole.QMT";
+    WriteFile(start, c.start);
+    WriteFile(file, c.text);
+    const auto other = StartSimulator();
+    const auto cli = [&](const char* subcommand, const fs::path& path) {
+        return cli::test::RunTool(
+            {subcommand, path.string(), "--port", other->DevicePath(), "--journal", "none"});
+    };
+
+    OpenFile(start);
+    SetAllAndReadController();
+    ASSERT_EQ(cli("write", start).status, 0);
+    ASSERT_EQ(other->Snapshot().record, Sim().Snapshot().record);
+    // The file differs from both units in every line.
+    const cli::test::CliRun before = cli("diff", file);
+    ASSERT_EQ(before.status, 1);
+    ASSERT_THAT(before.out, ::testing::HasSubstr(
+                                std::to_string(protocol::kParameterCount) + " of " +
+                                std::to_string(protocol::kParameterCount) + " parameters differ"));
+
+    OpenFile(file);
+    ASSERT_THAT(Messages(), ::testing::IsEmpty());
+    const ConfigRecord byPanel = SetAllAndReadController();
+    EXPECT_EQ(Text(id::kStatus), AllTaken());
+    const cli::test::CliRun written = cli("write", file);
+    EXPECT_EQ(written.status, 0) << written.out << written.err;
+    EXPECT_THAT(written.out, ::testing::HasSubstr(AllTaken() + "\n"));
+
+    EXPECT_EQ(byPanel, With(sim::DefaultRecord(), c.record));
+    EXPECT_EQ(other->Snapshot().record, byPanel);
+    const cli::test::CliRun verified = cli("verify", file);
+    EXPECT_EQ(verified.status, 0) << verified.out;
+    const cli::test::CliRun diffed = cli("diff", file);
+    EXPECT_EQ(diffed.status, 0) << diffed.out;
+    EXPECT_THAT(diffed.out, ::testing::HasSubstr(NoneDiffer()));
+
+    dialogs_.choice = file.string();
+    Dlg().OnCompareWithFile();
+    CompareWindow* window = Dlg().CompareWindowIfOpen();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(
+        PumpUntil([window] { return window->Status().empty() && !window->Summary().empty(); }));
+    EXPECT_EQ(window->Summary(), NoneDiffer());
+}
+
+// Line order: Ignition, Input Selection, Analog Selection, PWM Input Frequency, CAN Input,
+// Override, Inverted, Run Time, the two threshold positions, PWM Output Frequency.
+constexpr const char* kAnalogWhole = "0\n0\n2\n2\n1\n1\n1\n3\n7\n10\n4\n";
+constexpr const char* kPwmWhole = "1\n1\n1\n0\n0\n0\n0\n2\n0\n24\n5\n";
+constexpr const char* kCanWhole = "1\n2\n0\n0\n0\n0\n0\n0\n3\n2\n0\n";
+
+const WholeFileCase kWholeFileCases[] = {
+    {"AnalogSensor",
+     kPwmWhole,
+     kAnalogWhole,
+     {{RecordByte::IgnitionInput, 0},
+      {RecordByte::InputSelection, 0},
+      {RecordByte::AnalogSelection, 2},
+      {RecordByte::PwmInputFrequency, 2},
+      {RecordByte::CanInput, 1},
+      {RecordByte::OverrideInput, 1},
+      {RecordByte::PwmInputInverted, 1},
+      {RecordByte::StartRunTime, 3},
+      {RecordByte::StartThreshold, 110},
+      {RecordByte::FullSpeedThreshold, 150},
+      {RecordByte::PwmOutputFrequency, 4}}},
+    {"Pwm",
+     kAnalogWhole,
+     kPwmWhole,
+     {{RecordByte::IgnitionInput, 1},
+      {RecordByte::InputSelection, 1},
+      {RecordByte::AnalogSelection, 1},
+      {RecordByte::PwmInputFrequency, 0},
+      {RecordByte::CanInput, 0},
+      {RecordByte::OverrideInput, 0},
+      {RecordByte::PwmInputInverted, 0},
+      {RecordByte::StartRunTime, 2},
+      {RecordByte::StartThreshold, 75},
+      {RecordByte::FullSpeedThreshold, 220},
+      {RecordByte::PwmOutputFrequency, 5}}},
+    {"Can",
+     kAnalogWhole,
+     kCanWhole,
+     {{RecordByte::IgnitionInput, 1},
+      {RecordByte::InputSelection, 2},
+      {RecordByte::AnalogSelection, 0},
+      {RecordByte::PwmInputFrequency, 0},
+      {RecordByte::CanInput, 0},
+      {RecordByte::OverrideInput, 0},
+      {RecordByte::PwmInputInverted, 0},
+      {RecordByte::StartRunTime, 0},
+      {RecordByte::StartThreshold, 90},
+      {RecordByte::FullSpeedThreshold, 110},
+      {RecordByte::PwmOutputFrequency, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, OneFileTwoUnits, ::testing::ValuesIn(kWholeFileCases), CaseName());
 
 // --- files that are not what Save As writes ------------------------------------------------
 
@@ -877,10 +1086,10 @@ const NotNumbersCase kNotNumbersCases[] = {
     {"Letters", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\n",
      "Lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 11 of fan.QMT are not whole numbers; they would "
      "load as the number each starts with, or as 0.\n\nLoad anyway?"},
-    {"OneDecimal", "1\n1\n0\n2.5\n",
+    {"OneDecimal", "1\n1\n0\n2.5\n0\n0\n0\n0\n-1\n-1\n0\n",
      "Line 4 of fan.QMT is not a whole number; it would load as the number it starts with, or as "
      "0.\n\nLoad anyway?"},
-    {"AnEmptyLineAndATail", "0\n\n0\n1 Hz\n",
+    {"AnEmptyLineAndATail", "0\n\n0\n1 Hz\n0\n0\n0\n0\n-1\n-1\n0\n",
      "Lines 2 and 4 of fan.QMT are not whole numbers; they would load as the number each starts "
      "with, or as 0.\n\nLoad anyway?"},
 };
@@ -893,6 +1102,7 @@ TEST_F(FileActions, CaptionNamesTheFileLastSavedOrOpened) {
     SaveAsFile(dir_ / "first.QMT");
     EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - first.QMT");
     WriteFile(dir_ / "second.QMT", "1\n1\n");
+    AnswerQuestions(true);  // a short file: the controller's values for the other lines
     OpenFile(dir_ / "second.QMT");
     EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility - second.QMT");
     // A file that was not loaded does not take the caption.
@@ -910,15 +1120,20 @@ TEST_F(FileActions, OpenedValuesCountAsChosen) {
     OpenFile(dir_ / "full.QMT");
 
     for (const int selector :
-         {id::kIgnitionInput, id::kInputSelection, id::kAnalogSelection, id::kPwmInputFrequency,
-          id::kCanInput, id::kOverrideInput, id::kPwmInputInverted, id::kStartRunTime,
-          id::kStartThreshold, id::kFullSpeedThreshold, id::kPwmOutputFrequency}) {
+         {id::kIgnitionInput, id::kInputSelection, id::kPwmInputFrequency, id::kCanInput,
+          id::kOverrideInput, id::kPwmInputInverted, id::kStartRunTime, id::kPwmOutputFrequency}) {
         EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(selector)) << selector;
+    }
+    // The lines holding no selection give no value: Set All keeps the controller's.
+    for (const int selector :
+         {id::kAnalogSelection, id::kStartThreshold, id::kFullSpeedThreshold}) {
+        EXPECT_FALSE(Dlg().m_valueMarks.IsGiven(selector)) << selector;
     }
     EXPECT_EQ(Selected(id::kCanInput), 0);
 
     // A short file vouches only for its own lines; the lists the layout refilled are defaults.
     WriteFile(dir_ / "short.QMT", "0\n1\n");
+    AnswerQuestions(true);
     OpenFile(dir_ / "short.QMT");
     EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kIgnitionInput));
     EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kInputSelection));

@@ -142,7 +142,12 @@ TEST_F(WholeRecord, SetAllWritesWhatTheListsShow) {
     expected[RecordByte::StartRunTime] = 2;
     EXPECT_EQ(FramesAfter(before).at(1), SetAllFrame(expected));
     EXPECT_EQ(Sim().Snapshot().record, expected);
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    // The rows the new layout filled with its defaults were not chosen: the unit kept its own,
+    // and they are not counted as taken.
+    EXPECT_EQ(Text(id::kStatus),
+              "Set All: 6 of 6 given parameters taken; Analog Selection, PWM Input Frequency, PWM "
+              "Input Inverted, Motor Start (50% Speed), Motor 100% Speed not chosen, the "
+              "controller's kept");
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
     EXPECT_EQ(SelectedText(id::kStartRunTime), "0.75s");
     EXPECT_EQ(Text(id::kStartRunTimeResult), "0.75s");
@@ -266,6 +271,7 @@ TEST_F(SilentController, SetAllFinishesWhenItsReadBackSharesAReadWithTheAcknowle
     Click(id::kGetAll);
     ASSERT_TRUE(WaitForFrames(2));
     Decode(RecordReply(protocol::CMD_GET_ALL, record));
+    Dlg().m_valueMarks.ConfirmAll();  // as a well-formed Get All reply does
     ASSERT_TRUE(Enabled(id::kSetAll));
 
     Click(id::kSetAll);

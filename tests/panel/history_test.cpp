@@ -80,9 +80,11 @@ class JournalPanel : public ConnectedPanel {
         return kinds;
     }
 
+    // Get All, and its reply in: the lists it empties are filled again.
     void GetAll() {
         Click(id::kGetAll);
-        ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
+        ASSERT_TRUE(PumpUntil(
+            [this] { return Enabled(id::kSetAll) && Dlg().ItemCount(id::kInputSelection) > 0; }));
     }
     void SetAll() {
         Click(id::kSetAll);
@@ -377,17 +379,70 @@ TEST_F(HistoryPanel, LoadIntoPanelThenSetAllWritesTheStoredRecord) {
     EXPECT_EQ(Dlg().m_inputSelection, 0);
     SetAll();
     EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
-    // Every parameter the stored record's input mode uses is back; the others keep the unit's
-    // values, as any Set All leaves them.
+    // Every parameter of the stored record is back, whatever its input mode: a configuration
+    // is written whole.
     const ConfigRecord unit = Sim().Snapshot().record;
     const ConfigRecord wanted = Wanted();
     for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
         const auto byte = static_cast<protocol::RecordByte>(k);
-        EXPECT_EQ(unit[byte], protocol::ModeCarries(wanted[RecordByte::InputSelection], byte)
-                                  ? wanted[byte]
-                                  : sim::DefaultRecord()[byte])
-            << protocol::RowLabel(byte);
+        EXPECT_EQ(unit[byte], wanted[byte]) << protocol::RowLabel(byte);
     }
+}
+
+// A record from the journal is checked like a file before it goes where Set All would send it:
+// noise read as a record (an input selection of 129) is refused, and the panel keeps what it had.
+TEST_F(HistoryPanel, LoadIntoPanelRefusesARecordThatNamesNoItemOfItsLists) {
+    ConfigRecord noise = Wanted();
+    noise[RecordByte::InputSelection] = 129;
+    {
+        journal::Journal writer(std::make_unique<journal::SqliteStore>(JournalPath()), nullptr);
+        journal::Entry entry;
+        entry.kind = EntryKind::Read;
+        entry.port = "COM1";
+        entry.record = noise;
+        entry.result = "ok";
+        ASSERT_TRUE(writer.Record(entry));
+    }
+    Connect();
+    const ConfigRecord held = Dlg().Record();
+    HistoryWindow& window = OpenHistory();
+    ASSERT_EQ(window.Shown().front().entry.record, noise);
+    SelectRow(window, 0);
+    QTest::mouseClick(window.LoadButton(), Qt::LeftButton);
+
+    EXPECT_THAT(Messages(), ::testing::ElementsAre(
+                                "This journal entry's record cannot be loaded: as a configuration "
+                                "file, its line 2 (InputSelection) is 129, which names no item of "
+                                "its list; allowed: 255 (no selection: the unit's value is kept), "
+                                "0 Analog Sensor, 1 PWM, 2 CAN. Nothing was loaded."));
+    EXPECT_EQ(Dlg().Record(), held);
+}
+
+// A record read through another adapter is written to the controller in use only when the user
+// says so at Set All; the question names both.
+TEST_F(HistoryPanel, SetAllOfAnotherAdaptersRecordAsksFirst) {
+    Connect();
+    HistoryWindow& window = OpenHistory();
+    window.AdapterOnly()->setChecked(false);
+    ASSERT_EQ(window.Shown().at(1).entry.port, "/dev/ttyUSB7");
+    SelectRow(window, 1);
+    QTest::mouseClick(window.LoadButton(), Qt::LeftButton);
+    const auto before = Frames().size();
+
+    Click(id::kSetAll);  // answered No
+    ASSERT_EQ(Questions().size(), 1U);
+    EXPECT_EQ(Questions().front(),
+              "The configuration loaded from the journal was read through port /dev/ttyUSB7, and "
+              "the controller now connected is on port COM1. Write it to this controller with "
+              "Set All? Its reserved bytes stay its own.");
+    EXPECT_TRUE(NothingSentSince(before));
+    EXPECT_EQ(Sim().Snapshot().record, sim::DefaultRecord());
+
+    AnswerQuestions(true);
+    SetAll();
+    EXPECT_EQ(Questions().size(), 2U);
+    EXPECT_EQ(Sim().Snapshot().record, Other());
+    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
 }
 
 TEST_F(HistoryPanel, SaveAsFileWritesTheStoredRecordAsAConfigurationFile) {

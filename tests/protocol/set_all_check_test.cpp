@@ -27,49 +27,44 @@ ConfigRecord Unit() {
 struct BuildCase {
     std::string name;
     std::optional<std::uint8_t> inputSelection;  // given; nothing: the unit's (PWM)
-    std::vector<RecordByte> written;             // the other given bytes that go out
+    std::vector<RecordByte> notGiven;            // the unit keeps these
 };
 
 class SetAllRecord : public ::testing::TestWithParam<BuildCase> {};
 
-// Every parameter is given 0; only those the resulting input mode carries go out, the others and
-// the reserved bytes stay the unit's.
-TEST_P(SetAllRecord, PutsInTheGivenValuesTheInputModeCarries) {
+// Every other parameter is given 0, and goes out whatever the input mode: a configuration is
+// written whole, so every unit written from it holds the same values. The reserved bytes and
+// what is not given stay the unit's.
+TEST_P(SetAllRecord, PutsInEveryGivenValueWhateverTheInputMode) {
     const BuildCase& c = GetParam();
     GivenValues given{};
     for (auto& value : given) {
         value = 0;
     }
     given[static_cast<std::size_t>(RecordByte::InputSelection)] = c.inputSelection;
+    for (const RecordByte byte : c.notGiven) {
+        given[static_cast<std::size_t>(byte)] = std::nullopt;
+    }
 
     const ConfigRecord built = BuildSetAllRecord(Unit(), given);
 
     ConfigRecord expected = Unit();
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        expected.bytes[k] = 0;
+    }
     expected[RecordByte::InputSelection] = c.inputSelection.value_or(1);
-    for (const RecordByte byte : c.written) {
-        expected[byte] = 0;
+    for (const RecordByte byte : c.notGiven) {
+        expected[byte] = 1;
     }
     EXPECT_EQ(built, expected);
 }
 
 const BuildCase kBuildCases[] = {
-    {"AnalogSensor",
-     0,
-     {RecordByte::IgnitionInput, RecordByte::OverrideInput, RecordByte::PwmOutputFrequency,
-      RecordByte::AnalogSelection, RecordByte::StartRunTime, RecordByte::StartThreshold,
-      RecordByte::FullSpeedThreshold}},
-    {"UnitsPwm",
-     std::nullopt,
-     {RecordByte::IgnitionInput, RecordByte::OverrideInput, RecordByte::PwmOutputFrequency,
-      RecordByte::PwmInputFrequency, RecordByte::PwmInputInverted, RecordByte::StartRunTime}},
-    {"Can",
-     2,
-     {RecordByte::IgnitionInput, RecordByte::OverrideInput, RecordByte::PwmOutputFrequency,
-      RecordByte::CanInput}},
-    {"AnyOtherSelectionIsCan",
-     7,
-     {RecordByte::IgnitionInput, RecordByte::OverrideInput, RecordByte::PwmOutputFrequency,
-      RecordByte::CanInput}},
+    {"AnalogSensorWritesTheCanInputToo", 0, {}},
+    {"UnitsPwmWritesTheThresholdsToo", std::nullopt, {}},
+    {"CanWritesTheRunTimeToo", 2, {}},
+    {"AnyOtherSelection", 7, {}},
+    {"NotGivenStaysTheUnits", 1, {RecordByte::CanInput, RecordByte::FullSpeedThreshold}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, SetAllRecord, ::testing::ValuesIn(kBuildCases),
@@ -78,6 +73,61 @@ INSTANTIATE_TEST_SUITE_P(Modes, SetAllRecord, ::testing::ValuesIn(kBuildCases),
 TEST(SetAllRecordNothingGiven, IsTheUnitsOwnRecord) {
     EXPECT_EQ(BuildSetAllRecord(Unit(), GivenValues{}), Unit());
 }
+
+GivenValues AllGiven(const ConfigRecord& record) {
+    GivenValues given{};
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        given[k] = record.bytes[k];
+    }
+    return given;
+}
+
+struct SummaryCase {
+    std::string name;
+    std::vector<RecordByte> notGiven;
+    std::vector<std::pair<RecordByte, std::uint8_t>> readBackHolds;
+    std::string summary;
+};
+
+class SetAllSummaryText : public ::testing::TestWithParam<SummaryCase> {};
+
+// Counted over what was given, and so sent: nothing not given is counted as taken.
+TEST_P(SetAllSummaryText, CountsWhatWasGivenAndNamesWhatWasNot) {
+    const SummaryCase& c = GetParam();
+    ConfigRecord sent = Unit();
+    sent[RecordByte::InputSelection] = 1;
+    GivenValues given = AllGiven(sent);
+    for (const RecordByte byte : c.notGiven) {
+        given[static_cast<std::size_t>(byte)] = std::nullopt;
+    }
+    ConfigRecord readBack = sent;
+    for (const auto& [byte, value] : c.readBackHolds) {
+        readBack[byte] = value;
+    }
+    EXPECT_EQ(SetAllSummary(sent, readBack, given, "not in the file"), c.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetAllSummaryText,
+    ::testing::Values(
+        SummaryCase{"AllTaken", {}, {}, "Set All: 11 of 11 taken"},
+        SummaryCase{"OneKept",
+                    {},
+                    {{RecordByte::StartRunTime, 3}},
+                    "Set All: 10 of 11 taken; Motor Start Run Time kept 1.0s"},
+        // Named in the order of a file's lines.
+        SummaryCase{"SomeNotGiven",
+                    {RecordByte::FullSpeedThreshold, RecordByte::CanInput},
+                    {},
+                    "Set All: 9 of 9 given parameters taken; CAN Input, Motor 100% Speed not in "
+                    "the file, the controller's kept"},
+        SummaryCase{"NotGivenButChangedByTheUnit",
+                    {RecordByte::CanInput},
+                    {{RecordByte::CanInput, 0}, {RecordByte::IgnitionInput, 0}},
+                    "Set All: 9 of 10 given parameters taken; Ignition Input kept Disabled, CAN "
+                    "Input changed to Coolant Temp; CAN Input not in the file, the controller's "
+                    "kept"}),
+    [](const auto& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace fancfg::protocol
