@@ -25,6 +25,7 @@
 #include "config_file/config_extension.h"
 #include "config_file/config_reader.h"
 #include "config_file/file_error.h"
+#include "journal/entry_chain.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "journal/store_factory.h"
@@ -294,7 +295,36 @@ std::string OrDash(const std::string& text) {
     return text.empty() ? "-" : text;
 }
 
+// Every entry of the journal against its hash chain; the first entry changed or removed is named.
+int CheckHistory(journal::Journal& journal, const CliStreams& streams) {
+    std::string error;
+    const auto entries = journal.List({}, error);
+    if (!error.empty()) {
+        Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
+                               ": " + error + "\n");
+        return static_cast<int>(ExitStatus::PortError);
+    }
+    const journal::ChainCheck check = journal::CheckChain(entries);
+    const std::string before =
+        check.beforeChain == 0
+            ? std::string()
+            : "; " + std::to_string(check.beforeChain) +
+                  " older entries were made before the journal kept a chain and cannot be checked";
+    if (!check.Intact()) {
+        Print(streams.out, "journal " + journal.Name() + ": " + check.problem + " (" +
+                               std::to_string(check.checked) + " entries before it are sound" +
+                               before + ")\n");
+        return static_cast<int>(ExitStatus::JournalBroken);
+    }
+    Print(streams.out, "journal " + journal.Name() + ": " + std::to_string(check.checked) +
+                           " entries, none changed or removed" + before + "\n");
+    return 0;
+}
+
 int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams& streams) {
+    if (a.check) {
+        return CheckHistory(journal, streams);
+    }
     journal::Query query;
     if (!a.ports.empty()) {
         query.port = a.ports.front();
@@ -308,7 +338,9 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams&
         return static_cast<int>(ExitStatus::PortError);
     }
     std::string text;
-    for (const auto& [id, e] : entries) {
+    for (const auto& stored : entries) {
+        const std::int64_t id = stored.id;
+        const journal::Entry& e = stored.entry;
         if (a.json) {
             text += "{\"id\":" + std::to_string(id) + ",\"kind\":" +
                     JsonString(journal::KindName(e.kind)) + ",\"time\":" + JsonString(e.when) +
@@ -322,12 +354,13 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, const CliStreams&
                     ",\"record_words\":" +
                     (e.record ? JsonString(protocol::RecordWords(*e.record)) : "null") +
                     ",\"result\":" + JsonString(e.result) + ",\"file\":" + TextJson(e.file.name) +
-                    ",\"file_sha256\":" + TextJson(e.file.sha256) + "}\n";
+                    ",\"file_sha256\":" + TextJson(e.file.sha256) +
+                    ",\"fingerprint\":" + TextJson(e.fingerprint) + "}\n";
         } else {
             text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
                     e.when + "\t" + e.station + "\t" + e.port + "\t" + e.firmware + "\t" +
                     RecordText(e.record, a.raw) + "\t" + e.result + "\t" + OrDash(e.file.name) +
-                    "\t" + OrDash(e.file.sha256) + "\n";
+                    "\t" + OrDash(e.file.sha256) + "\t" + OrDash(e.fingerprint) + "\n";
         }
     }
     Print(streams.out, text);

@@ -95,6 +95,9 @@ struct UnitReport {
     std::vector<NamedValue> values;  // read, get, set: what the controller holds
     std::vector<std::string> notes;  // things a technician should know even when all is ok
     std::optional<protocol::ConfigRecord> record;  // read
+    // read, verify, diff: of what the unit holds; write, restore: of its read-back, the proof
+    // (config_file/fingerprint.h); empty when no such record came.
+    std::string fingerprint;
 };
 
 // Called with a short description of each step as it starts.

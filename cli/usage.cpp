@@ -52,6 +52,11 @@ constexpr std::array kReadOptions{
 constexpr std::array kHistoryOptions{
     OptionEntry{"--since", "DATE", "only entries from this UTC date or time on", &A::since},
     OptionEntry{"--raw", "", "each record as its 30 hex digits instead of in words", &A::raw},
+    OptionEntry{"--check", "",
+                "check every entry against the journal's hash chain instead of listing them: "
+                "names the first entry changed, or the first whose predecessor was removed "
+                "(status 6)",
+                &A::check},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
 };
 
@@ -118,8 +123,9 @@ constexpr std::array kSubcommands{
     SubcommandEntry{"history",
                     "the journal's entries, newest first: id, kind, time, station, port, "
                     "firmware, record (each parameter = its value in the panel's words; hex "
-                    "with --raw), result, and the file a write or comparison worked from with "
-                    "its SHA-256 (with --port: that port's only)",
+                    "with --raw), result, the file a write or comparison worked from with "
+                    "its SHA-256, and the fingerprint of what the unit held (with --port: that "
+                    "port's only)",
                     kHistoryOptions},
     SubcommandEntry{"restore",
                     "write the record of journal entry ID back to the unit as write does: Set "

@@ -20,6 +20,7 @@ enum class ExitStatus : int {
     PortError = 3,
     NoReply = 4,
     NotWritten = 5,
+    JournalBroken = 6,
 };
 
 struct ExitStatusEntry {
@@ -39,6 +40,8 @@ inline constexpr std::array kExitStatuses{
     ExitStatusEntry{ExitStatus::NoReply, "a controller did not answer"},
     ExitStatusEntry{ExitStatus::NotWritten,
                     "a file the run writes (a results row, read --save) could not be written"},
+    ExitStatusEntry{ExitStatus::JournalBroken,
+                    "history --check found an entry changed or removed"},
 };
 
 consteval bool NumberedInOrder() {
@@ -74,6 +77,7 @@ struct Arguments {
     bool requireJournal = false;
     std::string since;    // history
     bool raw = false;     // history
+    bool check = false;   // history
     std::string entryId;  // restore
 };
 

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "journal/entry_chain.h"
 #include "journal/libpq.h"
 #include "journal/schema.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 // Any number the journal's own advisory lock is known by.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7301519)";
+// Taken by every writing transaction, so that stations writing at once chain their entries one
+// after another (journal/entry_chain.h) instead of both onto the same newest entry.
+constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(7301520)";
 
 struct ResultClearer {
     const Libpq* pq;
@@ -98,6 +102,40 @@ std::string Migrate(const Libpq& pq, PGconn* connection) {
     return Execute(pq, connection, "COMMIT");
 }
 
+class PostgresqlSession final : public SqlSession {
+  public:
+    PostgresqlSession(const Libpq& pq, PGconn* connection) : pq_(pq), connection_(connection) {}
+
+    std::string Placeholder(int position) const override {
+        return "$" + std::to_string(position);
+    }
+
+    std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
+                         std::size_t columns, std::string& error) override {
+        std::vector<Row> rows;
+        const Result result =
+            ExecuteWith(pq_, connection_, sql, std::vector<Field>(parameters.begin(), parameters.end()));
+        if (!Succeeded(result)) {
+            error = Why(pq_, connection_);
+            return rows;
+        }
+        for (int r = 0; r < pq_.ntuples(result.get()); ++r) {
+            Row& row = rows.emplace_back();
+            for (std::size_t i = 0; i < columns; ++i) {
+                const int column = static_cast<int>(i);
+                row.push_back(pq_.getisnull(result.get(), r, column)
+                                  ? Field()
+                                  : Field(pq_.getvalue(result.get(), r, column)));
+            }
+        }
+        return rows;
+    }
+
+  private:
+    const Libpq& pq_;
+    PGconn* connection_;
+};
+
 }  // namespace
 
 void PostgresqlStore::Closer::operator()(pg_conn* connection) const {
@@ -147,17 +185,19 @@ void PostgresqlStore::ForgetIfBroken() {
 }
 
 std::string PostgresqlStore::Append(std::span<const Entry> entries) {
+    return InTransaction([&](SqlSession& session) { return InsertChained(session, entries); });
+}
+
+std::string PostgresqlStore::InTransaction(const Work& work) {
     if (std::string why = Connect(); !why.empty()) {
         return why;
     }
     const Libpq& pq = *pq_;
     PGconn* connection = connection_.get();
-    std::string why = Execute(pq, connection, "BEGIN");
-    const std::string insert = InsertStatement("$");
-    for (auto entry = entries.begin(); why.empty() && entry != entries.end(); ++entry) {
-        if (!Succeeded(ExecuteWith(pq, connection, insert, EntryFields(*entry)))) {
-            why = Why(pq, connection);
-        }
+    std::string why = Execute(pq, connection, std::string("BEGIN;") + kWriterLock);
+    if (why.empty()) {
+        PostgresqlSession session(pq, connection);
+        why = work(session);
     }
     if (why.empty()) {
         why = Execute(pq, connection, "COMMIT");
@@ -187,13 +227,14 @@ std::vector<StoredEntry> PostgresqlStore::List(const Query& query, std::string& 
     }
     for (int row = 0; row < pq.ntuples(result.get()); ++row) {
         std::vector<Field> fields;
-        for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
+        for (std::size_t i = 0; i < kStoredColumnCount; ++i) {
             const int column = static_cast<int>(i + 1);
             fields.push_back(pq.getisnull(result.get(), row, column)
                                  ? Field()
                                  : Field(pq.getvalue(result.get(), row, column)));
         }
-        found.push_back({std::stoll(pq.getvalue(result.get(), row, 0)), EntryFromFields(fields)});
+        found.push_back(
+            StoredFromFields(std::stoll(pq.getvalue(result.get(), row, 0)), std::move(fields)));
     }
     return found;
 }

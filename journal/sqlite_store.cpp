@@ -1,8 +1,10 @@
 #include "journal/sqlite_store.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "journal/entry_chain.h"
 #include "journal/libsqlite3.h"
 #include "journal/schema.h"
 
@@ -107,6 +109,51 @@ Field ColumnField(const Sqlite3& sq, sqlite3_stmt* statement, int column) {
     return std::string(text != nullptr ? text : "");
 }
 
+// Statements of one transaction, each prepared once.
+class SqliteSession final : public SqlSession {
+  public:
+    SqliteSession(const Sqlite3& sq, sqlite3* db) : sq_(sq), db_(db) {}
+
+    std::string Placeholder(int position) const override {
+        return "?" + std::to_string(position);
+    }
+
+    std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
+                         std::size_t columns, std::string& error) override {
+        std::vector<Row> rows;
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            Statement statement = Prepare(sq_, db_, sql, error);
+            if (!statement) {
+                return rows;
+            }
+            found = prepared_.emplace(sql, std::move(statement)).first;
+        }
+        sqlite3_stmt* statement = found->second.get();
+        sq_.reset(statement);
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            BindField(sq_, statement, static_cast<int>(i + 1), parameters[i]);
+        }
+        int status = SQLITE_ROW;
+        while ((status = sq_.step(statement)) == SQLITE_ROW) {
+            Row& row = rows.emplace_back();
+            for (std::size_t i = 0; i < columns; ++i) {
+                row.push_back(ColumnField(sq_, statement, static_cast<int>(i)));
+            }
+        }
+        if (status != SQLITE_DONE) {
+            error = Why(sq_, db_);
+            rows.clear();
+        }
+        return rows;
+    }
+
+  private:
+    const Sqlite3& sq_;
+    sqlite3* db_;
+    std::map<std::string, Statement> prepared_;
+};
+
 }  // namespace
 
 void SqliteStore::Closer::operator()(sqlite3* db) const {
@@ -159,36 +206,32 @@ std::string SqliteStore::Open() {
 }
 
 std::string SqliteStore::Append(std::span<const Entry> entries) {
+    return InTransaction([&](SqlSession& session) { return InsertChained(session, entries); });
+}
+
+std::string SqliteStore::InTransaction(const Work& work) {
     if (std::string why = Open(); !why.empty()) {
         return why;
     }
     const Sqlite3& sq = *sq_;
     sqlite3* db = db_.get();
-    std::string error;
-    Statement insert = Prepare(sq, db, InsertStatement("?"), error);
-    if (!insert) {
-        return error;
-    }
+    // IMMEDIATE takes the write lock at once: the chain's newest entry is read and extended
+    // with no other process writing in between.
     if (std::string why = Execute(sq, db, "BEGIN IMMEDIATE"); !why.empty()) {
         return why;
     }
-    for (const Entry& entry : entries) {
-        const std::vector<Field> fields = EntryFields(entry);
-        sq.reset(insert.get());
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            BindField(sq, insert.get(), static_cast<int>(i + 1), fields[i]);
-        }
-        if (sq.step(insert.get()) != SQLITE_DONE) {
-            std::string why = Why(sq, db);
-            Execute(sq, db, "ROLLBACK");
-            return why;
-        }
+    std::string why;
+    {
+        SqliteSession session(sq, db);
+        why = work(session);
     }
-    if (std::string why = Execute(sq, db, "COMMIT"); !why.empty()) {
+    if (why.empty()) {
+        why = Execute(sq, db, "COMMIT");
+    }
+    if (!why.empty()) {
         Execute(sq, db, "ROLLBACK");
-        return why;
     }
-    return {};
+    return why;
 }
 
 std::vector<StoredEntry> SqliteStore::List(const Query& query, std::string& error) {
@@ -211,11 +254,11 @@ std::vector<StoredEntry> SqliteStore::List(const Query& query, std::string& erro
     int status = SQLITE_ROW;
     while ((status = sq.step(select.get())) == SQLITE_ROW) {
         std::vector<Field> fields;
-        fields.reserve(kEntryColumns.size());
-        for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
+        fields.reserve(kStoredColumnCount);
+        for (std::size_t i = 0; i < kStoredColumnCount; ++i) {
             fields.push_back(ColumnField(sq, select.get(), static_cast<int>(i + 1)));
         }
-        found.push_back({sq.column_int64(select.get(), 0), EntryFromFields(fields)});
+        found.push_back(StoredFromFields(sq.column_int64(select.get(), 0), std::move(fields)));
     }
     if (status != SQLITE_DONE) {
         error = Why(sq, db_.get());

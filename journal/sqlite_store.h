@@ -26,6 +26,7 @@ class SqliteStore final : public Store {
 
     std::string Append(std::span<const Entry> entries) override;
     std::vector<StoredEntry> List(const Query& query, std::string& error) override;
+    std::string InTransaction(const Work& work) override;
     const std::string& Name() const override { return path_; }
 
   private:

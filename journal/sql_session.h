@@ -1,0 +1,29 @@
+#pragma once
+// Statements run inside one transaction of a store, so that what sits on top of the tables (the
+// hash chain, the released recipes) is written once for SQLite and PostgreSQL alike.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fancfg::journal {
+
+// A column's value; nullopt is SQL NULL.
+using Field = std::optional<std::string>;
+using Row = std::vector<Field>;
+
+class SqlSession {
+  public:
+    virtual ~SqlSession() = default;
+
+    // The placeholder of the 1-based parameter `position`: "?1" for SQLite, "$1" for PostgreSQL.
+    virtual std::string Placeholder(int position) const = 0;
+    // Runs one statement with text parameters and gives its rows, `columns` fields each; on
+    // failure fills `error` and gives nothing.
+    virtual std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
+                                 std::size_t columns, std::string& error) = 0;
+};
+
+}  // namespace fancfg::journal
