@@ -14,10 +14,12 @@
 
 #include "cli/exchange.h"
 #include "cli/file_check.h"
+#include "cli/file_input.h"
 #include "cli/journal_recorder.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
+#include "cli/recipe_commands.h"
 #include "cli/report.h"
 #include "cli/unit_job.h"
 #include "comm_log/comm_log.h"
@@ -154,30 +156,14 @@ ExitStatus StatusOf(Outcome outcome) {
 // Reads the file a write, verify or diff works from; a file that cannot be used is a usage error,
 // found before any port is opened.
 std::optional<UsageError> LoadFile(Job& job) {
-    const auto read = config_file::ReadConfigFile(job.file);
-    switch (read.outcome) {
-        case config_file::ReadOutcome::OpenFailed:
-        case config_file::ReadOutcome::ReadFailed: {
-            std::string text = config_file::FileErrorMessage(read.status.cause);
-            text.pop_back();  // the message's own line end
-            return UsageError{job.file + ": " + text};
-        }
-        case config_file::ReadOutcome::WrongExtension:
-            return UsageError{job.file + ": " + std::string(config_file::kErrorOpeningFile) +
-                              ": a configuration file's name ends in ." +
-                              std::string(config_file::kConfigExtension)};
-        case config_file::ReadOutcome::Loaded:
-            break;
+    auto read = ReadInputFile(job.file);
+    if (const auto* problem = std::get_if<InputProblem>(&read)) {
+        return UsageError{problem->text +
+                          (problem->aboutItsLines ? "; nothing was sent to any unit" : "")};
     }
-    if (!read.linesNotWholeNumbers.empty()) {
-        return UsageError{job.file + ": line " + std::to_string(read.linesNotWholeNumbers.front()) +
-                          " is not a number; nothing was sent to any unit"};
-    }
-    job.lines = read.lines;
-    // The journal names the file wherever the tool was started from.
-    std::error_code noPath;
-    const std::filesystem::path absolute = std::filesystem::absolute(job.file, noPath);
-    job.source = {noPath ? job.file : absolute.lexically_normal().string(), read.sha256};
+    InputFile& file = std::get<InputFile>(read);
+    job.lines = file.lines;
+    job.source = std::move(file.source);
     if (const auto refused = CheckFileLines(job.lines, job.partial)) {
         return UsageError{job.file + ": " + *refused + "; nothing was sent to any unit"};
     }
@@ -452,6 +438,16 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         for (const auto& option : subcommand.options) {
             Add(*command, option, a);
         }
+        if (!subcommand.subcommands.empty()) {
+            command->require_subcommand(1, 1);
+        }
+        for (const auto& inner : subcommand.subcommands) {
+            auto* innerCommand =
+                command->add_subcommand(std::string(inner.name), std::string(inner.help));
+            for (const auto& option : inner.options) {
+                Add(*innerCommand, option, a);
+            }
+        }
     }
 
 
@@ -470,9 +466,13 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         return code == 0 ? 0 : static_cast<int>(ExitStatus::BadUsage);
     }
 
-    const std::string name = app.get_subcommands().front()->get_name();
+    const CLI::App* chosen = app.get_subcommands().front();
+    const std::string name = chosen->get_name();
     if (name == "ports") {
         return ListPorts(streams, discovery, a.json);
+    }
+    if (name == "recipe") {
+        return RunRecipe(chosen->get_subcommands().front()->get_name(), a, streams);
     }
     auto opened = OpenJournal(a, streams);
     if (const auto* error = std::get_if<UsageError>(&opened)) {

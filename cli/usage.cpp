@@ -89,6 +89,44 @@ constexpr std::array kSpeedArgument{
     OptionEntry{"SPEED", "", "the slider position", &A::speed, Check::Range, 0, 220},
 };
 
+constexpr std::array kReleaseOptions{
+    OptionEntry{"FILE.QMT", "",
+                "the configuration file: all 11 lines, each a value of its list", &A::file},
+    OptionEntry{"--name", "NAME", "the recipe's name (required)", &A::recipeName},
+    OptionEntry{"--revision", "REV", "its revision (required)", &A::recipeRevision},
+    OptionEntry{"--by", "PERSON", "who releases it (required)", &A::recipeBy},
+};
+
+constexpr std::array kApproveOptions{
+    OptionEntry{"NAME@REV", "", "the released recipe", &A::recipeId},
+    OptionEntry{"--by", "PERSON", "who approves it: not the person who released it (required)",
+                &A::recipeBy},
+};
+
+constexpr std::array kListOptions{
+    OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kShowOptions{
+    OptionEntry{"NAME@REV", "", "the released recipe", &A::recipeId},
+    OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kRecipeSubcommands{
+    SubcommandEntry{"release",
+                    "store a whole configuration file in the journal as NAME@REV: its values, "
+                    "their fingerprint, the file's SHA-256, who released it and when; a file "
+                    "with a line that gives no value, or a NAME@REV released already, is refused",
+                    kReleaseOptions},
+    SubcommandEntry{"approve",
+                    "approve a released recipe, by a person other than the one who released it",
+                    kApproveOptions},
+    SubcommandEntry{"list", "every released recipe: NAME@REV, fingerprint, released, approved",
+                    kListOptions},
+    SubcommandEntry{"show", "one recipe: its values in words, fingerprint, file and signatures",
+                    kShowOptions},
+};
+
 constexpr std::array kSubcommands{
     SubcommandEntry{"ports", "list the serial devices present", kNoOptions},
     SubcommandEntry{"firmware", "show the firmware version", kNoOptions},
@@ -131,6 +169,12 @@ constexpr std::array kSubcommands{
                     "write the record of journal entry ID back to the unit as write does: Set "
                     "All, then prove it with a fresh Get All",
                     kEntryArgument},
+    SubcommandEntry{"recipe",
+                    "released recipes in the journal: 'recipe release FILE.QMT --name NAME "
+                    "--revision REV --by PERSON', 'recipe approve NAME@REV --by PERSON' (a second "
+                    "person), 'recipe list', 'recipe show NAME@REV'; a released recipe never "
+                    "changes: a new revision is a new recipe",
+                    kNoOptions, false, kRecipeSubcommands},
 };
 
 }  // namespace

@@ -79,6 +79,10 @@ struct Arguments {
     bool raw = false;     // history
     bool check = false;   // history
     std::string entryId;  // restore
+    std::string recipeName;      // recipe release
+    std::string recipeRevision;  // recipe release
+    std::string recipeBy;        // recipe release, approve
+    std::string recipeId;        // recipe approve, show: NAME@REV
 };
 
 // Where an option or argument puts its value.
@@ -109,6 +113,8 @@ struct SubcommandEntry {
     std::span<const OptionEntry> options;  // its own options and arguments, in order
     // The help goes on with the names of the parameters that get and set take.
     bool namesParameters = false;
+    // Its own subcommands, one of which it needs ("recipe release"); none for most.
+    std::span<const SubcommandEntry> subcommands = {};
 };
 
 // The options that come before or after any subcommand.

@@ -17,20 +17,38 @@ std::string Fingerprint(const protocol::ConfigRecord& record) {
     return digest;
 }
 
-std::optional<protocol::ConfigRecord> WholeFileRecord(const ConfigFileLines& lines) {
-    for (const auto& value : lines.values) {
-        if (!value) {
-            return std::nullopt;
+namespace {
+
+MergedConfig MergedOnNothing(const ConfigFileLines& lines) {
+    const std::uint8_t inputSelection = LowByte(lines[ConfigLine::InputSelection].value_or(0));
+    const ModeThresholdLists lists = ThresholdListsForMode(inputSelection);
+    return MergeConfigLines(protocol::ConfigRecord{}, lines, lists.View());
+}
+
+std::optional<ConfigLine> FirstNotGiven(const ConfigFileLines& lines, const MergedConfig& merged) {
+    for (std::size_t i = 0; i < kLineCount; ++i) {
+        const auto line = static_cast<ConfigLine>(i);
+        if (!lines[line]) {
+            return line;
+        }
+        if (EntryOf(line).kind == LineKind::ThresholdPosition &&
+            (!merged.Pick(line) || merged.Pick(line)->position < 0)) {
+            return line;
         }
     }
-    const std::uint8_t inputSelection = LowByte(*lines[ConfigLine::InputSelection]);
-    const ModeThresholdLists lists = ThresholdListsForMode(inputSelection);
-    const MergedConfig merged = MergeConfigLines(protocol::ConfigRecord{}, lines, lists.View());
-    for (const auto line : {ConfigLine::StartThreshold, ConfigLine::FullSpeedThreshold}) {
-        const auto& pick = merged.Pick(line);
-        if (!pick || pick->position < 0) {
-            return std::nullopt;
-        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ConfigLine> FirstLineNotGiven(const ConfigFileLines& lines) {
+    return FirstNotGiven(lines, MergedOnNothing(lines));
+}
+
+std::optional<protocol::ConfigRecord> WholeFileRecord(const ConfigFileLines& lines) {
+    const MergedConfig merged = MergedOnNothing(lines);
+    if (FirstNotGiven(lines, merged)) {
+        return std::nullopt;
     }
     return merged.record;
 }

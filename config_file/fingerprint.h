@@ -18,6 +18,11 @@ inline constexpr std::size_t kFingerprintDigits = 12;
 // not compute the digest.
 std::string Fingerprint(const protocol::ConfigRecord& record);
 
+// The first line that leaves its value to the unit: a line the file lacks, or a threshold line
+// that names no threshold in the lists of the file's input mode; nothing when every line gives
+// its value.
+std::optional<ConfigLine> FirstLineNotGiven(const ConfigFileLines& lines);
+
 // The record a file of eleven given lines puts on any unit, by the merge rule of Open File and
 // write (thresholds as positions in the lists of the file's own input mode); nothing when a
 // line is missing or a threshold line names no threshold, since the unit's own value would
