@@ -48,6 +48,9 @@ class CompareWindow final : public QWidget {
     // differing rows that can be sent are chosen.
     void ShowComparison(const config_file::FileComparison& comparison);
     void MarkRow(protocol::RecordByte byte, CompareMark mark, std::string_view note = {});
+    // The fingerprints of what the controller holds and of the file (config_file/fingerprint.h);
+    // a file that leaves values to the controller has none.
+    void ShowFingerprints(const protocol::ConfigRecord& held, const config_file::ConfigFileLines& lines);
     // A line below the summary: where a run stands, or what did not go as asked.
     void ShowStatus(std::string_view text);
     // While the controller is being talked to, nothing more can be sent.
@@ -61,6 +64,7 @@ class CompareWindow final : public QWidget {
     std::string UnitText(protocol::RecordByte byte) const;
     std::string MarkText(protocol::RecordByte byte) const;
     std::string Summary() const;
+    std::string Fingerprints() const;
     std::string Status() const;
     QPushButton* SendButton() const { return send_; }
     QTreeWidget* Rows() const { return rows_; }
@@ -72,6 +76,7 @@ class CompareWindow final : public QWidget {
     QLabel* file_;
     QTreeWidget* rows_;
     QLabel* summary_;
+    QLabel* fingerprints_;
     QLabel* status_;
     QPushButton* send_;
 };

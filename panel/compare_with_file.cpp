@@ -131,6 +131,7 @@ void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
     compare_.held = held;
     const auto comparison = config_file::CompareWithFile(compare_.lines, held);
     compareWindow_->ShowComparison(comparison);
+    compareWindow_->ShowFingerprints(held, compare_.lines);
     if (stage == CompareStage::ReadingUnit) {
         journal_->RecordRead(held, compare_.file);
         compare_.stage = CompareStage::Idle;
@@ -204,6 +205,7 @@ void CDravixDlg::FinishSendSelected() {
         compare_.sent, compare_.noReply.empty() ? std::optional(compare_.readBack) : std::nullopt,
         compare_.file);
     compareWindow_->ShowComparison(config_file::CompareWithFile(compare_.lines, compare_.readBack));
+    compareWindow_->ShowFingerprints(compare_.readBack, compare_.lines);
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {
         const std::uint8_t held = compare_.readBack[byte];

@@ -11,6 +11,7 @@
 #include "journal/entry_chain.h"
 #include "journal/journal.h"
 #include "journal/postgresql_store.h"
+#include "journal/recipe_book.h"
 #include "journal/schema.h"
 #include "pg_server.h"
 
@@ -121,6 +122,33 @@ TEST_F(PostgresqlChain, AJournalOfTheSecondSchemaGainsFingerprintsAndTheChainAft
     EXPECT_TRUE(check.Intact()) << check.problem;
     EXPECT_EQ(check.beforeChain, 1u);
     EXPECT_EQ(check.checked, 2u);
+}
+
+TEST_F(PostgresqlChain, RecipesAreReleasedOnceAndApprovedByASecondPersonOnTheServerToo) {
+    PostgresqlStore store(server_.Uri());
+    Recipe recipe;
+    recipe.id = {"fan-a", "3"};
+    recipe.record.bytes.fill(7);
+    recipe.fingerprint = "0123456789ab";
+    recipe.file = {"/srv/fan a.QMT", std::string(64, 'c')};
+    recipe.releasedBy = "Anna";
+    recipe.releasedAt = "2027-01-03T06:00:00.000Z";
+    ASSERT_TRUE(ReleaseRecipe(store, recipe).Done());
+    EXPECT_NE(ReleaseRecipe(store, recipe).refused.find("is released already"), std::string::npos);
+    EXPECT_NE(ApproveRecipe(store, recipe.id, "ANNA", "t").refused.find("cannot also approve"),
+              std::string::npos);
+    ASSERT_TRUE(ApproveRecipe(store, recipe.id, "Ben", "2027-01-03T06:01:00.000Z").Done());
+    EXPECT_NE(ApproveRecipe(store, recipe.id, "Carl", "t").refused.find("approved already"),
+              std::string::npos);
+
+    std::string error;
+    const auto found = ListRecipes(store, recipe.id, error);
+    ASSERT_EQ(found.size(), 1u) << error;
+    EXPECT_EQ(found[0].record, recipe.record);
+    EXPECT_EQ(found[0].file, recipe.file);
+    EXPECT_EQ(found[0].approvedBy, "Ben");
+    EXPECT_TRUE(ListRecipes(store, RecipeId{"fan-a", "4"}, error).empty());
+    EXPECT_EQ(error, "");
 }
 
 }  // namespace
