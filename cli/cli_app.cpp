@@ -3,11 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <variant>
@@ -25,8 +23,6 @@
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
 #include "config_file/config_extension.h"
-#include "config_file/config_reader.h"
-#include "config_file/file_error.h"
 #include "journal/entry_chain.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"

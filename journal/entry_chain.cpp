@@ -54,15 +54,7 @@ std::string InsertChained(SqlSession& session, std::span<const Entry> entries) {
     if (!error.empty()) {
         return error;
     }
-    std::string insert = "INSERT INTO entries (";
-    std::string values;
-    for (std::size_t i = 0; i < kStoredColumnCount; ++i) {
-        insert += (i == 0 ? "" : ", ");
-        insert += i < kEntryColumns.size() ? kEntryColumns[i]
-                                           : kChainColumns[i - kEntryColumns.size()];
-        values += (i == 0 ? "" : ", ") + session.Placeholder(static_cast<int>(i + 1));
-    }
-    insert += ") VALUES (" + values + ")";
+    const std::string insert = InsertStatement(session.PlaceholderPrefix());
     for (const Entry& entry : entries) {
         std::vector<Field> fields = EntryFields(entry);
         std::string hash = ChainHash(previous, fields);

@@ -106,9 +106,7 @@ class PostgresqlSession final : public SqlSession {
   public:
     PostgresqlSession(const Libpq& pq, PGconn* connection) : pq_(pq), connection_(connection) {}
 
-    std::string Placeholder(int position) const override {
-        return "$" + std::to_string(position);
-    }
+    std::string_view PlaceholderPrefix() const override { return "$"; }
 
     std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
                          std::size_t columns, std::string& error) override {

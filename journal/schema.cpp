@@ -94,6 +94,18 @@ StoredEntry StoredFromFields(std::int64_t id, std::vector<Field> fields) {
     return stored;
 }
 
+std::string InsertStatement(std::string_view placeholderPrefix) {
+    std::string values;
+    for (std::size_t i = 1; i <= kStoredColumnCount; ++i) {
+        if (!values.empty()) {
+            values += ", ";
+        }
+        values += placeholderPrefix;
+        values += std::to_string(i);
+    }
+    return "INSERT INTO entries (" + ColumnList() + ") VALUES (" + values + ")";
+}
+
 std::string SelectStatement(std::string_view placeholderPrefix) {
     const std::string p(placeholderPrefix);
     // The casts give PostgreSQL the parameters' types, which a bare "IS NULL" does not.

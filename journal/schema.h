@@ -89,6 +89,9 @@ Entry EntryFromFields(std::span<const Field> fields);
 // An entry as a store lists it, from its id and kStoredColumnCount columns in their order.
 StoredEntry StoredFromFields(std::int64_t id, std::vector<Field> fields);
 
+// "INSERT INTO entries (kind, ..., entry_hash) VALUES (<p1>, ...)", every stored column, with
+// placeholders made from the 1-based position ("?1" for SQLite, "$1" for PostgreSQL).
+std::string InsertStatement(std::string_view placeholderPrefix);
 // "SELECT id, kind, ..., entry_hash FROM entries" and the WHERE/ORDER clause for `port`, `since` and `id`
 // bound as parameters 1, 2 and 3; a NULL parameter does not filter.
 std::string SelectStatement(std::string_view placeholderPrefix);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fancfg::journal {
@@ -18,8 +19,12 @@ class SqlSession {
   public:
     virtual ~SqlSession() = default;
 
-    // The placeholder of the 1-based parameter `position`: "?1" for SQLite, "$1" for PostgreSQL.
-    virtual std::string Placeholder(int position) const = 0;
+    // What a parameter's 1-based position follows in a statement: "?" for SQLite ("?1"), "$"
+    // for PostgreSQL ("$1").
+    virtual std::string_view PlaceholderPrefix() const = 0;
+    std::string Placeholder(int position) const {
+        return std::string(PlaceholderPrefix()) + std::to_string(position);
+    }
     // Runs one statement with text parameters and gives its rows, `columns` fields each; on
     // failure fills `error` and gives nothing.
     virtual std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,

@@ -114,9 +114,7 @@ class SqliteSession final : public SqlSession {
   public:
     SqliteSession(const Sqlite3& sq, sqlite3* db) : sq_(sq), db_(db) {}
 
-    std::string Placeholder(int position) const override {
-        return "?" + std::to_string(position);
-    }
+    std::string_view PlaceholderPrefix() const override { return "?"; }
 
     std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
                          std::size_t columns, std::string& error) override {

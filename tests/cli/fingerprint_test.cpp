@@ -75,6 +75,9 @@ TEST_F(CliFingerprint, AFileWrittenToAUnitHasTheFingerprintTheUnitReports) {
     EXPECT_EQ(FingerprintIn(Run({"diff", saved.string()}).out), wanted);
     EXPECT_THAT(Run({"read", "--json"}).out, HasSubstr("\"fingerprint\":\"" + wanted + "\""));
 
+    EXPECT_THAT(RunTool({"history", "--json", "--journal", journal_}).out,
+                HasSubstr("\"fingerprint\":\"" + wanted + "\"}"));
+
     // Every entry keeps the fingerprint of what the unit held: the backup the old one, the
     // write and the reads after it the new one.
     const CliRun history = RunTool({"history", "--journal", journal_});
