@@ -26,10 +26,9 @@ std::variant<InputFile, InputProblem> ReadInputFile(const std::string& path) {
             break;
     }
     if (!read.linesNotWholeNumbers.empty()) {
-        return InputProblem{
-            path + ": line " + std::to_string(read.linesNotWholeNumbers.front()) +
-                " is not a number",
-            true};
+        return InputProblem{path + ": line " + std::to_string(read.linesNotWholeNumbers.front()) +
+                                " is not a number",
+                            true};
     }
     // The journal names the file wherever the tool was started from.
     std::error_code noPath;

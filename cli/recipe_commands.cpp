@@ -41,8 +41,9 @@ std::string RecipeJson(const journal::Recipe& r) {
            ",\"fingerprint\":" + JsonString(r.fingerprint) +
            ",\"record\":" + JsonString(journal::RecordHex(r.record)) +
            ",\"record_words\":" + JsonString(protocol::RecordWords(r.record)) +
-           ",\"file\":" + JsonOrNull(r.file.name) + ",\"file_sha256\":" +
-           JsonString(r.file.sha256) + ",\"released_by\":" + JsonString(r.releasedBy) +
+           ",\"file\":" + JsonOrNull(r.file.name) +
+           ",\"file_sha256\":" + JsonString(r.file.sha256) +
+           ",\"released_by\":" + JsonString(r.releasedBy) +
            ",\"released_at\":" + JsonString(r.releasedAt) +
            ",\"approved_by\":" + JsonOrNull(r.approvedBy) +
            ",\"approved_at\":" + JsonOrNull(r.approvedAt) + "}\n";
@@ -67,8 +68,7 @@ std::variant<std::unique_ptr<journal::Store>, std::string> OpenStore(const Argum
     const journal::JournalLocation location =
         journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
     if (location.kind == journal::StoreKind::None) {
-        return std::string("recipes are kept in the journal, and this run keeps none (--journal "
-                           "none)");
+        return std::string("recipes are kept in the journal; --journal none keeps none");
     }
     std::string error;
     auto store = journal::MakeStore(location, error);
@@ -98,8 +98,9 @@ int Answered(const CliStreams& streams, const journal::RecipeAnswer& answer,
 }
 
 int Release(const Arguments& a, journal::Store& store, const CliStreams& streams) {
-    for (const auto& [what, text] : {std::pair<std::string_view, const std::string&>{"--name", a.recipeName},
-                                     {"--revision", a.recipeRevision}}) {
+    for (const auto& [what, text] :
+         {std::pair<std::string_view, const std::string&>{"--name", a.recipeName},
+          {"--revision", a.recipeRevision}}) {
         if (const auto problem = journal::RecipeNameProblem(what, text)) {
             return Say(streams, ExitStatus::BadUsage, *problem);
         }

@@ -106,9 +106,9 @@ ChainCheck CheckChain(std::span<const StoredEntry> entries) {
             return fail(*entry, "was changed: its columns no longer give its hash");
         }
         if (previous.value_or(std::string()) != expectedPrevious) {
-            const std::string after =
-                before != nullptr ? "after entry " + std::to_string(before->id)
-                                  : std::string("before it");
+            const std::string after = before != nullptr
+                                          ? "after entry " + std::to_string(before->id)
+                                          : std::string("before it");
             return fail(*entry, "does not follow the entry before it: an entry " + after +
                                     " was removed, or the one before it was changed");
         }

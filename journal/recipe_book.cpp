@@ -21,7 +21,9 @@ std::string Select(const SqlSession& s, bool one) {
     return sql + " ORDER BY r.name, r.revision";
 }
 
-std::string Text(const Field& field) { return field.value_or(std::string()); }
+std::string Text(const Field& field) {
+    return field.value_or(std::string());
+}
 
 Recipe FromRow(const Row& row) {
     Recipe recipe;
@@ -43,8 +45,8 @@ std::vector<Recipe> Find(SqlSession& session, const std::optional<RecipeId>& onl
         parameters = {only->name, only->revision};
     }
     std::vector<Recipe> found;
-    for (const Row& row : session.Run(Select(session, only.has_value()), parameters,
-                                      kRecipeColumns, error)) {
+    for (const Row& row :
+         session.Run(Select(session, only.has_value()), parameters, kRecipeColumns, error)) {
         found.push_back(FromRow(row));
     }
     return found;
@@ -59,7 +61,8 @@ std::string Folded(std::string_view text) {
 
 // Runs `work` in one transaction; a refusal rolls it back like a failure but is answered as
 // what it is.
-RecipeAnswer Transact(Store& store, const std::function<std::string(SqlSession&, std::string&)>& work) {
+RecipeAnswer Transact(Store& store,
+                      const std::function<std::string(SqlSession&, std::string&)>& work) {
     RecipeAnswer answer;
     const std::string why = store.InTransaction([&](SqlSession& session) {
         std::string failed = work(session, answer.refused);
@@ -118,16 +121,18 @@ RecipeAnswer ReleaseRecipe(Store& store, const Recipe& recipe) {
                       "); a released recipe never changes: release a new revision";
             return std::string();
         }
-        const std::vector<Field> values{recipe.id.name,
-                                        recipe.id.revision,
-                                        RecordHex(recipe.record),
-                                        recipe.fingerprint,
-                                        recipe.file.name.empty() ? Field() : Field(recipe.file.name),
-                                        recipe.file.sha256,
-                                        recipe.releasedBy,
-                                        recipe.releasedAt};
-        std::string insert = "INSERT INTO recipes (name, revision, record, fingerprint, "
-                             "file_name, file_sha256, released_by, released_at) VALUES (";
+        const std::vector<Field> values{
+            recipe.id.name,
+            recipe.id.revision,
+            RecordHex(recipe.record),
+            recipe.fingerprint,
+            recipe.file.name.empty() ? Field() : Field(recipe.file.name),
+            recipe.file.sha256,
+            recipe.releasedBy,
+            recipe.releasedAt};
+        std::string insert =
+            "INSERT INTO recipes (name, revision, record, fingerprint, "
+            "file_name, file_sha256, released_by, released_at) VALUES (";
         for (std::size_t i = 1; i <= values.size(); ++i) {
             insert += (i == 1 ? "" : ", ") + session.Placeholder(static_cast<int>(i));
         }
@@ -160,11 +165,12 @@ RecipeAnswer ApproveRecipe(Store& store, const RecipeId& id, std::string_view by
             return std::string();
         }
         const std::vector<Field> values{id.name, id.revision, std::string(by), std::string(at)};
-        session.Run("INSERT INTO recipe_approvals (name, revision, approved_by, approved_at) "
-                    "VALUES (" +
-                        session.Placeholder(1) + ", " + session.Placeholder(2) + ", " +
-                        session.Placeholder(3) + ", " + session.Placeholder(4) + ")",
-                    values, 0, error);
+        session.Run(
+            "INSERT INTO recipe_approvals (name, revision, approved_by, approved_at) "
+            "VALUES (" +
+                session.Placeholder(1) + ", " + session.Placeholder(2) + ", " +
+                session.Placeholder(3) + ", " + session.Placeholder(4) + ")",
+            values, 0, error);
         return error;
     });
 }

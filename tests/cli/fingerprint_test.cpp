@@ -91,8 +91,8 @@ TEST_F(CliFingerprint, AFileWrittenToAUnitHasTheFingerprintTheUnitReports) {
     // Newest first: read, diff, verify, read, write, backup, read (and the first write's two).
     ASSERT_EQ(fingerprints.size(), 9u) << history.out;
     fingerprints.resize(7);
-    EXPECT_EQ(fingerprints, (std::vector<std::string>{wanted, wanted, wanted, wanted, wanted,
-                                                      held, held}));
+    EXPECT_EQ(fingerprints,
+              (std::vector<std::string>{wanted, wanted, wanted, wanted, wanted, held, held}));
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ TEST_F(HistoryCheck, PassesOnAJournalNobodyTouched) {
 }
 
 TEST_F(HistoryCheck, NamesAnEntryChangedWithTheSqlite3Tool) {
-    ASSERT_EQ(Sqlite3Tool(journal_, "UPDATE entries SET result = 'ok', firmware = 'FW1.4' "
-                                    "WHERE id = 2"),
+    ASSERT_EQ(Sqlite3Tool(journal_,
+                          "UPDATE entries SET result = 'ok', firmware = 'FW1.4' "
+                          "WHERE id = 2"),
               0)
         << "the sqlite3 tool is needed: scripts/setup.sh installs it";
     const CliRun check = Check();

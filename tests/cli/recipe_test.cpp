@@ -93,9 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"released_again",
                 {"release", "FILE", "--name", "fan-a", "--revision", "3", "--by", "Carl"},
                 "fan-a@3 is released already (by Anna Berg at "},
-        Refusal{"approved_twice", {"approve", "fan-a@2", "--by", "Dora"},
+        Refusal{"approved_twice",
+                {"approve", "fan-a@2", "--by", "Dora"},
                 "fan-a@2 is approved already (by Ben at "},
-        Refusal{"no_such_recipe", {"approve", "fan-b@3", "--by", "Ben"},
+        Refusal{"no_such_recipe",
+                {"approve", "fan-b@3", "--by", "Ben"},
                 "there is no recipe fan-b@3 to approve"},
         Refusal{"no_releaser",
                 {"release", "FILE", "--name", "fan-a", "--revision", "5"},
@@ -110,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"line_missing",
                 {"release", "short.QMT", "--name", "fan-c", "--revision", "1", "--by", "Anna"},
                 "the file has 10 of 11 lines"},
-        Refusal{"threshold_not_given",
-                {"release", "no-threshold.QMT", "--name", "fan-c", "--revision", "1", "--by",
-                 "Anna"},
-                "line 9 (StartThreshold) gives no value"}),
+        Refusal{
+            "threshold_not_given",
+            {"release", "no-threshold.QMT", "--name", "fan-c", "--revision", "1", "--by", "Anna"},
+            "line 9 (StartThreshold) gives no value"}),
     [](const ::testing::TestParamInfo<Refusal>& refusal) {
         return std::string(refusal.param.name);
     });

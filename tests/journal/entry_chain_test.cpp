@@ -167,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"first_removed", "DELETE FROM entries WHERE id = 1", 2,
                   "entry 2 does not follow the entry before it: an entry before it was "
                   "removed"}),
-    [](const ::testing::TestParamInfo<Tampering>& tampering) { return std::string(tampering.param.name); });
+    [](const ::testing::TestParamInfo<Tampering>& tampering) {
+        return std::string(tampering.param.name);
+    });
 
 TEST_P(ChainTampering, IsFoundAndTheFirstEntryConcernedNamed) {
     TempDir dir;

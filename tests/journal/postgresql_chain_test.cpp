@@ -91,23 +91,25 @@ TEST_F(PostgresqlChain, StationsWritingAtOnceChainInTheOrderTheirEntriesLand) {
     EXPECT_TRUE(check.Intact()) << check.problem;
     EXPECT_EQ(check.checked, static_cast<std::size_t>(kStations * kEntriesEach));
 
-    ASSERT_EQ(Sql("UPDATE entries SET station = 'elsewhere' WHERE id = " +
-                  std::to_string(all[10].id)),
-              "");
+    ASSERT_EQ(
+        Sql("UPDATE entries SET station = 'elsewhere' WHERE id = " + std::to_string(all[10].id)),
+        "");
     EXPECT_EQ(CheckChain(ListAll()).firstBad, all[10].id);
 }
 
 TEST_F(PostgresqlChain, AJournalOfTheSecondSchemaGainsFingerprintsAndTheChainAfterItsEntries) {
-    std::string sql = "CREATE TABLE journal_schema (version INTEGER NOT NULL);"
-                      "INSERT INTO journal_schema VALUES (2);";
+    std::string sql =
+        "CREATE TABLE journal_schema (version INTEGER NOT NULL);"
+        "INSERT INTO journal_schema VALUES (2);";
     for (const Migration& migration : kMigrations) {
         if (migration.version <= 2) {
             sql += std::string(migration.postgresql) + ";";
         }
     }
-    sql += "INSERT INTO entries (kind, at_utc, port, firmware, record, result) VALUES "
-           "('read', '2026-12-16T16:05:14.123Z', '/dev/ttyUSB0', 'FW1.3', "
-           "'050505050505050505050505050505', 'ok')";
+    sql +=
+        "INSERT INTO entries (kind, at_utc, port, firmware, record, result) VALUES "
+        "('read', '2026-12-16T16:05:14.123Z', '/dev/ttyUSB0', 'FW1.3', "
+        "'050505050505050505050505050505', 'ok')";
     ASSERT_EQ(Sql(sql), "");
     {
         Journal journal(std::make_unique<PostgresqlStore>(server_.Uri()), nullptr);
