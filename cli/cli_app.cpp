@@ -3,21 +3,21 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <variant>
 
 #include "cli/exchange.h"
 #include "cli/file_check.h"
+#include "cli/file_input.h"
 #include "cli/journal_recorder.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
+#include "cli/recipe_commands.h"
 #include "cli/report.h"
 #include "cli/since_time.h"
 #include "cli/unit_job.h"
@@ -29,6 +29,7 @@
 #include "journal/connection_url.h"
 #include "config_file/file_meaning.h"
 #include "journal/adapter_match.h"
+#include "journal/entry_chain.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "journal/store_factory.h"
@@ -166,28 +167,14 @@ ExitStatus StatusOf(Outcome outcome) {
 // Reads the file a write, verify or diff works from; a file that cannot be used is a usage error,
 // found before any port is opened.
 std::optional<UsageError> LoadFile(Job& job) {
-    const auto read = config_file::ReadConfigFile(job.file);
-    switch (read.outcome) {
-        case config_file::ReadOutcome::OpenFailed:
-        case config_file::ReadOutcome::ReadFailed: {
-            return UsageError{job.file + ": " + config_file::FileErrorLine(read.status, job.file)};
-        }
-        case config_file::ReadOutcome::WrongExtension:
-            return UsageError{job.file + ": " + std::string(config_file::kErrorOpeningFile) +
-                              ": a configuration file's name ends in ." +
-                              std::string(config_file::kConfigExtension)};
-        case config_file::ReadOutcome::Loaded:
-            break;
+    auto read = ReadInputFile(job.file);
+    if (const auto* problem = std::get_if<InputProblem>(&read)) {
+        return UsageError{problem->text +
+                          (problem->aboutItsLines ? "; nothing was sent to any unit" : "")};
     }
-    if (!read.linesNotWholeNumbers.empty()) {
-        return UsageError{job.file + ": line " + std::to_string(read.linesNotWholeNumbers.front()) +
-                          " is not a number; nothing was sent to any unit"};
-    }
-    job.lines = read.lines;
-    // The journal names the file wherever the tool was started from.
-    std::error_code noPath;
-    const std::filesystem::path absolute = std::filesystem::absolute(job.file, noPath);
-    job.source = {noPath ? job.file : absolute.lexically_normal().string(), read.sha256};
+    InputFile& file = std::get<InputFile>(read);
+    job.lines = file.lines;
+    job.source = std::move(file.source);
     auto checked = CheckFileLines(job.lines, job.partial);
     if (const auto* refused = std::get_if<std::string>(&checked)) {
         return UsageError{job.file + ": " + *refused + "; nothing was sent to any unit"};
@@ -353,9 +340,38 @@ void SayWhatWaitsForHistory(const journal::Journal& journal, const CliStreams& s
     }
 }
 
+// Every entry of the journal against its hash chain; the first entry changed or removed is named.
+int CheckHistory(journal::Journal& journal, const CliStreams& streams) {
+    std::string error;
+    const auto entries = journal.List({}, error);
+    if (!error.empty()) {
+        Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
+                               ": " + error + "\n");
+        return static_cast<int>(ExitStatus::PortError);
+    }
+    const journal::ChainCheck check = journal::CheckChain(entries);
+    const std::string before =
+        check.beforeChain == 0
+            ? std::string()
+            : "; " + std::to_string(check.beforeChain) +
+                  " older entries were made before the journal kept a chain and cannot be checked";
+    if (!check.Intact()) {
+        Print(streams.out, "journal " + journal.Name() + ": " + check.problem + " (" +
+                               std::to_string(check.checked) + " entries before it are sound" +
+                               before + ")\n");
+        return static_cast<int>(ExitStatus::JournalBroken);
+    }
+    Print(streams.out, "journal " + journal.Name() + ": " + std::to_string(check.checked) +
+                           " entries, none changed or removed" + before + "\n");
+    return 0;
+}
+
 // since: the --since moment in the form the journal's times take, empty for all entries.
 int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since,
                 const CliStreams& streams) {
+    if (a.check) {
+        return CheckHistory(journal, streams);
+    }
     journal::Query query;
     if (!a.ports.empty()) {
         query.port = a.ports.front();
@@ -370,7 +386,9 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
         return static_cast<int>(ExitStatus::PortError);
     }
     std::string text;
-    for (const auto& [id, e] : entries) {
+    for (const auto& stored : entries) {
+        const std::int64_t id = stored.id;
+        const journal::Entry& e = stored.entry;
         if (a.json) {
             text += "{\"id\":" + std::to_string(id) + ",\"kind\":" +
                     JsonString(journal::KindName(e.kind)) + ",\"time\":" + JsonString(e.when) +
@@ -384,12 +402,13 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
                     ",\"record_words\":" +
                     (e.record ? JsonString(protocol::RecordWords(*e.record)) : "null") +
                     ",\"result\":" + JsonString(e.result) + ",\"file\":" + TextJson(e.file.name) +
-                    ",\"file_sha256\":" + TextJson(e.file.sha256) + "}\n";
+                    ",\"file_sha256\":" + TextJson(e.file.sha256) +
+                    ",\"fingerprint\":" + TextJson(e.fingerprint) + "}\n";
         } else {
             text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
                     e.when + "\t" + e.station + "\t" + e.port + "\t" + e.firmware + "\t" +
                     RecordText(e.record, a.raw) + "\t" + e.result + "\t" + OrDash(e.file.name) +
-                    "\t" + OrDash(e.file.sha256) + "\n";
+                    "\t" + OrDash(e.file.sha256) + "\t" + OrDash(e.fingerprint) + "\n";
         }
     }
     Print(streams.out, text);
@@ -515,6 +534,16 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         for (const auto& option : subcommand.options) {
             Add(*command, option, a);
         }
+        if (!subcommand.subcommands.empty()) {
+            command->require_subcommand(1, 1);
+        }
+        for (const auto& inner : subcommand.subcommands) {
+            auto* innerCommand =
+                command->add_subcommand(std::string(inner.name), std::string(inner.help));
+            for (const auto& option : inner.options) {
+                Add(*innerCommand, option, a);
+            }
+        }
     }
 
 
@@ -533,9 +562,13 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         return code == 0 ? 0 : static_cast<int>(ExitStatus::BadUsage);
     }
 
-    const std::string name = app.get_subcommands().front()->get_name();
+    const CLI::App* chosen = app.get_subcommands().front();
+    const std::string name = chosen->get_name();
     if (name == "ports") {
         return ListPorts(streams, discovery, a.json);
+    }
+    if (name == "recipe") {
+        return RunRecipe(chosen->get_subcommands().front()->get_name(), a, streams);
     }
     // Entries' times are compared as times: the moment asked for takes their form.
     std::string since;

@@ -14,7 +14,8 @@ namespace fancfg::cli {
 namespace {
 
 constexpr std::string_view kCsvHeader =
-    "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason\n";
+    "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason,"
+    "fingerprint\n";
 
 // How a difference names its two values: diff sets a file beside a unit; the others say what
 // was asked for and what was found.
@@ -66,6 +67,9 @@ std::string JsonReport(const ResolvedPort& port, const Job& job, const UnitRepor
                     ",\"file\":" + JsonString(job.file) + ",\"result\":" +
                     JsonString(OutcomeName(report.outcome)) + ",\"firmware\":" +
                     JsonString(report.firmware);
+    if (!report.fingerprint.empty()) {
+        j += ",\"fingerprint\":" + JsonString(report.fingerprint);
+    }
     if (!report.problem.empty()) {
         j += ",\"problem\":" + JsonString(report.problem);
     }
@@ -108,6 +112,9 @@ std::string TextReport(const ResolvedPort& port, const Job& job, const UnitRepor
     }
     for (const auto& d : report.differences) {
         t += "  " + DifferenceText(WordsFor(job), d) + '\n';
+    }
+    if (!report.fingerprint.empty()) {
+        t += "  fingerprint: " + report.fingerprint + '\n';
     }
     if (!quiet) {
         for (const auto& note : report.notes) {
@@ -248,7 +255,8 @@ std::string ResultsFile::Append(const ResolvedPort& port, const Job& job, const 
         CsvField(port.adapterSerial) + ',' + CsvField(report.firmware) + ',' +
         CsvField(SubcommandName(job.subcommand)) + ',' + CsvField(job.file) + ',' +
         CsvField(OutcomeName(report.outcome)) + ',' + CsvField(DifferencesText(job, report)) + ',' +
-        CsvField(report.problem.empty() ? report.retried : report.problem) + '\n';
+        CsvField(report.problem.empty() ? report.retried : report.problem) + ',' +
+        CsvField(report.fingerprint) + '\n';
     std::lock_guard lock(mutex_);
     const ssize_t written = ::write(fd_.Get(), row.data(), row.size());
     if (written == static_cast<ssize_t>(row.size())) {

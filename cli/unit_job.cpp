@@ -10,6 +10,7 @@
 #include "config_file/config_writer.h"
 #include "config_file/file_comparison.h"
 #include "config_file/file_error.h"
+#include "config_file/fingerprint.h"
 #include "journal/unit_firmware.h"
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
@@ -333,6 +334,7 @@ class UnitRun {
             return;
         }
         report_.record = *record;
+        report_.fingerprint = config_file::Fingerprint(*record);
         report_.values = DescribeRecord(*record);
         if (job_.watcher != nullptr) {
             job_.watcher->Read(report_, *record);
@@ -420,12 +422,14 @@ class UnitRun {
             }
             auto proof = GetAll("reading the configuration back");
             if (!proof) {
+                report_.fingerprint.clear();
                 if (linkLost_) {
                     WriteUnproven(report_.problem);
                 }
                 return std::nullopt;
             }
             writeUnproven_ = false;
+            report_.fingerprint = config_file::Fingerprint(*proof);
             report_.differences = CompareRecords(wanted, *proof);
             if (attempt >= retries_ || report_.differences.empty()) {
                 report_.notes.push_back(protocol::SetAllSummary(
@@ -452,6 +456,9 @@ class UnitRun {
     // A configuration read for its own sake, recorded as a read.
     std::optional<ConfigRecord> ReadRecorded() {
         const auto current = GetAll("reading the configuration");
+        if (current) {
+            report_.fingerprint = config_file::Fingerprint(*current);
+        }
         if (current && job_.watcher != nullptr) {
             job_.watcher->Read(report_, *current);
         }

@@ -106,6 +106,9 @@ struct UnitReport {
     // The write was run again once its lost port came back: why, as the notes say it.
     std::string retried;
     std::optional<protocol::ConfigRecord> record;  // read
+    // read, verify, diff: of what the unit holds; write, restore: of its read-back, the proof
+    // (config_file/fingerprint.h); empty when no such record came.
+    std::string fingerprint;
 };
 
 // Called with a short description of each step as it starts.

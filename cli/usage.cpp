@@ -57,6 +57,11 @@ constexpr std::array kHistoryOptions{
                 "ISO 8601 time (2027-01-03T14:30, UTC unless it names a zone: Z, +01:00)",
                 &A::since},
     OptionEntry{"--raw", "", "each record as its 30 hex digits instead of in words", &A::raw},
+    OptionEntry{"--check", "",
+                "check every entry against the journal's hash chain instead of listing them: "
+                "names the first entry changed, or the first whose predecessor was removed "
+                "(status 6)",
+                &A::check},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
 };
 
@@ -105,6 +110,44 @@ std::string MotorSpeedRangesHelp() {
            "before it is sent";
 }
 
+constexpr std::array kReleaseOptions{
+    OptionEntry{"FILE.QMT", "",
+                "the configuration file: all 11 lines, each a value of its list", &A::file},
+    OptionEntry{"--name", "NAME", "the recipe's name (required)", &A::recipeName},
+    OptionEntry{"--revision", "REV", "its revision (required)", &A::recipeRevision},
+    OptionEntry{"--by", "PERSON", "who releases it (required)", &A::recipeBy},
+};
+
+constexpr std::array kApproveOptions{
+    OptionEntry{"NAME@REV", "", "the released recipe", &A::recipeId},
+    OptionEntry{"--by", "PERSON", "who approves it: not the person who released it (required)",
+                &A::recipeBy},
+};
+
+constexpr std::array kListOptions{
+    OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kShowOptions{
+    OptionEntry{"NAME@REV", "", "the released recipe", &A::recipeId},
+    OptionEntry{"--json", "", "machine-readable output", &A::json},
+};
+
+constexpr std::array kRecipeSubcommands{
+    SubcommandEntry{"release",
+                    "store a whole configuration file in the journal as NAME@REV: its values, "
+                    "their fingerprint, the file's SHA-256, who released it and when; a file "
+                    "with a line that gives no value, or a NAME@REV released already, is refused",
+                    kReleaseOptions},
+    SubcommandEntry{"approve",
+                    "approve a released recipe, by a person other than the one who released it",
+                    kApproveOptions},
+    SubcommandEntry{"list", "every released recipe: NAME@REV, fingerprint, released, approved",
+                    kListOptions},
+    SubcommandEntry{"show", "one recipe: its values in words, fingerprint, file and signatures",
+                    kShowOptions},
+};
+
 constexpr std::array kSubcommands{
     SubcommandEntry{"ports", "list the serial devices present", kNoOptions},
     SubcommandEntry{"firmware", "show the firmware version", kNoOptions},
@@ -138,14 +181,21 @@ constexpr std::array kSubcommands{
     SubcommandEntry{"history",
                     "the journal's entries, newest first: id, kind, time, station, port, "
                     "firmware, record (each parameter = its value in the panel's words; hex "
-                    "with --raw), result, and the file a write or comparison worked from with "
-                    "its SHA-256 (with --port: that port's only)",
+                    "with --raw), result, the file a write or comparison worked from with "
+                    "its SHA-256, and the fingerprint of what the unit held (with --port: that "
+                    "port's only)",
                     kHistoryOptions},
     SubcommandEntry{"restore",
                     "write the record of journal entry ID back to the unit it was read from as "
                     "write does: Set All, then prove it with a fresh Get All; a record that names "
                     "no item of a list is refused",
                     kEntryArgument},
+    SubcommandEntry{"recipe",
+                    "released recipes in the journal: 'recipe release FILE.QMT --name NAME "
+                    "--revision REV --by PERSON', 'recipe approve NAME@REV --by PERSON' (a second "
+                    "person), 'recipe list', 'recipe show NAME@REV'; a released recipe never "
+                    "changes: a new revision is a new recipe",
+                    kNoOptions, false, nullptr, kRecipeSubcommands},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ enum class ExitStatus : int {
     PortError = 3,
     NoReply = 4,
     NotWritten = 5,
+    JournalBroken = 6,
 };
 
 struct ExitStatusEntry {
@@ -43,6 +44,8 @@ inline constexpr std::array kExitStatuses{
     ExitStatusEntry{ExitStatus::NotWritten,
                     "a file the run writes (a results row, read --save) could not be written, or "
                     "journal entries were lost (neither the journal nor its spool took them)"},
+    ExitStatusEntry{ExitStatus::JournalBroken,
+                    "history --check found an entry changed or removed"},
 };
 
 consteval bool NumberedInOrder() {
@@ -76,10 +79,15 @@ struct Arguments {
     int speed = 0;
     std::string journal;
     bool requireJournal = false;
-    std::string since;         // history
-    bool raw = false;          // history
-    std::string entryId;       // restore
-    bool toOtherUnit = false;  // restore
+    std::string since;           // history
+    bool raw = false;            // history
+    bool check = false;          // history
+    std::string entryId;         // restore
+    bool toOtherUnit = false;    // restore
+    std::string recipeName;      // recipe release
+    std::string recipeRevision;  // recipe release
+    std::string recipeBy;        // recipe release, approve
+    std::string recipeId;        // recipe approve, show: NAME@REV
 };
 
 // Where an option or argument puts its value.
@@ -112,6 +120,8 @@ struct SubcommandEntry {
     bool namesParameters = false;
     // The help goes on with this text, made from rules kept elsewhere; null: nothing more.
     std::string (*moreHelp)() = nullptr;
+    // Its own subcommands, one of which it needs ("recipe release"); none for most.
+    std::span<const SubcommandEntry> subcommands = {};
 };
 
 // The options that come before or after any subcommand.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/config_record.h"
 
@@ -43,6 +44,9 @@ struct Entry {
     std::optional<protocol::ConfigRecord> readBack;  // write: what the unit held afterwards
     std::string result;  // ok, mismatch, no-reply, ...
     SourceFile file;     // a write or comparison from a file; empty for none
+    // The fingerprint of `record` (config_file/fingerprint.h): what the unit held; empty when
+    // no record was read, and in entries made before fingerprints were kept.
+    std::string fingerprint;
 
     bool operator==(const Entry&) const = default;
 };
@@ -51,6 +55,9 @@ struct Entry {
 struct StoredEntry {
     std::int64_t id = 0;
     Entry entry;
+    // Every column after id exactly as the store holds it (journal/schema.h's order, NULL as
+    // nullopt), chain included: what the chain check hashes again.
+    std::vector<std::optional<std::string>> columns;
 };
 
 // A moment in the form entries carry ("2027-01-03T14:30:05.250Z"): one width for every time, so

@@ -2,9 +2,18 @@
 
 #include <utility>
 
+#include "config_file/fingerprint.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::journal {
+
+namespace {
+
+std::string FingerprintOf(const std::optional<protocol::ConfigRecord>& record) {
+    return record ? config_file::Fingerprint(*record) : std::string();
+}
+
+}  // namespace
 
 std::string_view WriteResult(const protocol::ConfigRecord& sent,
                              const std::optional<protocol::ConfigRecord>& readBack) {
@@ -36,6 +45,7 @@ Entry EntryMaker::Read(const UnitIdentity& unit, const protocol::ConfigRecord& r
                        std::string_view result, const SourceFile& file) const {
     Entry entry = Base(EntryKind::Read, unit, result);
     entry.record = record;
+    entry.fingerprint = FingerprintOf(entry.record);
     entry.file = file;
     return entry;
 }
@@ -44,6 +54,7 @@ Entry EntryMaker::Backup(const UnitIdentity& unit, const protocol::ConfigRecord&
                          std::string_view result) const {
     Entry entry = Base(EntryKind::BackupBeforeWrite, unit, result);
     entry.record = held;
+    entry.fingerprint = FingerprintOf(entry.record);
     return entry;
 }
 
@@ -53,6 +64,7 @@ Entry EntryMaker::Write(const UnitIdentity& unit, const protocol::ConfigRecord& 
     // The record of a write is what the unit holds afterwards: what a restore would bring back.
     Entry entry = Base(EntryKind::Write, unit, result);
     entry.record = readBack;
+    entry.fingerprint = FingerprintOf(entry.record);
     entry.sent = sent;
     entry.readBack = readBack;
     entry.file = file;

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "journal/connection_url.h"
+#include "journal/entry_chain.h"
 #include "journal/libpq.h"
 #include "journal/schema.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 // Any number the journal's own advisory lock is known by.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7301519)";
+// Taken by every writing transaction, so that stations writing at once chain their entries one
+// after another (journal/entry_chain.h) instead of both onto the same newest entry.
+constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(7301520)";
 
 // How long Append leaves a server that did not answer before it tries again: a run that records
 // many entries pays the bound once, and a panel left open finds the server again when it is back.
@@ -250,14 +254,49 @@ std::string PostgresqlStore::Append(std::span<const Entry> entries) {
     if (!connection_ && quietUntil_ && Clock::now() < *quietUntil_) {
         return NoAnswerText(bound_);
     }
+    return InTransaction([&](SqlSession& session) { return InsertChained(session, entries); });
+}
+
+std::string PostgresqlStore::InTransaction(const Work& work) {
+    // The statements of one transaction, each bound by the server's answer limit as every other.
+    class Session final : public SqlSession {
+      public:
+        explicit Session(PostgresqlStore& store) : store_(store) {}
+
+        std::string_view PlaceholderPrefix() const override { return "$"; }
+
+        std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
+                             std::size_t columns, std::string& error) override {
+            std::vector<Row> rows;
+            const std::vector<Field> values(parameters.begin(), parameters.end());
+            const Result result = store_.Run(sql, &values, error);
+            if (!result) {
+                return rows;
+            }
+            const Libpq& pq = *store_.pq_;
+            for (int r = 0; r < pq.ntuples(result.get()); ++r) {
+                Row& row = rows.emplace_back();
+                for (std::size_t i = 0; i < columns; ++i) {
+                    const int column = static_cast<int>(i);
+                    row.push_back(pq.getisnull(result.get(), r, column)
+                                      ? Field()
+                                      : Field(pq.getvalue(result.get(), r, column)));
+                }
+            }
+            return rows;
+        }
+
+      private:
+        PostgresqlStore& store_;
+    };
+
     if (std::string why = Connect(); !why.empty()) {
         return why;
     }
-    std::string why = Execute("BEGIN");
-    const std::string insert = InsertStatement("$");
-    for (auto entry = entries.begin(); why.empty() && entry != entries.end(); ++entry) {
-        const std::vector<Field> fields = EntryFields(*entry);
-        Run(insert, &fields, why);
+    std::string why = Execute(std::string("BEGIN;") + kWriterLock);
+    if (why.empty()) {
+        Session session(*this);
+        why = work(session);
     }
     if (why.empty()) {
         why = Execute("COMMIT");
@@ -286,13 +325,14 @@ std::vector<StoredEntry> PostgresqlStore::List(const Query& query, std::string& 
     const Libpq& pq = *pq_;
     for (int row = 0; row < pq.ntuples(result.get()); ++row) {
         std::vector<Field> fields;
-        for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
+        for (std::size_t i = 0; i < kStoredColumnCount; ++i) {
             const int column = static_cast<int>(i + 1);
             fields.push_back(pq.getisnull(result.get(), row, column)
                                  ? Field()
                                  : Field(pq.getvalue(result.get(), row, column)));
         }
-        found.push_back({std::stoll(pq.getvalue(result.get(), row, 0)), EntryFromFields(fields)});
+        found.push_back(
+            StoredFromFields(std::stoll(pq.getvalue(result.get(), row, 0)), std::move(fields)));
     }
     return found;
 }

@@ -36,6 +36,7 @@ class PostgresqlStore final : public Store {
 
     std::string Append(std::span<const Entry> entries) override;
     std::vector<StoredEntry> List(const Query& query, std::string& error) override;
+    std::string InTransaction(const Work& work) override;
     const std::string& Name() const override { return name_; }
 
   private:

@@ -29,11 +29,14 @@ Field TextOrNull(const std::string& text) {
 
 std::string ColumnList() {
     std::string list;
-    for (const std::string_view column : kEntryColumns) {
-        if (!list.empty()) {
-            list += ", ";
+    for (const auto& columns : {std::span<const std::string_view>(kEntryColumns),
+                                std::span<const std::string_view>(kChainColumns)}) {
+        for (const std::string_view column : columns) {
+            if (!list.empty()) {
+                list += ", ";
+            }
+            list += column;
         }
-        list += column;
     }
     return list;
 }
@@ -56,12 +59,13 @@ std::vector<Field> EntryFields(const Entry& e) {
             RecordField(e.readBack),
             e.result,
             TextOrNull(e.file.name),
-            TextOrNull(e.file.sha256)};
+            TextOrNull(e.file.sha256),
+            TextOrNull(e.fingerprint)};
 }
 
 Entry EntryFromFields(std::span<const Field> f) {
     Entry e;
-    if (f.size() != kEntryColumns.size()) {
+    if (f.size() < kEntryColumns.size()) {
         return e;
     }
     e.kind = ParseKind(Text(f[0])).value_or(EntryKind::Read);
@@ -80,12 +84,19 @@ Entry EntryFromFields(std::span<const Field> f) {
     e.result = Text(f[13]);
     e.file.name = Text(f[14]);
     e.file.sha256 = Text(f[15]);
+    e.fingerprint = Text(f[16]);
     return e;
+}
+
+StoredEntry StoredFromFields(std::int64_t id, std::vector<Field> fields) {
+    StoredEntry stored{id, EntryFromFields(fields), {}};
+    stored.columns = std::move(fields);
+    return stored;
 }
 
 std::string InsertStatement(std::string_view placeholderPrefix) {
     std::string values;
-    for (std::size_t i = 1; i <= kEntryColumns.size(); ++i) {
+    for (std::size_t i = 1; i <= kStoredColumnCount; ++i) {
         if (!values.empty()) {
             values += ", ";
         }

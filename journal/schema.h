@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "journal/entry.h"
+#include "journal/sql_session.h"
 
 namespace fancfg::journal {
 
@@ -39,28 +40,59 @@ inline constexpr std::array kMigrations{
               "ALTER TABLE entries ADD COLUMN file_sha256 TEXT",
               "ALTER TABLE entries ADD COLUMN file_name TEXT;"
               "ALTER TABLE entries ADD COLUMN file_sha256 TEXT"},
+    // The fingerprint of what the unit held, the hash chain (journal/entry_chain.h) and the
+    // released recipes with their approvals. A recipe row is never changed: an approval is a
+    // row of its own, and a new revision a new recipe. Entries made before have NULL in the new
+    // columns and stand before the chain's start.
+    Migration{3,
+              "ALTER TABLE entries ADD COLUMN fingerprint TEXT;"
+              "ALTER TABLE entries ADD COLUMN previous_hash TEXT;"
+              "ALTER TABLE entries ADD COLUMN entry_hash TEXT;"
+              "CREATE TABLE recipes (name TEXT NOT NULL, revision TEXT NOT NULL, "
+              "record TEXT NOT NULL, fingerprint TEXT NOT NULL, file_name TEXT, "
+              "file_sha256 TEXT NOT NULL, released_by TEXT NOT NULL, released_at TEXT NOT NULL, "
+              "PRIMARY KEY (name, revision));"
+              "CREATE TABLE recipe_approvals (name TEXT NOT NULL, revision TEXT NOT NULL, "
+              "approved_by TEXT NOT NULL, approved_at TEXT NOT NULL, PRIMARY KEY (name, revision), "
+              "FOREIGN KEY (name, revision) REFERENCES recipes (name, revision))",
+              "ALTER TABLE entries ADD COLUMN fingerprint TEXT;"
+              "ALTER TABLE entries ADD COLUMN previous_hash TEXT;"
+              "ALTER TABLE entries ADD COLUMN entry_hash TEXT;"
+              "CREATE TABLE recipes (name TEXT NOT NULL, revision TEXT NOT NULL, "
+              "record TEXT NOT NULL, fingerprint TEXT NOT NULL, file_name TEXT, "
+              "file_sha256 TEXT NOT NULL, released_by TEXT NOT NULL, released_at TEXT NOT NULL, "
+              "PRIMARY KEY (name, revision));"
+              "CREATE TABLE recipe_approvals (name TEXT NOT NULL, revision TEXT NOT NULL, "
+              "approved_by TEXT NOT NULL, approved_at TEXT NOT NULL, PRIMARY KEY (name, revision), "
+              "FOREIGN KEY (name, revision) REFERENCES recipes (name, revision))"},
 };
 
 inline constexpr int kSchemaVersion = kMigrations.back().version;
 
 // The entry columns after id, in the order EntryFields gives them.
-inline constexpr std::array<std::string_view, 16> kEntryColumns{
+inline constexpr std::array<std::string_view, 17> kEntryColumns{
     "kind",     "at_utc",     "station",  "user_name", "program", "version",
     "port",     "adapter",    "usb_serial", "firmware", "record", "sent",
-    "read_back", "result",   "file_name", "file_sha256",
+    "read_back", "result",   "file_name", "file_sha256", "fingerprint",
 };
 
-// A column's value; nullopt is SQL NULL (a record that was not read, no file).
-using Field = std::optional<std::string>;
+// The chain's columns, which the store fills as it inserts the entry (journal/entry_chain.h).
+inline constexpr std::array<std::string_view, 2> kChainColumns{"previous_hash", "entry_hash"};
+
+// Every column after id as a store holds it: the entry's, then the chain's.
+inline constexpr std::size_t kStoredColumnCount = kEntryColumns.size() + kChainColumns.size();
+
 
 std::vector<Field> EntryFields(const Entry& entry);
-// Back from the columns in kEntryColumns's order.
+// Back from the columns in kEntryColumns's order (any columns after them are not the entry's).
 Entry EntryFromFields(std::span<const Field> fields);
+// An entry as a store lists it, from its id and kStoredColumnCount columns in their order.
+StoredEntry StoredFromFields(std::int64_t id, std::vector<Field> fields);
 
-// "INSERT INTO entries (kind, ...) VALUES (<p1>, ...)" with placeholders made by `placeholder`
-// from the 1-based position ("?1" for SQLite, "$1" for PostgreSQL).
+// "INSERT INTO entries (kind, ..., entry_hash) VALUES (<p1>, ...)", every stored column, with
+// placeholders made from the 1-based position ("?1" for SQLite, "$1" for PostgreSQL).
 std::string InsertStatement(std::string_view placeholderPrefix);
-// "SELECT id, kind, ... FROM entries" and the WHERE/ORDER clause for `port`, `since` and `id`
+// "SELECT id, kind, ..., entry_hash FROM entries" and the WHERE/ORDER clause for `port`, `since` and `id`
 // bound as parameters 1, 2 and 3; a NULL parameter does not filter.
 std::string SelectStatement(std::string_view placeholderPrefix);
 // "SELECT id, kind, ... FROM entries ORDER BY id LIMIT <p>1": the oldest entries, first.

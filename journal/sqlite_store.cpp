@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <thread>
 
+#include "journal/entry_chain.h"
 #include "journal/libsqlite3.h"
 #include "journal/schema.h"
 
@@ -191,17 +193,17 @@ Field ColumnField(const Sqlite3& sq, sqlite3_stmt* statement, int column) {
     return std::string(text != nullptr ? text : "");
 }
 
-// The rows of a SELECT of "id, <kEntryColumns>"; nothing, and `error`, when it fails.
+// The rows of a SELECT of "id", then kStoredColumnCount columns; nothing, and `error`, when it fails.
 std::vector<StoredEntry> ReadEntries(const Db& d, sqlite3_stmt* select, std::string& error) {
     std::vector<StoredEntry> found;
     int status = SQLITE_ROW;
     while ((status = d.sq.step(select)) == SQLITE_ROW) {
         std::vector<Field> fields;
-        fields.reserve(kEntryColumns.size());
-        for (std::size_t i = 0; i < kEntryColumns.size(); ++i) {
+        fields.reserve(kStoredColumnCount);
+        for (std::size_t i = 0; i < kStoredColumnCount; ++i) {
             fields.push_back(ColumnField(d.sq, select, static_cast<int>(i + 1)));
         }
-        found.push_back({d.sq.column_int64(select, 0), EntryFromFields(fields)});
+        found.push_back(StoredFromFields(d.sq.column_int64(select, 0), std::move(fields)));
     }
     if (status != SQLITE_DONE) {
         error = Why(d);
@@ -209,6 +211,48 @@ std::vector<StoredEntry> ReadEntries(const Db& d, sqlite3_stmt* select, std::str
     }
     return found;
 }
+
+// Statements of one transaction, each prepared once.
+class SqliteSession final : public SqlSession {
+  public:
+    explicit SqliteSession(const Db& d) : d_(d) {}
+
+    std::string_view PlaceholderPrefix() const override { return "?"; }
+
+    std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
+                         std::size_t columns, std::string& error) override {
+        std::vector<Row> rows;
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            Statement statement = Prepare(d_, sql, error);
+            if (!statement) {
+                return rows;
+            }
+            found = prepared_.emplace(sql, std::move(statement)).first;
+        }
+        sqlite3_stmt* statement = found->second.get();
+        d_.sq.reset(statement);
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            BindField(d_.sq, statement, static_cast<int>(i + 1), parameters[i]);
+        }
+        int status = SQLITE_ROW;
+        while ((status = d_.sq.step(statement)) == SQLITE_ROW) {
+            Row& row = rows.emplace_back();
+            for (std::size_t i = 0; i < columns; ++i) {
+                row.push_back(ColumnField(d_.sq, statement, static_cast<int>(i)));
+            }
+        }
+        if (status != SQLITE_DONE) {
+            error = Why(d_);
+            rows.clear();
+        }
+        return rows;
+    }
+
+  private:
+    const Db d_;
+    std::map<std::string, Statement> prepared_;
+};
 
 }  // namespace
 
@@ -268,36 +312,31 @@ std::string SqliteStore::Open(bool create, bool* absent) {
 }
 
 std::string SqliteStore::Append(std::span<const Entry> entries) {
+    return InTransaction([&](SqlSession& session) { return InsertChained(session, entries); });
+}
+
+std::string SqliteStore::InTransaction(const Work& work) {
     if (std::string why = Open(true); !why.empty()) {
         return why;
     }
-    const Sqlite3& sq = *sq_;
-    const Db d{sq, db_.get(), path_};
-    std::string error;
-    Statement insert = Prepare(d, InsertStatement("?"), error);
-    if (!insert) {
-        return error;
-    }
+    const Db d{*sq_, db_.get(), path_};
+    // IMMEDIATE takes the write lock at once: the chain's newest entry is read and extended
+    // with no other process writing in between.
     if (std::string why = Execute(d, "BEGIN IMMEDIATE"); !why.empty()) {
         return why;
     }
-    for (const Entry& entry : entries) {
-        const std::vector<Field> fields = EntryFields(entry);
-        sq.reset(insert.get());
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            BindField(sq, insert.get(), static_cast<int>(i + 1), fields[i]);
-        }
-        if (sq.step(insert.get()) != SQLITE_DONE) {
-            std::string why = Why(d);
-            Execute(d, "ROLLBACK");
-            return why;
-        }
+    std::string why;
+    {
+        SqliteSession session(d);
+        why = work(session);
     }
-    if (std::string why = Execute(d, "COMMIT"); !why.empty()) {
+    if (why.empty()) {
+        why = Execute(d, "COMMIT");
+    }
+    if (!why.empty()) {
         Execute(d, "ROLLBACK");
-        return why;
     }
-    return {};
+    return why;
 }
 
 std::vector<StoredEntry> SqliteStore::List(const Query& query, std::string& error) {

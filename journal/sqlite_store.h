@@ -33,6 +33,7 @@ class SqliteStore final : public SpoolStore {
 
     std::string Append(std::span<const Entry> entries) override;
     std::vector<StoredEntry> List(const Query& query, std::string& error) override;
+    std::string InTransaction(const Work& work) override;
     const std::string& Name() const override { return path_; }
 
     std::string Drain(const Deliver& deliver) override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "journal/entry.h"
+#include "journal/sql_session.h"
 
 namespace fancfg::journal {
 
@@ -25,10 +26,17 @@ class Store {
   public:
     virtual ~Store() = default;
 
-    // Writes all the entries or none of them. Empty on success, else why not.
+    // Writes all the entries or none of them, each chained to the one before it
+    // (journal/entry_chain.h). Empty on success, else why not.
     virtual std::string Append(std::span<const Entry> entries) = 0;
     // Newest first. Fills `error` and returns nothing when the store cannot be read.
     virtual std::vector<StoredEntry> List(const Query& query, std::string& error) = 0;
+    // Runs `work` in one transaction that no other writer of the journal interleaves with:
+    // committed when it gives an empty text, else rolled back, and that text is the answer.
+    using Work = std::function<std::string(SqlSession& session)>;
+    virtual std::string InTransaction(const Work& /*work*/) {
+        return Name() + " cannot run statements";
+    }
     // The file or server, for messages.
     virtual const std::string& Name() const = 0;
 };

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "config_file/config_lines.h"
+#include "config_file/fingerprint.h"
 #include "protocol/set_all_check.h"
 
 namespace fancfg::panel {
@@ -49,6 +50,7 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
       file_(new QLabel(this)),
       rows_(new QTreeWidget(this)),
       summary_(new QLabel(this)),
+      fingerprints_(new QLabel(this)),
       status_(new QLabel(this)),
       send_(new QPushButton(QStringLiteral("Send Selected"), this)) {
     setWindowTitle(ToQString(kCompareTitle.substr(0, kCompareTitle.find("..."))));
@@ -67,6 +69,7 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
     rows_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fingerprints_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setWordWrap(true);
     send_->setEnabled(false);
@@ -89,6 +92,7 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
     layout->addWidget(file_);
     layout->addWidget(rows_, 1);
     layout->addWidget(summary_);
+    layout->addWidget(fingerprints_);
     layout->addWidget(status_);
     layout->addLayout(buttons);
 }
@@ -113,8 +117,25 @@ void CompareWindow::ShowReading(const std::string& file) {
         item->setData(kParameter, Qt::CheckStateRole, QVariant());
     }
     summary_->clear();
+    fingerprints_->clear();
     ShowStatus("Reading the controller...");
     SetBusy(true);
+}
+
+void CompareWindow::ShowFingerprints(const protocol::ConfigRecord& held,
+                                     const config_file::FileMeaning& meaning) {
+    const auto file = config_file::FileFingerprint(meaning);
+    const std::string unit = config_file::Fingerprint(held);
+    std::string text = "Fingerprint: controller " + unit + ", file " +
+                       file.value_or("none (it leaves values to the controller)");
+    if (file == unit) {
+        text += ": the same configuration";
+    }
+    fingerprints_->setText(QString::fromStdString(text));
+}
+
+std::string CompareWindow::Fingerprints() const {
+    return fingerprints_->text().toStdString();
 }
 
 void CompareWindow::ShowComparison(const config_file::FileComparison& comparison,

@@ -55,6 +55,9 @@ class CompareWindow final : public QWidget {
     // keeps the tick the user left it with.
     void ShowComparison(const config_file::FileComparison& comparison, bool keepChoices = false);
     void MarkRow(protocol::RecordByte byte, CompareMark mark, std::string_view note = {});
+    // The fingerprints of what the controller holds and of the file (config_file/fingerprint.h);
+    // a file that leaves values to the controller has none.
+    void ShowFingerprints(const protocol::ConfigRecord& held, const config_file::FileMeaning& meaning);
     // A line below the summary: where a run stands, or what did not go as asked.
     void ShowStatus(std::string_view text);
     // While the controller is being talked to, nothing more can be sent.
@@ -68,6 +71,7 @@ class CompareWindow final : public QWidget {
     std::string UnitText(protocol::RecordByte byte) const;
     std::string MarkText(protocol::RecordByte byte) const;
     std::string Summary() const;
+    std::string Fingerprints() const;
     std::string Status() const;
     QPushButton* SendButton() const { return send_; }
     QTreeWidget* Rows() const { return rows_; }
@@ -79,6 +83,7 @@ class CompareWindow final : public QWidget {
     QLabel* file_;
     QTreeWidget* rows_;
     QLabel* summary_;
+    QLabel* fingerprints_;
     QLabel* status_;
     QPushButton* send_;
 };

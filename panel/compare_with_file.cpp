@@ -144,6 +144,7 @@ void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
     const auto comparison = config_file::CompareWithFile(compare_.meaning, held);
     // A fresh comparison ticks what differs; the reading before a send keeps the user's ticks.
     compareWindow_->ShowComparison(comparison, stage != CompareStage::ReadingUnit);
+    compareWindow_->ShowFingerprints(held, compare_.meaning);
     if (stage == CompareStage::ReadingUnit) {
         journal_->RecordRead(held, compare_.file);
         compare_.stage = CompareStage::Idle;
@@ -257,6 +258,7 @@ void CDravixDlg::FinishSendSelected() {
     // The user's ticks stay as they were: a row unticked before the send stays unticked.
     compareWindow_->ShowComparison(
         config_file::CompareWithFile(compare_.meaning, compare_.readBack), true);
+    compareWindow_->ShowFingerprints(compare_.readBack, compare_.meaning);
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {
         const std::uint8_t held = compare_.readBack[byte];

@@ -26,6 +26,7 @@ QStringList Cells(const journal::Entry& entry) {
     cells.reserve(HistoryWindow::kColumnCount);
     cells << ToQString(entry.when) << ToQString(journal::KindName(entry.kind))
           << ToQString(entry.station) << ToQString(entry.port) << ToQString(entry.firmware)
+          << ToQString(entry.fingerprint.empty() ? std::string("-") : entry.fingerprint)
           << ToQString(entry.result) << ToQString(entry.file.name)
           << ToQString(entry.record ? journal::RecordHex(*entry.record) : std::string("-"))
           << ToQString(entry.record ? protocol::RecordWords(*entry.record) : std::string("-"));
@@ -63,7 +64,8 @@ HistoryWindow::HistoryWindow(PanelJournal& journal, HistoryActions actions, QWid
     view_->setColumnCount(kColumnCount);
     view_->setHeaderLabels(
         {QStringLiteral("Time"), QStringLiteral("Kind"), QStringLiteral("Station"),
-         QStringLiteral("Port"), QStringLiteral("Firmware"), QStringLiteral("Result"),
+         QStringLiteral("Port"), QStringLiteral("Firmware"), QStringLiteral("Fingerprint"),
+         QStringLiteral("Result"),
          QStringLiteral("File"), QStringLiteral("Record (hex)"), QStringLiteral("Record")});
     view_->setRootIsDecorated(false);
     view_->setUniformRowHeights(true);

@@ -29,7 +29,8 @@ struct HistoryActions {
     std::function<void(const protocol::ConfigRecord&)> saveAsFile;
 };
 
-// The journal's entries, newest first: time, kind, station, port, firmware, result, the file a
+// The journal's entries, newest first: time, kind, station, port, firmware, the fingerprint of
+// what the unit held, result, the file a
 // write or comparison worked from (its SHA-256 in the cell's tooltip), the record's hex and the
 // record in the panel's words.
 // By default only those of the adapter in use (its by-id name, else the port's name); a toggle
@@ -44,6 +45,7 @@ class HistoryWindow final : public QWidget {
         kStation,
         kPort,
         kFirmware,
+        kFingerprint,
         kResult,
         kFile,
         kRecordHex,

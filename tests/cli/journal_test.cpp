@@ -12,6 +12,7 @@
 
 #include "cli/since_time.h"
 #include "cli_fixture.h"
+#include "config_file/fingerprint.h"
 #include "journal/entry.h"
 #include "journal/entry_maker.h"
 #include "journal/journal.h"
@@ -131,15 +132,17 @@ TEST_F(CliJournal, WriteVerifyAndDiffNameTheFileAndItsSha256) {
     }
     EXPECT_THAT(json[3], HasSubstr("\"record_words\":\"Motor Start (50% Speed) = "));
 
-    // In words by default, the hex with --raw; the file and its digest in the last two fields.
+    // In words by default, the hex with --raw; the file and its digest, then the fingerprint of
+    // what the unit held, in the last three fields.
     const auto words = Lines(Run({"history"}, false).out);
     ASSERT_EQ(words.size(), 5u);
     EXPECT_THAT(words[3], HasSubstr("\tFW1.3\tMotor Start (50% Speed) = "));
     EXPECT_THAT(words[3], HasSubstr("; Input Selection = Analog Sensor; "));
     EXPECT_THAT(words[3], Not(HasSubstr(journal::RecordHex(written))));
     EXPECT_THAT(words[3],
-                ::testing::EndsWith("\tok\t" + file.lexically_normal().string() + "\t" + sha256));
-    EXPECT_THAT(words[4], ::testing::EndsWith("\t-\t-"));
+                ::testing::EndsWith("\tok\t" + file.lexically_normal().string() + "\t" + sha256 +
+                                    "\t" + config_file::Fingerprint(written)));
+    EXPECT_THAT(words[4], ::testing::MatchesRegex(".*\t-\t-\t[0-9a-f]{12}"));
     const auto raw = Lines(Run({"history", "--raw"}, false).out);
     ASSERT_EQ(raw.size(), 5u);
     EXPECT_THAT(raw[3], HasSubstr("\tFW1.3\t" + journal::RecordHex(written) + "\tok\t"));

@@ -419,13 +419,16 @@ TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
     }
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0],
-              "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason");
+              "time,port,by_id,adapter_serial,firmware,subcommand,file,result,differences,reason,"
+              "fingerprint");
     EXPECT_THAT(rows[1], HasSubstr("," + unit_->DevicePath() + ",,,FW1.3,verify,\"" +
                                    file.string() + "\",mismatch,"));
     EXPECT_THAT(rows[1], HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
-    EXPECT_THAT(rows[1],
-                ::testing::EndsWith(",the controller does not hold what the file asks for"));
+    EXPECT_THAT(rows[1], ::testing::MatchesRegex(
+                             ".*,the controller does not hold what the file asks for,"
+                             "[0-9a-f]{12}"));
     EXPECT_THAT(rows[2], HasSubstr(",FW1.3,firmware,,ok,"));
+    EXPECT_THAT(rows[2], ::testing::EndsWith(",,"));
     // Each row starts with its UTC time; each JSON object carries it too.
     EXPECT_THAT(rows[1], ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z,.*"));
     EXPECT_THAT(run.out, ::testing::MatchesRegex("\\{\"time\":\"[0-9-]+T[0-9:]+Z\",\"port\":.*"));

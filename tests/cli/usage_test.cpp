@@ -123,6 +123,27 @@ TEST(Usage, HelpCarriesEveryOptionSubcommandAndExitStatus) {
     EXPECT_THAT(help.out, HasSubstr(std::string(kExitStatusRule)));
 }
 
+TEST(Usage, ASubcommandsHelpCarriesItsOwnSubcommandsAndTheirOptions) {
+    std::size_t nested = 0;
+    for (const auto& subcommand : Subcommands()) {
+        if (subcommand.subcommands.empty()) {
+            continue;
+        }
+        const CliRun help = RunTool({std::string(subcommand.name), "--help"});
+        EXPECT_EQ(help.status, 0);
+        for (const auto& inner : subcommand.subcommands) {
+            ++nested;
+            EXPECT_THAT(help.out, HasSubstr("  " + std::string(inner.name) + " ")) << inner.name;
+            const CliRun innerHelp =
+                RunTool({std::string(subcommand.name), std::string(inner.name), "--help"});
+            for (const auto& option : inner.options) {
+                EXPECT_THAT(innerHelp.out, HasSubstr(std::string(option.name))) << option.name;
+            }
+        }
+    }
+    EXPECT_GT(nested, 0u);
+}
+
 TEST(Usage, HelpSaysWhatAComPortIsOnThisSystem) {
     const CliRun help = RunTool({"--help"});
     EXPECT_THAT(help.out, HasSubstr("COMn is /dev/ttyS(n-1)"));

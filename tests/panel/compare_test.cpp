@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "config_file/config_reader.h"
+#include "config_file/fingerprint.h"
 #include "journal/journal.h"
 #include "journal/sqlite_store.h"
 #include "panel/compare_window.h"
@@ -126,6 +128,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"ThresholdTheFileLeaves", RecordByte::StartThreshold, "",
                               "100 Percent", "not compared"}),
     CaseName{});
+
+TEST_F(Compare, ShowsTheControllersFingerprintAndNoneForAFileThatLeavesValuesToIt) {
+    // A PWM file leaves the thresholds to the controller: it says no configuration of its own.
+    EXPECT_EQ(CompareWith(WriteFile("fan.QMT", kFile)).Fingerprints(),
+              "Fingerprint: controller " + config_file::Fingerprint(sim::DefaultRecord()) +
+                  ", file none (it leaves values to the controller)");
+}
+
+TEST_F(Compare, ShowsTheFingerprintOfAWholeFileBesideTheControllers) {
+    const std::string unit = config_file::Fingerprint(sim::DefaultRecord());
+    const std::string whole = "1\n0\n2\n2\n1\n1\n1\n3\n7\n10\n4\n";
+    const std::string path = WriteFile("whole.QMT", whole);
+    const auto file = config_file::FileFingerprint(config_file::ReadConfigFile(path).lines);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(CompareWith(path).Fingerprints(),
+              "Fingerprint: controller " + unit + ", file " + *file);
+}
 
 TEST_F(Compare, SendSelectedSetsExactlyTheChosenRowsAndConfirmsEachByItsReadBack) {
     CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));

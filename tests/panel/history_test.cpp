@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config_file/config_reader.h"
+#include "config_file/fingerprint.h"
 #include "config_file/mode_thresholds.h"
 #include "journal/journal.h"
 #include "journal/postgresql_store.h"
@@ -283,6 +284,10 @@ class HistoryPanel : public JournalPanel {
             entry.port = port;
             entry.firmware = "FW1.3";
             entry.record = record;
+            // The /dev/ttyUSB7 entry stands for one made before fingerprints were kept.
+            if (port == "COM1") {
+                entry.fingerprint = config_file::Fingerprint(record);
+            }
             entry.result = "ok";
             ASSERT_TRUE(writer.Record(entry));
         }
@@ -352,10 +357,14 @@ TEST_F(HistoryPanel, ListsNewestFirstForTheAdapterInUseOrAll) {
               std::string("SHA-256 ") + kAnalogFileSha256);
     EXPECT_THAT(Column(window, HistoryWindow::kKind), ::testing::Each("read"));
     EXPECT_THAT(Column(window, HistoryWindow::kStation), ::testing::Each("line-4"));
+    EXPECT_THAT(Column(window, HistoryWindow::kFingerprint),
+                ::testing::ElementsAre(config_file::Fingerprint(Wanted()),
+                                       config_file::Fingerprint(sim::DefaultRecord())));
 
     window.AdapterOnly()->setChecked(false);
     EXPECT_THAT(Column(window, HistoryWindow::kPort),
                 ::testing::ElementsAre("COM1", "/dev/ttyUSB7", "COM1"));
+    EXPECT_EQ(Column(window, HistoryWindow::kFingerprint)[1], "-");
     const auto& shown = window.Shown();
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
                                [](const auto& a, const auto& b) { return a.id > b.id; }));
