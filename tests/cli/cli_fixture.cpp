@@ -48,11 +48,14 @@ CliRun RunTool(const std::vector<std::string>& args) {
     static const auto discovery = port_discovery::PortDiscovery::ForThisSystem();
     CapturedStream out;
     CapturedStream err;
-    // Every run keeps a journal, in the test's working folder unless the test names one, so
-    // that the tool is always tried with its journal on and never writes into the home folder.
+    // Every run keeps a journal, in a scratch folder of this test process unless the test names
+    // one, so that the tool is always tried with its journal on and writes neither into the home
+    // folder nor into the folder the tests were started from.
+    static const ScratchDir journalFolder;
+    static const std::string journal = (journalFolder.Path() / "journal-of-cli-tests.sqlite3").string();
     std::vector<std::string> withJournal = args;
     if (std::find(args.begin(), args.end(), "--journal") == args.end()) {
-        withJournal.insert(withJournal.begin(), {"--journal", "journal-of-cli-tests.sqlite3"});
+        withJournal.insert(withJournal.begin(), {"--journal", journal});
     }
     CliRun run;
     run.status = RunCli(withJournal, {out.Stream(), err.Stream(), false}, discovery);
