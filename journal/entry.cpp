@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "journal/hex_digit.h"
+
 namespace fancfg::journal {
 
 namespace {
@@ -14,19 +16,6 @@ constexpr std::array<std::pair<EntryKind, std::string_view>, 3> kKindNames{{
     {EntryKind::BackupBeforeWrite, "backup"},
     {EntryKind::Write, "write"},
 }};
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -84,8 +73,8 @@ std::optional<protocol::ConfigRecord> ParseRecordHex(std::string_view text) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < record.bytes.size(); ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

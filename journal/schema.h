@@ -22,6 +22,19 @@ struct Migration {
     std::string_view postgresql;  // the same for PostgreSQL
 };
 
+// Both servers take the same statements for the third version.
+inline constexpr std::string_view kMigration3 =
+    "ALTER TABLE entries ADD COLUMN fingerprint TEXT;"
+    "ALTER TABLE entries ADD COLUMN previous_hash TEXT;"
+    "ALTER TABLE entries ADD COLUMN entry_hash TEXT;"
+    "CREATE TABLE recipes (name TEXT NOT NULL, revision TEXT NOT NULL, "
+    "record TEXT NOT NULL, fingerprint TEXT NOT NULL, file_name TEXT, "
+    "file_sha256 TEXT NOT NULL, released_by TEXT NOT NULL, released_at TEXT NOT NULL, "
+    "PRIMARY KEY (name, revision));"
+    "CREATE TABLE recipe_approvals (name TEXT NOT NULL, revision TEXT NOT NULL, "
+    "approved_by TEXT NOT NULL, approved_at TEXT NOT NULL, PRIMARY KEY (name, revision), "
+    "FOREIGN KEY (name, revision) REFERENCES recipes (name, revision))";
+
 inline constexpr std::array kMigrations{
     Migration{1,
               "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, "
@@ -44,27 +57,7 @@ inline constexpr std::array kMigrations{
     // released recipes with their approvals. A recipe row is never changed: an approval is a
     // row of its own, and a new revision a new recipe. Entries made before have NULL in the new
     // columns and stand before the chain's start.
-    Migration{3,
-              "ALTER TABLE entries ADD COLUMN fingerprint TEXT;"
-              "ALTER TABLE entries ADD COLUMN previous_hash TEXT;"
-              "ALTER TABLE entries ADD COLUMN entry_hash TEXT;"
-              "CREATE TABLE recipes (name TEXT NOT NULL, revision TEXT NOT NULL, "
-              "record TEXT NOT NULL, fingerprint TEXT NOT NULL, file_name TEXT, "
-              "file_sha256 TEXT NOT NULL, released_by TEXT NOT NULL, released_at TEXT NOT NULL, "
-              "PRIMARY KEY (name, revision));"
-              "CREATE TABLE recipe_approvals (name TEXT NOT NULL, revision TEXT NOT NULL, "
-              "approved_by TEXT NOT NULL, approved_at TEXT NOT NULL, PRIMARY KEY (name, revision), "
-              "FOREIGN KEY (name, revision) REFERENCES recipes (name, revision))",
-              "ALTER TABLE entries ADD COLUMN fingerprint TEXT;"
-              "ALTER TABLE entries ADD COLUMN previous_hash TEXT;"
-              "ALTER TABLE entries ADD COLUMN entry_hash TEXT;"
-              "CREATE TABLE recipes (name TEXT NOT NULL, revision TEXT NOT NULL, "
-              "record TEXT NOT NULL, fingerprint TEXT NOT NULL, file_name TEXT, "
-              "file_sha256 TEXT NOT NULL, released_by TEXT NOT NULL, released_at TEXT NOT NULL, "
-              "PRIMARY KEY (name, revision));"
-              "CREATE TABLE recipe_approvals (name TEXT NOT NULL, revision TEXT NOT NULL, "
-              "approved_by TEXT NOT NULL, approved_at TEXT NOT NULL, PRIMARY KEY (name, revision), "
-              "FOREIGN KEY (name, revision) REFERENCES recipes (name, revision))"},
+    Migration{3, kMigration3, kMigration3},
 };
 
 inline constexpr int kSchemaVersion = kMigrations.back().version;
