@@ -327,5 +327,30 @@ TEST(FrameFormatter, GarbageGivesOneLineOfText) {
     EXPECT_EQ(formatted.meaning, "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled)");
 }
 
+// Reads far longer than one read of the port, as the tool hands over the bytes it dropped: a
+// second reply is still found after the first, and nothing runs past the bytes given.
+TEST(FrameFormatter, ReadsOfAnyLengthAreWordedWhole) {
+    for (const std::size_t size : {std::size_t{1000}, std::size_t{65536}}) {
+        Bytes noise;
+        for (std::size_t i = 0; i < size; ++i) {
+            noise.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+        }
+        const auto ignition = Reply(0x35, {1});
+        const Bytes alike(size, ignition[0]);
+        EXPECT_EQ(DescribeRead(Concat(Concat(ignition, noise), Reply(0x17, {2}))),
+                  "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled); only the first "
+                  "reply of this read was used")
+            << size;
+        EXPECT_EQ(DescribeRead(Concat(ignition, alike)),
+                  "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled); " +
+                      std::to_string(size) + " bytes after the reply not used")
+            << size;
+        const auto formatted = FormatRead(noise);
+        EXPECT_EQ(formatted.hex.size(), size * 3 - 1);
+        EXPECT_EQ(formatted.meaning.find_first_of("\r\n\t"), std::string::npos);
+        EXPECT_FALSE(DescribeWrittenFrame(noise).empty());
+    }
+}
+
 }  // namespace
 }  // namespace fancfg::protocol
