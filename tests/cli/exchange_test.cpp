@@ -23,9 +23,13 @@ class RecordingObserver final : public LineObserver {
   public:
     void Sent(std::span<const std::uint8_t> frame) override { Add(sent, frame); }
     void Received(std::span<const std::uint8_t> reply) override { Add(received, reply); }
-    void Dropped(std::span<const std::uint8_t> bytes) override { Add(dropped, bytes); }
+    void Dropped(std::span<const std::uint8_t> bytes, std::size_t notKept) override {
+        Add(dropped, bytes);
+        droppedNotKept += notKept;
+    }
 
     std::vector<std::vector<std::uint8_t>> sent, received, dropped;
+    std::size_t droppedNotKept = 0;
 
   private:
     static void Add(std::vector<std::vector<std::uint8_t>>& to, std::span<const std::uint8_t> b) {
@@ -128,9 +132,9 @@ TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDroppe
     // the next request gets its own answer.
     const auto attempts = static_cast<std::size_t>(result.attempts);
     ASSERT_TRUE(unit_->WaitForReplies(attempts, 10s));
-    const ExchangeResult firmware = exchange_->Request(
-        CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-        protocol::CMD_GET_FIRMWARE_VERSION);
+    const ExchangeResult firmware =
+        exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                           protocol::CMD_GET_FIRMWARE_VERSION);
     ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
     // Two late answers that arrive together may be passed over in one read.
