@@ -139,6 +139,10 @@ ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window
         if (n > 0) {
             count += static_cast<std::size_t>(n);
             linkTrouble = false;
+            // A line that never stops delivering still ends the window on time.
+            if (Clock::now() >= deadline) {
+                break;
+            }
             continue;
         }
         // With VMIN 1 on a non-blocking descriptor, 0 means a hung-up terminal, never "no data".

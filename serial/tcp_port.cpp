@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <variant>
@@ -36,6 +37,19 @@ constexpr std::array kRefusals{
     Refusal{"open failure", ENODEV},  // the server could not open its serial device
     Refusal{"not available", ENODEV},
 };
+
+// A refusal is a line of text; what a server says beyond this much is no refusal, and is not
+// kept.
+constexpr std::size_t kSaidKept = 512;
+
+void KeepSaid(std::string& said, std::span<const std::uint8_t> bytes) {
+    const std::size_t taken = std::min(kSaidKept - std::min(kSaidKept, said.size()), bytes.size());
+    said.append(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+// What a write takes in while it looks for the server's commands, kept for the next read; a server
+// that sends more than this meanwhile is read no further until then.
+constexpr std::size_t kArrivedKept = 4096;
 
 int RefusalError(std::string_view said) {
     std::string lower(said);
@@ -135,9 +149,13 @@ std::optional<OpenError> TcpPort::Negotiate(const std::string& path) {
         if (n > 0) {
             const std::size_t data =
                 session_->Receive(std::span(chunk).first(static_cast<std::size_t>(n)));
-            said.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(data));
+            KeepSaid(said, std::span(chunk).first(data));
             if (!SendPending()) {
                 return OpenError{path, OpenStep::Negotiate, RefusalError(said)};
+            }
+            // A server that never stops sending has not answered either.
+            if (Clock::now() >= deadline) {
+                return OpenError{path, OpenStep::Negotiate, ETIMEDOUT};
             }
             continue;
         }
@@ -178,8 +196,12 @@ std::optional<OpenError> TcpPort::AwaitRefusal(const std::string& path, Clock::t
         const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (n > 0) {
             // Nothing was sent yet: this is the server's greeting or old line noise, or the
-            // reason it is about to close.
-            said.append(chunk.begin(), chunk.begin() + n);
+            // reason it is about to close. A server still talking at the end has taken the
+            // connection.
+            KeepSaid(said, std::span(chunk).first(static_cast<std::size_t>(n)));
+            if (Clock::now() >= until) {
+                return std::nullopt;
+            }
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -220,6 +242,10 @@ ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, i
                 SendPending();  // a failed answer shows as a failed read soon enough
             }
             count += data;
+            // Telnet commands without end carry no data: the window still ends on time.
+            if (Clock::now() >= deadline) {
+                break;
+            }
             continue;
         }
         if (n == 0) {
@@ -324,7 +350,7 @@ bool TcpPort::SendAll(std::span<const std::uint8_t> bytes, Clock::time_point dea
 
 bool TcpPort::TakeArrived() {
     std::array<std::uint8_t, 512> chunk{};
-    for (;;) {
+    while (arrived_.size() + chunk.size() <= kArrivedKept) {
         const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (n > 0) {
             const std::size_t data =
@@ -342,6 +368,7 @@ bool TcpPort::TakeArrived() {
         // The far side closing shows again in the next read, which reports the lost link.
         return n < 0 && errno == EAGAIN;
     }
+    return true;
 }
 
 bool TcpPort::AwaitResume(Clock::time_point deadline) {
@@ -352,7 +379,7 @@ bool TcpPort::AwaitResume(Clock::time_point deadline) {
         if (!session_->Suspended()) {
             return true;
         }
-        if (WaitFor(socket_.Get(), POLLIN, deadline) != Wait::Ready) {
+        if (Clock::now() >= deadline || WaitFor(socket_.Get(), POLLIN, deadline) != Wait::Ready) {
             return false;
         }
     }

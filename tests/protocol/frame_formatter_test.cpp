@@ -327,6 +327,15 @@ TEST(FrameFormatter, GarbageGivesOneLineOfText) {
     EXPECT_EQ(formatted.meaning, "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled)");
 }
 
+// A well-formed reply that answers nothing the panel asks is said to be so, and nothing more,
+// whatever follows it (an input the fuzz target found).
+TEST(FrameFormatter, AnUnknownWellFormedReplyIsOnlyNamed) {
+    const Bytes read{0x3F, 0x3C, 0x02, 0x00, 0x05, 0x81, 0x3C, 0x57, 0x31, 0x08,
+                     0x3C, 0x02, 0x00, 0x05, 0x81, 0x3C, 0x57, 0x31, 0x08, 0x21,
+                     0x01, 0x00, 0x3C, 0x05, 0x00, 0x27, 0x17, 0x74};
+    EXPECT_EQ(DescribeRead(read, kCan), "reply 0x81: not a known reply");
+}
+
 // Reads far longer than one read of the port, as the tool hands over the bytes it dropped: a
 // second reply is still found after the first, and nothing runs past the bytes given.
 TEST(FrameFormatter, ReadsOfAnyLengthAreWordedWhole) {

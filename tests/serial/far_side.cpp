@@ -74,6 +74,48 @@ void FarSide::Send(std::span<const std::uint8_t> bytes) {
     }
 }
 
+bool FarSide::Offer(std::span<const std::uint8_t> bytes, std::chrono::milliseconds wait) {
+    pollfd entry{connection_.Get(), POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(wait.count()));
+    if (ready < 0) {
+        return errno == EINTR;
+    }
+    if ((entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        return false;
+    }
+    if (ready == 0) {
+        return true;
+    }
+    const ssize_t n =
+        ::send(connection_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return n >= 0 || errno == EAGAIN || errno == EINTR;
+}
+
+bool FarSide::AgreeToComPortOption() {
+    constexpr std::uint8_t kIac = 255;
+    const std::vector<std::uint8_t> opening{kIac, 251, 0, kIac, 253, 0, kIac, 251, 44};
+    if (Receive(opening.size()) != opening) {
+        return false;
+    }
+    Send(std::vector<std::uint8_t>{kIac, 253, 0, kIac, 251, 0, kIac, 253, 44});
+    // Nine settings of 7 bytes each, the baud rate 3 more.
+    constexpr std::size_t kSettings = 9 * 7 + 3;
+    if (Receive(kSettings).size() != kSettings) {
+        return false;
+    }
+    std::vector<std::uint8_t> answers;
+    for (const std::vector<std::uint8_t>& answer :
+         {std::vector<std::uint8_t>{101, 0, 0, 0x25, 0x80}, std::vector<std::uint8_t>{102, 8},
+          std::vector<std::uint8_t>{103, 1}, std::vector<std::uint8_t>{104, 1},
+          std::vector<std::uint8_t>{112, 1}}) {
+        answers.insert(answers.end(), {kIac, 250, 44});
+        answers.insert(answers.end(), answer.begin(), answer.end());
+        answers.insert(answers.end(), {kIac, 240});
+    }
+    Send(answers);
+    return true;
+}
+
 std::vector<std::uint8_t> FarSide::Receive(std::size_t count, std::chrono::milliseconds timeout) {
     std::vector<std::uint8_t> out;
     const auto deadline = Clock::now() + timeout;

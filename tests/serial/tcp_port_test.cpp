@@ -31,20 +31,7 @@ Bytes Received(const Port::ReadBuffer& buffer, const ReadResult& read) {
 // Plays a server that agrees to everything the client asks, as ser2net with rfc2217 does.
 void AgreeToEverything(FarSide& far) {
     ASSERT_TRUE(far.Accept());
-    const Bytes opening{kIac, 251, 0, kIac, 253, 0, kIac, 251, 44};
-    ASSERT_EQ(far.Receive(opening.size()), opening);
-    far.Send(Bytes{kIac, 253, 0, kIac, 251, 0, kIac, 253, 44});
-    // Nine settings of 7 bytes each, the baud rate 3 more.
-    const Bytes settings = far.Receive(9 * 7 + 3);
-    ASSERT_EQ(settings.size(), 9u * 7 + 3);
-    Bytes answers;
-    for (const Bytes& answer : {Bytes{101, 0, 0, 0x25, 0x80}, Bytes{102, 8}, Bytes{103, 1},
-                                Bytes{104, 1}, Bytes{112, 1}}) {
-        answers.insert(answers.end(), {kIac, 250, 44});
-        answers.insert(answers.end(), answer.begin(), answer.end());
-        answers.insert(answers.end(), {kIac, 240});
-    }
-    far.Send(answers);
+    ASSERT_TRUE(far.AgreeToComPortOption());
 }
 
 // Opens port as rfc2217:// on far, which agrees to everything.
