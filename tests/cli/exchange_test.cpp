@@ -88,6 +88,29 @@ TEST_F(ExchangeOver, ADoubledReplyDoesNotDisturbTheNextRequest) {
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
 }
 
+// A reply that is whole and well-formed ends the read at once: a second copy right behind it is
+// no part of it, and is dropped before the next request gets its own answer.
+TEST_F(ExchangeOver, AWholeReplyEndsTheReadAndWhatFollowsIsDroppedBeforeTheNextRequest) {
+    sim::SimOptions options;
+    options.doubleReplies = true;
+    Connect(options);
+    const auto record = sim::RecordReply(5, protocol::CMD_GET_ALL, sim::DefaultRecord());
+    const ExchangeResult result = GetAll();
+    ASSERT_EQ(result.status, ExchangeStatus::Answered);
+    EXPECT_EQ(result.reply, record);
+    const ExchangeResult firmware =
+        exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                           protocol::CMD_GET_FIRMWARE_VERSION);
+    ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
+    EXPECT_EQ(firmware.reply, sim::FirmwareReply(5, protocol::CMD_GET_FIRMWARE_VERSION, "FW1.3"));
+    std::vector<std::uint8_t> dropped;
+    for (const auto& bytes : observer_.dropped) {
+        dropped.insert(dropped.end(), bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(dropped, record);
+    EXPECT_EQ(observer_.droppedNotKept, 0u);
+}
+
 TEST_F(ExchangeOver, NoiseAheadOfAReplyIsDropped) {
     sim::SimOptions options;
     options.garbageBytes = 7;

@@ -1,10 +1,13 @@
-// fancfg-cli against a peer on 127.0.0.1 that is no controller: it sends random bytes, or one
-// byte value, without pause, as raw TCP and after a correct RFC 2217 negotiation. The run ends
-// without a crash, says the line never went quiet (status 4), and its log keeps a bounded part
-// of what the peer sent.
+// fancfg-cli against a peer that is no controller: it sends random bytes, or one byte value,
+// without pause, on 127.0.0.1 as raw TCP and after a correct RFC 2217 negotiation, and on a
+// pseudo-terminal as a wrong device on a local port would. The run ends without a crash, says
+// the line never went quiet (status 4), and its log keeps a bounded part of what the peer sent.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "cli/exchange.h"
 #include "cli_fixture.h"
 #include "tests/serial/far_side.h"
+#include "tests/serial/pty_pair.h"
 
 namespace fancfg::cli::test {
 namespace {
@@ -69,23 +73,60 @@ class FloodingPeer {
     std::thread thread_;
 };
 
-class CliAgainstAHostilePeer : public ::testing::TestWithParam<HostileCase> {};
+// The device end of a pseudo-terminal that sends its chunk again and again until the test ends.
+class FloodingTerminal {
+  public:
+    explicit FloodingTerminal(Flood flood)
+        : thread_([this, chunk = FloodChunk(flood)] {
+              while (!stop_.load()) {
+                  if (::write(pty_.MasterFd(), chunk.data(), chunk.size()) < 0) {
+                      pollfd entry{pty_.MasterFd(), POLLOUT, 0};
+                      ::poll(&entry, 1, 20);
+                  }
+              }
+          }) {}
+    ~FloodingTerminal() {
+        stop_.store(true);
+        thread_.join();
+    }
+    const std::string& Path() const { return pty_.SlavePath(); }
 
-TEST_P(CliAgainstAHostilePeer, EndsSayingTheLineNeverWentQuiet) {
-    const HostileCase& c = GetParam();
-    FloodingPeer peer(std::string(c.scheme) == "rfc2217", c.flood);
+  private:
+    serial::testing::PtyPair pty_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What a run of the tool against `port` has to show: the words, the status and a log that says
+// what was dropped, a bounded part of it in hex and the rest counted.
+void ExpectTheLineNeverWentQuiet(const std::string& port) {
     ScratchDir dir;
     const auto log = dir.Path() / "line.log";
-    const CliRun run = RunTool({"read", "--port", peer.Url(c.scheme), "--timeout", "300",
-                                "--retries", "1", "--journal", "none", "--log", log.string()});
+    const CliRun run = RunTool({"read", "--port", port, "--timeout", "300", "--retries", "1",
+                                "--journal", "none", "--log", log.string()});
     EXPECT_EQ(run.status, kNoReplyStatus) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr(std::string(kLineNeverQuiet))) << run.out << run.err;
     std::ifstream file(log);
     std::stringstream text;
     text << file.rdbuf();
-    // What was dropped is said, a bounded part of it in hex and the rest counted.
     EXPECT_THAT(text.str(), HasSubstr("dropped, answers nothing asked"));
     EXPECT_THAT(text.str(), HasSubstr("more bytes dropped, not kept"));
+}
+
+class CliAgainstAHostilePeer : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(CliAgainstAHostilePeer, EndsSayingTheLineNeverWentQuiet) {
+    const HostileCase& c = GetParam();
+    FloodingPeer peer(std::string(c.scheme) == "rfc2217", c.flood);
+    ExpectTheLineNeverWentQuiet(peer.Url(c.scheme));
+}
+
+TEST(CliAgainstAFloodingTerminal, EndsSayingTheLineNeverWentQuiet) {
+    for (const Flood flood : {Flood::RandomBytes, Flood::OneByteValue}) {
+        SCOPED_TRACE(flood == Flood::RandomBytes ? "random bytes" : "one byte value");
+        FloodingTerminal terminal(flood);
+        ExpectTheLineNeverWentQuiet(terminal.Path());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,10 +5,12 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "posix/unique_fd.h"
@@ -299,6 +301,58 @@ TEST(TcpPort, AServerThatNeverResumesFailsTheWriteAtItsTimeLimit) {
     far.Send(FlowControl(false));
     EXPECT_TRUE(port.Write(Bytes{0x3E, 0x05}));
     EXPECT_EQ(far.Receive(2), (Bytes{0x3E, 0x05}));
+}
+
+// A server that sends without pause, as far side of the test: `chunk` again and again until
+// the connection goes away or the test ends.
+class Flooding {
+  public:
+    Flooding(FarSide& far, Bytes chunk)
+        : thread_([&far, chunk = std::move(chunk), this] {
+              while (!stop_.load() && far.Offer(chunk)) {
+              }
+          }) {}
+    ~Flooding() {
+        stop_.store(true);
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+Bytes Repeated(const Bytes& unit, std::size_t times) {
+    Bytes out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out.insert(out.end(), unit.begin(), unit.end());
+    }
+    return out;
+}
+
+// Telnet commands without end carry no data: a read still ends with its window, empty.
+TEST(TcpPort, AReadEndsWithItsWindowThoughCommandsKeepComing) {
+    FarSide far;
+    TcpPort port;
+    OpenAgreed(far, port);
+    const Flooding flood(far, Repeated(Bytes{kIac, 241}, 32 * 1024));  // IAC NOP
+    Port::ReadBuffer buffer{};
+    const auto read = port.Read(buffer, 50ms);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.count, 0u);
+}
+
+// A server that never stops sending data during the negotiation has not answered it.
+TEST(TcpPort, ANegotiationDrownedInDataTimesOut) {
+    FarSide far;
+    NetworkTiming timing = testing::PatientTiming();
+    timing.negotiation = 200ms;
+    TcpPort port(timing);
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
+    ASSERT_TRUE(far.Accept());
+    const Flooding flood(far, Bytes(64 * 1024, 'A'));
+    ExpectFailure(opened.get(), far.Url("rfc2217"), {OpenStep::Negotiate, ETIMEDOUT});
 }
 
 }  // namespace
