@@ -1,11 +1,14 @@
 #include "tests/serial/far_side.h"
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <system_error>
+#include <thread>
 
 namespace fancfg::serial::testing {
 namespace {
@@ -89,6 +92,23 @@ bool FarSide::Offer(std::span<const std::uint8_t> bytes, std::chrono::millisecon
     const ssize_t n =
         ::send(connection_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     return n >= 0 || errno == EAGAIN || errno == EINTR;
+}
+
+bool FarSide::AwaitTaken(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(connection_.Get(), SIOCOUTQ, &queued) != 0) {
+            Fail("far side SIOCOUTQ");
+        }
+        if (queued == 0) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
 }
 
 bool FarSide::AgreeToComPortOption() {

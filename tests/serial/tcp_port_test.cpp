@@ -322,6 +322,11 @@ class Flooding {
     std::thread thread_;
 };
 
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 Bytes Repeated(const Bytes& unit, std::size_t times) {
     Bytes out;
     for (std::size_t i = 0; i < times; ++i) {
@@ -330,16 +335,27 @@ Bytes Repeated(const Bytes& unit, std::size_t times) {
     return out;
 }
 
-// Telnet commands without end carry no data: a read still ends with its window, empty.
+// Telnet commands carry no data: a read that meets a long run of them still ends with its
+// window, after one receive when the window is over at once, though data waits behind them.
 TEST(TcpPort, AReadEndsWithItsWindowThoughCommandsKeepComing) {
     FarSide far;
     TcpPort port;
     OpenAgreed(far, port);
-    const Flooding flood(far, Repeated(Bytes{kIac, 241}, 32 * 1024));  // IAC NOP
+    far.Send(Concat(Repeated(Bytes{kIac, 241}, 16 * 1024), Bytes{'A', 'B'}));  // IAC NOP
+    ASSERT_TRUE(far.AwaitTaken());
     Port::ReadBuffer buffer{};
-    const auto read = port.Read(buffer, 50ms);
+    const auto read = port.Read(buffer, 0ms);
     EXPECT_EQ(read.status, ReadStatus::Ok);
     EXPECT_EQ(read.count, 0u);
+    // The data behind them comes with the reads that follow.
+    Bytes data;
+    for (int reads = 0; reads < 1000 && data.size() < 2; ++reads) {
+        const auto next = port.Read(buffer, 0ms);
+        ASSERT_EQ(next.status, ReadStatus::Ok);
+        data.insert(data.end(), buffer.begin(),
+                    buffer.begin() + static_cast<std::ptrdiff_t>(next.count));
+    }
+    EXPECT_EQ(data, (Bytes{'A', 'B'}));
 }
 
 // A server that never stops sending data during the negotiation has not answered it.
