@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "serial/descriptor_wait.h"
+#include "serial/read_window.h"
 #include "serial/rfc2217.h"
 #include "serial/tcp_connect.h"
 
@@ -228,51 +229,33 @@ ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, i
     std::size_t count = std::min(arrived_.size(), kReadCapacity);
     std::copy_n(arrived_.begin(), count, buffer.begin());
     arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(count));
-    while (count < kReadCapacity) {
-        // Telnet never makes data longer than it travels, so what fits in the rest of the
-        // buffer as received fits as data.
-        auto* into = reinterpret_cast<std::uint8_t*>(buffer.data() + count);
-        const ssize_t n = ::recv(socket_.Get(), into, kReadCapacity - count, MSG_DONTWAIT);
+    return ReadWindow(socket_.Get(), buffer, count, deadline, interruptFd, end,
+                      [this](std::span<std::uint8_t> room) { return TakeData(room); });
+}
+
+Take TcpPort::TakeData(std::span<std::uint8_t> room) {
+    for (;;) {
+        // Telnet never makes data longer than it travels, so what fits in the room as received
+        // fits as data.
+        const ssize_t n = ::recv(socket_.Get(), room.data(), room.size(), MSG_DONTWAIT);
         if (n > 0) {
             QuickAcknowledge(socket_.Get());
             std::size_t data = static_cast<std::size_t>(n);
             if (session_) {
-                data = session_->Receive(std::span(into, data));
-                std::fill(into + data, into + n, std::uint8_t{0});
+                data = session_->Receive(room.first(data));
+                std::fill(room.begin() + static_cast<std::ptrdiff_t>(data), room.begin() + n,
+                          std::uint8_t{0});
                 SendPending();  // a failed answer shows as a failed read soon enough
             }
-            count += data;
-            // Telnet commands without end carry no data: the window still ends on time.
-            if (Clock::now() >= deadline) {
-                break;
-            }
-            continue;
+            return {Take::Outcome::Bytes, data};
         }
         if (n == 0) {
-            return {ReadStatus::Failed, count};  // the far side closed the connection
+            return {Take::Outcome::Closed};  // the far side closed the connection
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN) {
-            return {ReadStatus::Failed, count};
-        }
-        if (end == ReadEnd::FirstData && count > 0) {
-            break;
-        }
-        const Wait wait = WaitFor(socket_.Get(), POLLIN, deadline, interruptFd);
-        if (wait == Wait::Interrupted) {
-            return {ReadStatus::Interrupted, count};
-        }
-        if (wait == Wait::Failed) {
-            return {ReadStatus::Failed, count};
-        }
-        if (wait == Wait::TimedOut) {
-            break;
+        if (errno != EINTR) {
+            return {errno == EAGAIN ? Take::Outcome::Again : Take::Outcome::Failed};
         }
     }
-    buffer[count] = 0;
-    return {ReadStatus::Ok, count};
 }
 
 bool TcpPort::Write(std::span<const std::uint8_t> data) {
