@@ -51,11 +51,13 @@ std::size_t BytesAhead(std::span<const std::uint8_t> bytes, std::uint8_t replyCo
 }
 
 // The length of the well-formed reply carrying `replyCode` that starts at byte 0, once it is all
-// in; nothing before then, or when the bytes are no such reply.
+// in; nothing before then, or when the bytes are no such reply. A well-formed reply too short to
+// carry what is read from it is none: it is taken as an unframed one would be.
 std::optional<std::size_t> WholeReplyLength(std::span<const std::uint8_t> bytes,
                                             std::uint8_t replyCode) {
     const protocol::Reply reply = protocol::ReadReply(bytes);
-    if (reply.framedLength && reply.offset == 0 && reply.code == replyCode) {
+    if (reply.framedLength && reply.offset == 0 && reply.code == replyCode &&
+        *reply.framedLength >= protocol::ReplyBytesUsed(replyCode)) {
         return reply.framedLength;
     }
     return std::nullopt;
@@ -161,7 +163,7 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
         const auto dropped = static_cast<std::ptrdiff_t>(BytesAhead(reply, replyCode));
         ahead.Add(std::span(reply).first(static_cast<std::size_t>(dropped)));
         reply.erase(reply.begin(), reply.begin() + dropped);
-        if (reply.size() < needed && !WholeReplyLength(reply, replyCode)) {
+        if (reply.size() < needed) {
             continue;
         }
         const Ending ending = ReadRestOfReply(reply, replyCode);

@@ -102,21 +102,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.acknowledgementWait = 1ms;
     cli::Exchange exchange(port, settings, &observer);
 
-    const auto firmware = exchange.Request(
-        protocol::CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-        protocol::CMD_GET_FIRMWARE_VERSION);
+    const auto firmware =
+        exchange.Request(protocol::CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                         protocol::CMD_GET_FIRMWARE_VERSION);
     RequireAnswerCarries(firmware, protocol::CMD_GET_FIRMWARE_VERSION);
     const auto record = exchange.Request(protocol::CommandFrame::Short(5, protocol::CMD_GET_ALL, 0),
                                          protocol::CMD_GET_ALL);
     RequireAnswerCarries(record, protocol::CMD_GET_ALL);
+    // An answer holds at least the bytes read from it; a well-formed one ends at its checksum.
     if (record.status == cli::ExchangeStatus::Answered) {
-        Require(record.reply.size() >= protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) ||
-                record.reply.size() ==
-                    protocol::kReplyFraming + record.reply[protocol::kReplyLengthAt]);
+        Require(record.reply.size() >= protocol::ReplyBytesUsed(protocol::CMD_GET_ALL));
+        const protocol::Reply reply = protocol::ReadReply(record.reply);
+        if (reply.framedLength && reply.offset == 0 && reply.code == protocol::CMD_GET_ALL &&
+            *reply.framedLength >= protocol::ReplyBytesUsed(protocol::CMD_GET_ALL)) {
+            Require(record.reply.size() == *reply.framedLength);
+        }
     }
-    const auto acknowledged =
-        exchange.SendAcknowledged(protocol::CommandFrame::SetAll(5, protocol::ConfigRecord{}),
-                                  protocol::RSP_SHOW_CONFIG);
+    const auto acknowledged = exchange.SendAcknowledged(
+        protocol::CommandFrame::SetAll(5, protocol::ConfigRecord{}), protocol::RSP_SHOW_CONFIG);
     RequireAnswerCarries(acknowledged, protocol::RSP_SHOW_CONFIG);
     std::string problem;
     Require(exchange.Send(protocol::CommandFrame::Short(5, protocol::CMD_GET_ALL, 0), problem));
