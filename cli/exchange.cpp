@@ -145,15 +145,16 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
     StrayBytes ahead;
     std::size_t arrived = 0;
     Clock::time_point lastArrival{};
+    Chunk chunk = Chunk::Quiet;
     for (;;) {
         const std::size_t before = reply.size();
-        const Chunk chunk = ReadChunk(reply, deadline);
+        chunk = ReadChunk(reply, deadline);
         if (chunk == Chunk::Failed) {
             result.status = ExchangeStatus::LinkFailed;
             result.problem = "the port failed while waiting for the reply";
             return result;
         }
-        if (chunk == Chunk::Quiet) {
+        if (chunk != Chunk::Data) {
             break;
         }
         arrived += reply.size() - before;
@@ -189,8 +190,10 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
     }
     ahead.Add(reply);
     // Bytes that were still coming when the time was up, more than any reply holds, are no late
-    // reply: the line itself never went quiet.
-    const bool stillComing = Clock::now() - lastArrival < settings_.quietGap;
+    // reply: the line itself never went quiet. Still coming: the last read brought bytes, or the
+    // last of them is no older than a quiet gap.
+    const bool stillComing =
+        chunk == Chunk::TimeUp || Clock::now() - lastArrival < settings_.quietGap;
     if (arrived > kLongestReply && stillComing) {
         result.problem = std::string(kLineNeverQuiet);
         ahead.ReportTo(observer_);
@@ -231,7 +234,7 @@ bool Exchange::Write(const protocol::CommandFrame& frame, std::string& problem) 
 Exchange::Chunk Exchange::ReadChunk(std::vector<std::uint8_t>& into, Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left <= 0ms) {
-        return Chunk::Quiet;
+        return Chunk::TimeUp;
     }
     const serial::ReadResult read = port_.Read(buffer_, left, -1, serial::ReadEnd::FirstData);
     into.insert(into.end(), buffer_.begin(),

@@ -91,7 +91,8 @@ class Exchange {
 
   private:
     using Clock = std::chrono::steady_clock;
-    enum class Chunk { Data, Quiet, Failed };
+    // TimeUp: the deadline had passed before the read began.
+    enum class Chunk { Data, Quiet, TimeUp, Failed };
     enum class Ending { Whole, Quiet, NeverQuiet, Failed };
 
     ExchangeResult Attempt(const protocol::CommandFrame& frame, std::uint8_t replyCode);

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "cli_fixture.h"
 #include "protocol/commands.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
 #include "serial/serial_port.h"
+#include "serial/tcp_port.h"
 #include "sim/controller_state.h"
 #include "sim/reply_layout.h"
+#include "tests/serial/far_side.h"
 
 namespace fancfg::cli::test {
 namespace {
@@ -183,6 +188,39 @@ TEST_F(ExchangeOver, SetAllTakesTheAcknowledgementWhenItComes) {
         CommandFrame::SetAll(5, sim::DefaultRecord()), protocol::RSP_SHOW_CONFIG);
     EXPECT_EQ(none.status, ExchangeStatus::NoReply);
     EXPECT_TRUE(unit_->WaitForFrames(1, 1s));
+}
+
+// A far side that answers a request with bytes without end, none of them a reply: the attempt
+// ends at its time with the words for a line that never went quiet, and keeps no more of what
+// came than the bound.
+TEST(ExchangeOverANetwork, BytesWithoutEndAfterTheRequestAreALineThatNeverWentQuiet) {
+    serial::testing::FarSide far;
+    serial::TcpPort port;
+    ASSERT_EQ(port.Open(serial::LineSettings{}, far.Url("socket")), std::nullopt);
+    ASSERT_TRUE(far.Accept());
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        const std::vector<std::uint8_t> chunk(64 * 1024, 0x41);
+        if (far.Receive(CommandFrame::kShortSize).size() != CommandFrame::kShortSize) {
+            return;
+        }
+        while (!stop.load() && far.Offer(chunk)) {
+        }
+    });
+    RecordingObserver observer;
+    ExchangeSettings settings;
+    settings.replyTimeout = 200ms;
+    settings.retries = 0;
+    Exchange exchange(port, settings, &observer);
+    const ExchangeResult result =
+        exchange.Request(CommandFrame::Short(5, protocol::CMD_GET_ALL, 0), protocol::CMD_GET_ALL);
+    stop.store(true);
+    peer.join();
+    EXPECT_EQ(result.status, ExchangeStatus::NoReply);
+    EXPECT_EQ(result.problem, kLineNeverQuiet);
+    ASSERT_EQ(observer.dropped.size(), 1u);
+    EXPECT_EQ(observer.dropped.front().size(), kStrayBytesKept);
+    EXPECT_GT(observer.droppedNotKept, 0u);
 }
 
 TEST_F(ExchangeOver, AnUnpluggedPortIsALinkFailure) {
