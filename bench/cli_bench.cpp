@@ -33,7 +33,9 @@ class ByteCounter final : public cli::LineObserver {
   public:
     void Sent(std::span<const std::uint8_t> b) override { bytes += b.size(); }
     void Received(std::span<const std::uint8_t> b) override { bytes += b.size(); }
-    void Dropped(std::span<const std::uint8_t> b) override { bytes += b.size(); }
+    void Dropped(std::span<const std::uint8_t> b, std::size_t notKept) override {
+        bytes += b.size() + notKept;
+    }
     std::size_t bytes = 0;
 };
 
@@ -82,8 +84,8 @@ std::vector<UnitRun> WriteAll(const std::vector<std::unique_ptr<sim::PtyControll
             ByteCounter counter;
             const double cpu0 = ThreadCpuMs();
             const auto t0 = Clock::now();
-            const auto report = cli::RunUnit(job, units[i]->DevicePath(), units[i]->DevicePath(),
-                                             {}, {}, &counter);
+            const auto report =
+                cli::RunUnit(job, units[i]->DevicePath(), units[i]->DevicePath(), {}, {}, &counter);
             runs[i].wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             runs[i].cpuMs = ThreadCpuMs() - cpu0;
             runs[i].bytes = counter.bytes;
@@ -172,10 +174,11 @@ int main() {
     const double one = Median(oneWall);
     const double many = Median(manyWall);
     std::printf("write + proof, one unit at 9600 baud (median of %d)\n", kRounds);
-    std::printf("  wire-time floor        %7.1f ms (firmware, Get All, Set All with its\n"
-                "                                    acknowledgement, Get All)\n",
-                floor);
-    std::printf("  one unit               %7.1f ms  = %.2f x floor (target <= 1.2)\n", one,
+    std::printf(
+        "  wire-time floor        %7.1f ms (firmware, Get All, Set All with its\n"
+        "                                    acknowledgement, Get All)\n",
+        floor);
+    std::printf("  one unit               %7.1f ms  = %.2f x floor (target <= 1.03)\n", one,
                 one / floor);
     std::printf("  %zu units at once       %7.1f ms  = %.2f x one unit (target <= 1.3)\n",
                 kManyUnits, many, many / one);
@@ -186,8 +189,8 @@ int main() {
     const double off = Median(journalOff);
     const double on = Median(journalOn);
     std::printf("  %zu units, journal off  %7.1f ms\n", kManyUnits, off);
-    std::printf("  %zu units, journal on   %7.1f ms  = %+.1f %% (target within 5 %%)\n",
-                kManyUnits, on, (on / off - 1.0) * 100.0);
+    std::printf("  %zu units, journal on   %7.1f ms  = %+.1f %% (target within 5 %%)\n", kManyUnits,
+                on, (on / off - 1.0) * 100.0);
     std::printf("  every unit ok: %s\n", allOk ? "yes" : "NO");
     return allOk ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 #include "cli/exchange.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "comm_log/serial_recorder.h"
 #include "protocol/reply_extent.h"
+#include "protocol/reply_reader.h"
 #include "protocol/response_frame.h"
 #include "serial/message_sink.h"
 
@@ -15,6 +17,51 @@ using namespace std::chrono_literals;
 constexpr std::size_t kCodeAt = protocol::ResponseFrame::kCodeAt;
 // A reply never runs longer than one read of the panel can hold; beyond that the line is noise.
 constexpr std::size_t kLongestReply = protocol::ResponseFrame::kMaxSize;
+
+// Bytes that answer nothing asked, on their way to the record: the first kStrayBytesKept are
+// kept, the rest only counted.
+class StrayBytes {
+  public:
+    void Add(std::span<const std::uint8_t> bytes) {
+        const std::size_t taken = std::min(kStrayBytesKept - kept_.size(), bytes.size());
+        kept_.insert(kept_.end(), bytes.begin(),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+        notKept_ += bytes.size() - taken;
+    }
+    std::size_t Size() const { return kept_.size() + notKept_; }
+    void ReportTo(LineObserver* observer) const {
+        if (Size() > 0 && observer != nullptr) {
+            observer->Dropped(kept_, notKept_);
+        }
+    }
+
+  private:
+    std::vector<std::uint8_t> kept_;
+    std::size_t notKept_ = 0;
+};
+
+// How many leading bytes answer nothing asked: those before the first place where `replyCode`
+// stands four bytes on. All but the last four when it stands nowhere.
+std::size_t BytesAhead(std::span<const std::uint8_t> bytes, std::uint8_t replyCode) {
+    if (bytes.size() <= kCodeAt) {
+        return 0;
+    }
+    const auto code = std::find(bytes.begin() + kCodeAt, bytes.end(), replyCode);
+    return static_cast<std::size_t>(code - bytes.begin()) - kCodeAt;
+}
+
+// The length of the well-formed reply carrying `replyCode` that starts at byte 0, once it is all
+// in; nothing before then, or when the bytes are no such reply. A well-formed reply too short to
+// carry what is read from it is none: it is taken as an unframed one would be.
+std::optional<std::size_t> WholeReplyLength(std::span<const std::uint8_t> bytes,
+                                            std::uint8_t replyCode) {
+    const protocol::Reply reply = protocol::ReadReply(bytes);
+    if (reply.framedLength && reply.offset == 0 && reply.code == replyCode &&
+        *reply.framedLength >= protocol::ReplyBytesUsed(replyCode)) {
+        return reply.framedLength;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -40,6 +87,7 @@ ExchangeResult Exchange::Request(const protocol::CommandFrame& frame, std::uint8
 }
 
 bool Exchange::Send(const protocol::CommandFrame& frame, std::string& problem) {
+    // A command is sent whether or not the line went quiet: it asks for nothing to be read.
     DropWaitingBytes();
     return Write(frame, problem);
 }
@@ -57,13 +105,15 @@ ExchangeResult Exchange::SendAcknowledged(const protocol::CommandFrame& frame,
     const auto deadline = Clock::now() + WireTime(frame.size()) + settings_.acknowledgementWait;
     std::vector<std::uint8_t> bytes;
     const Chunk first = ReadChunk(bytes, deadline);
-    if (first == Chunk::Failed ||
-        (first == Chunk::Data && ReadUntilQuiet(bytes) == Chunk::Failed)) {
+    const Ending ending = first == Chunk::Data
+                              ? ReadRestOfReply(bytes, replyCode)
+                              : (first == Chunk::Failed ? Ending::Failed : Ending::Quiet);
+    if (ending == Ending::Failed) {
         result.status = ExchangeStatus::LinkFailed;
         result.problem = "the port failed while waiting for the acknowledgement";
         return result;
     }
-    if (bytes.size() > kCodeAt && bytes[kCodeAt] == replyCode) {
+    if (ending != Ending::NeverQuiet && bytes.size() > kCodeAt && bytes[kCodeAt] == replyCode) {
         if (observer_ != nullptr) {
             observer_->Received(bytes);
         }
@@ -71,16 +121,21 @@ ExchangeResult Exchange::SendAcknowledged(const protocol::CommandFrame& frame,
         result.reply = std::move(bytes);
         return result;
     }
-    if (!bytes.empty() && observer_ != nullptr) {
-        observer_->Dropped(bytes);
-    }
+    StrayBytes stray;
+    stray.Add(bytes);
+    stray.ReportTo(observer_);
     result.status = ExchangeStatus::NoReply;
     return result;
 }
 
 ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8_t replyCode) {
     ExchangeResult result;
-    DropWaitingBytes();
+    result.status = ExchangeStatus::NoReply;
+    if (!DropWaitingBytes()) {
+        // Nothing is asked of a line that is never quiet: no reply could be told from the rest.
+        result.problem = std::string(kLineNeverQuiet);
+        return result;
+    }
     if (!Write(frame, result.problem)) {
         result.status = ExchangeStatus::LinkFailed;
         return result;
@@ -88,55 +143,71 @@ ExchangeResult Exchange::Attempt(const protocol::CommandFrame& frame, std::uint8
     const std::size_t needed = protocol::ReplyBytesUsed(replyCode);
     const auto deadline = Clock::now() + WireTime(frame.size()) + settings_.replyTimeout;
     std::vector<std::uint8_t> reply;
-    std::vector<std::uint8_t> ahead;
+    StrayBytes ahead;
+    std::size_t arrived = 0;
+    Clock::time_point lastArrival{};
+    Chunk chunk = Chunk::Quiet;
     for (;;) {
-        const Chunk chunk = ReadChunk(reply, deadline);
+        const std::size_t before = reply.size();
+        chunk = ReadChunk(reply, deadline);
         if (chunk == Chunk::Failed) {
             result.status = ExchangeStatus::LinkFailed;
             result.problem = "the port failed while waiting for the reply";
             return result;
         }
-        if (chunk == Chunk::Quiet) {
+        if (chunk != Chunk::Data) {
             break;
         }
+        arrived += reply.size() - before;
+        lastArrival = Clock::now();
         // Bytes ahead of the reply (the tail of an earlier one, noise) answer nothing asked:
         // the reply starts where its code stands four bytes on.
-        while (reply.size() > kCodeAt && reply[kCodeAt] != replyCode) {
-            ahead.push_back(reply.front());
-            reply.erase(reply.begin());
+        const auto dropped = static_cast<std::ptrdiff_t>(BytesAhead(reply, replyCode));
+        ahead.Add(std::span(reply).first(static_cast<std::size_t>(dropped)));
+        reply.erase(reply.begin(), reply.begin() + dropped);
+        if (reply.size() < needed) {
+            continue;
         }
-        if (reply.size() >= needed) {
-            // The reply's own trailing bytes (a checksum, say) belong to it, not to what follows.
-            if (ReadUntilQuiet(reply) == Chunk::Failed) {
-                result.status = ExchangeStatus::LinkFailed;
-                result.problem = "the port failed while reading the reply";
-                return result;
-            }
-            if (observer_ != nullptr) {
-                if (!ahead.empty()) {
-                    observer_->Dropped(ahead);
-                }
-                observer_->Received(reply);
-            }
-            result.status = ExchangeStatus::Answered;
-            result.reply = std::move(reply);
+        const Ending ending = ReadRestOfReply(reply, replyCode);
+        if (ending == Ending::Failed) {
+            result.status = ExchangeStatus::LinkFailed;
+            result.problem = "the port failed while reading the reply";
             return result;
         }
+        ahead.ReportTo(observer_);
+        if (ending == Ending::NeverQuiet) {
+            StrayBytes noise;
+            noise.Add(reply);
+            noise.ReportTo(observer_);
+            result.problem = std::string(kLineNeverQuiet);
+            return result;
+        }
+        if (observer_ != nullptr) {
+            observer_->Received(reply);
+        }
+        result.status = ExchangeStatus::Answered;
+        result.reply = std::move(reply);
+        return result;
     }
-    result.status = ExchangeStatus::NoReply;
-    reply.insert(reply.begin(), ahead.begin(), ahead.end());
-    if (reply.empty()) {
+    ahead.Add(reply);
+    // Bytes that were still coming when the time was up, more than any reply holds, are no late
+    // reply: the line itself never went quiet. Still coming: the last read brought bytes, or the
+    // last of them is no older than a quiet gap.
+    const bool stillComing =
+        chunk == Chunk::TimeUp || Clock::now() - lastArrival < settings_.quietGap;
+    if (arrived > kLongestReply && stillComing) {
+        result.problem = std::string(kLineNeverQuiet);
+        ahead.ReportTo(observer_);
+    } else if (ahead.Size() == 0) {
         result.problem = comm_log::NoReplyText(settings_.replyTimeout);
         if (observer_ != nullptr) {
             observer_->Unanswered(settings_.replyTimeout);
         }
     } else {
-        result.problem = "incomplete reply: " + std::to_string(reply.size()) + " of " +
+        result.problem = "incomplete reply: " + std::to_string(ahead.Size()) + " of " +
                          std::to_string(needed) + " bytes within " +
                          std::to_string(settings_.replyTimeout.count()) + " ms";
-        if (observer_ != nullptr) {
-            observer_->Dropped(reply);
-        }
+        ahead.ReportTo(observer_);
     }
     return result;
 }
@@ -164,7 +235,7 @@ bool Exchange::Write(const protocol::CommandFrame& frame, std::string& problem) 
 Exchange::Chunk Exchange::ReadChunk(std::vector<std::uint8_t>& into, Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left <= 0ms) {
-        return Chunk::Quiet;
+        return Chunk::TimeUp;
     }
     const serial::ReadResult read = port_.Read(buffer_, left, -1, serial::ReadEnd::FirstData);
     into.insert(into.end(), buffer_.begin(),
@@ -175,35 +246,48 @@ Exchange::Chunk Exchange::ReadChunk(std::vector<std::uint8_t>& into, Clock::time
     return read.count > 0 ? Chunk::Data : Chunk::Quiet;
 }
 
-Exchange::Chunk Exchange::ReadUntilQuiet(std::vector<std::uint8_t>& into) {
-    while (into.size() < kLongestReply) {
+Exchange::Ending Exchange::ReadRestOfReply(std::vector<std::uint8_t>& reply,
+                                           std::uint8_t replyCode) {
+    for (;;) {
+        if (const auto whole = WholeReplyLength(reply, replyCode)) {
+            const auto end = reply.begin() + static_cast<std::ptrdiff_t>(*whole);
+            afterReply_.assign(end, reply.end());
+            reply.erase(end, reply.end());
+            return Ending::Whole;
+        }
+        if (reply.size() >= kLongestReply) {
+            return Ending::NeverQuiet;
+        }
         const serial::ReadResult read =
             port_.Read(buffer_, settings_.quietGap, -1, serial::ReadEnd::FirstData);
-        into.insert(into.end(), buffer_.begin(),
-                    buffer_.begin() + static_cast<std::ptrdiff_t>(read.count));
+        reply.insert(reply.end(), buffer_.begin(),
+                     buffer_.begin() + static_cast<std::ptrdiff_t>(read.count));
         if (read.status != serial::ReadStatus::Ok) {
-            return Chunk::Failed;
+            return Ending::Failed;
         }
         if (read.count == 0) {
-            return Chunk::Quiet;
+            return Ending::Quiet;
         }
     }
-    return Chunk::Data;
 }
 
-void Exchange::DropWaitingBytes() {
-    std::vector<std::uint8_t> stray;
-    for (;;) {
+bool Exchange::DropWaitingBytes() {
+    StrayBytes stray;
+    stray.Add(afterReply_);
+    afterReply_.clear();
+    const auto until = Clock::now() + settings_.replyTimeout;
+    bool quiet = false;
+    while (!quiet) {
         const serial::ReadResult read = port_.Read(buffer_, 0ms, -1, serial::ReadEnd::FirstData);
-        stray.insert(stray.end(), buffer_.begin(),
-                     buffer_.begin() + static_cast<std::ptrdiff_t>(read.count));
-        if (read.status != serial::ReadStatus::Ok || read.count == 0) {
+        stray.Add(std::span(reinterpret_cast<const std::uint8_t*>(buffer_.data()), read.count));
+        // A failed port is for the write that follows to report.
+        quiet = read.status != serial::ReadStatus::Ok || read.count == 0;
+        if (!quiet && Clock::now() >= until) {
             break;
         }
     }
-    if (!stray.empty() && observer_ != nullptr) {
-        observer_->Dropped(stray);
-    }
+    stray.ReportTo(observer_);
+    return quiet;
 }
 
 }  // namespace fancfg::cli

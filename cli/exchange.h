@@ -22,11 +22,20 @@ class LineObserver {
     // A frame the port did not take (or not whole), and why. Only a record of the line needs it.
     virtual void NotSent(std::span<const std::uint8_t> /*frame*/, std::string_view /*why*/) {}
     virtual void Received(std::span<const std::uint8_t> reply) = 0;
-    // Bytes that arrived outside an exchange, or that answer nothing asked: dropped.
-    virtual void Dropped(std::span<const std::uint8_t> bytes) = 0;
+    // Bytes that arrived outside an exchange, or that answer nothing asked: dropped. The first
+    // kStrayBytesKept of them are kept for the record; `notKept` counts the rest.
+    virtual void Dropped(std::span<const std::uint8_t> kept, std::size_t notKept) = 0;
     // A request that expects a reply heard nothing back within `within`.
     virtual void Unanswered(std::chrono::milliseconds within) { static_cast<void>(within); }
 };
+
+// How many bytes that answer nothing asked are kept for the record at one time; a peer that
+// sends without end costs no more memory than this.
+inline constexpr std::size_t kStrayBytesKept = 4096;
+
+// Why a request got no answer on a line that kept delivering bytes that are no reply.
+inline constexpr std::string_view kLineNeverQuiet =
+    "the line never went quiet: the device on this port is not a controller, or the line is noisy";
 
 struct ExchangeSettings {
     // How long a reply may take from the end of the request.
@@ -58,7 +67,10 @@ struct ExchangeResult {
 
 // Request and reply over an open port, one at a time. A reply starts with the first byte
 // that arrives after the request; its code in byte 4 tells how many bytes carry what is read
-// (protocol::ReplyBytesUsed), and it ends when those are in and the line has gone quiet.
+// (protocol::ReplyBytesUsed). It ends at once when it is a well-formed reply (its length byte
+// says it is whole and its checksum holds); a reply without that framing ends when the bytes
+// read are in and the line has gone quiet. What follows a whole reply is dropped before the next
+// request, as any stray bytes are.
 class Exchange {
   public:
     Exchange(serial::Port& port, ExchangeSettings settings, LineObserver* observer);
@@ -80,20 +92,28 @@ class Exchange {
 
   private:
     using Clock = std::chrono::steady_clock;
-    enum class Chunk { Data, Quiet, Failed };
+    // TimeUp: the deadline had passed before the read began.
+    enum class Chunk { Data, Quiet, TimeUp, Failed };
+    enum class Ending { Whole, Quiet, NeverQuiet, Failed };
 
     ExchangeResult Attempt(const protocol::CommandFrame& frame, std::uint8_t replyCode);
     bool Write(const protocol::CommandFrame& frame, std::string& problem);
     // Appends what arrives before `deadline`, returning as soon as some bytes are in.
     Chunk ReadChunk(std::vector<std::uint8_t>& into, Clock::time_point deadline);
-    // Appends bytes until the line is quiet for settings_.quietGap.
-    Chunk ReadUntilQuiet(std::vector<std::uint8_t>& into);
-    void DropWaitingBytes();
+    // Appends the rest of a reply that carries `replyCode` in byte 4: until it is well-formed and
+    // whole (what came after it is kept for the next drop), or the line is quiet for
+    // settings_.quietGap, or more came than any reply holds.
+    Ending ReadRestOfReply(std::vector<std::uint8_t>& reply, std::uint8_t replyCode);
+    // Drops what waits on the line before a request, for at most one reply timeout; false when
+    // the bytes kept coming all that time.
+    bool DropWaitingBytes();
 
     serial::Port& port_;
     ExchangeSettings settings_;
     LineObserver* observer_;
     serial::Port::ReadBuffer buffer_{};
+    // What arrived after a whole reply in the same read.
+    std::vector<std::uint8_t> afterReply_;
 };
 
 // The time bytes take on a 9600-baud line with one start and one stop bit.

@@ -19,10 +19,14 @@ void LinkLog::Received(std::span<const std::uint8_t> reply) {
     recorder_.OnLinkEvent({LinkEventKind::Read, port_, reply});
 }
 
-void LinkLog::Dropped(std::span<const std::uint8_t> bytes) {
-    auto described = protocol::FormatRead(bytes);
-    log_.Add(comm_log::EntryKind::Read, port_, std::move(described.hex),
-             "dropped, answers nothing asked: " + described.meaning);
+void LinkLog::Dropped(std::span<const std::uint8_t> kept, std::size_t notKept) {
+    auto described = protocol::FormatRead(kept);
+    std::string meaning = "dropped, answers nothing asked: " + described.meaning;
+    if (notKept > 0) {
+        meaning += "; " + std::to_string(notKept) + (notKept == 1 ? " more byte" : " more bytes") +
+                   " dropped, not kept";
+    }
+    log_.Add(comm_log::EntryKind::Read, port_, std::move(described.hex), std::move(meaning));
 }
 
 void LinkLog::Unanswered(std::chrono::milliseconds within) {

@@ -21,7 +21,7 @@ class LinkLog final : public LineObserver {
     void Sent(std::span<const std::uint8_t> frame) override;
     void NotSent(std::span<const std::uint8_t> frame, std::string_view why) override;
     void Received(std::span<const std::uint8_t> reply) override;
-    void Dropped(std::span<const std::uint8_t> bytes) override;
+    void Dropped(std::span<const std::uint8_t> kept, std::size_t notKept) override;
     void Unanswered(std::chrono::milliseconds within) override;
 
   private:

@@ -195,27 +195,17 @@ std::size_t BytesThePanelReads(std::uint8_t code) {
     }
 }
 
-// Whether a second reply starts somewhere in the bytes that follow the first. Running sums make
-// each candidate start a constant-time check, so a read of 300 equal bytes costs no more than
-// any other.
+// Whether a second reply starts somewhere in the bytes that follow the first: a well-formed one
+// after a well-formed first, or, for a read taken at its fixed positions, the first byte again
+// with room for a code after it.
 bool HoldsAnotherReply(std::span<const std::uint8_t> read, std::size_t firstEnd, bool framed) {
-    std::array<std::uint8_t, ResponseFrame::kMaxSize + 1> sums{};
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        sums[i + 1] = static_cast<std::uint8_t>(sums[i] + read[i]);
+    const auto after = read.subspan(firstEnd);
+    if (framed) {
+        return ReadReply(after).framedLength.has_value();
     }
-    for (std::size_t p = firstEnd; p < read.size(); ++p) {
-        if (read[p] != read[0]) {
-            continue;
-        }
-        const std::size_t rest = read.size() - p;
-        if (!framed && rest > ResponseFrame::kCodeAt) {
+    for (std::size_t p = 0; p + ResponseFrame::kCodeAt < after.size(); ++p) {
+        if (after[p] == read[0]) {
             return true;
-        }
-        if (rest >= 6) {
-            const std::size_t length = std::size_t{6} + read[p + 2];
-            if (length <= rest && sums[p + length] == sums[p]) {
-                return true;
-            }
         }
     }
     return false;

@@ -1,7 +1,6 @@
 #include "protocol/reply_reader.h"
 
 #include <algorithm>
-#include <array>
 
 namespace fancfg::protocol {
 namespace {
@@ -23,6 +22,42 @@ Reply ReplyAt(std::span<const std::uint8_t> read, std::size_t offset,
     return reply;
 }
 
+// The sums of every leading part of a read, modulo 256: whether any stretch of it sums to zero is
+// then a constant-time check, so that a read full of start bytes costs no more than any other,
+// whatever its length.
+class RunningSums {
+  public:
+    explicit RunningSums(std::span<const std::uint8_t> read) : sums_(read.size() + 1, 0) {
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            sums_[i + 1] = static_cast<std::uint8_t>(sums_[i] + read[i]);
+        }
+    }
+    bool SumsToZero(std::size_t begin, std::size_t end) const { return sums_[end] == sums_[begin]; }
+
+  private:
+    std::vector<std::uint8_t> sums_;
+};
+
+struct Extent {
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The first well-formed reply that starts at `from` or later.
+std::optional<Extent> FirstWellFormed(std::span<const std::uint8_t> read, const RunningSums& sums,
+                                      std::size_t from) {
+    for (std::size_t p = from; p + kReplyFraming <= read.size(); ++p) {
+        if (read[p] != kReplyStartByte) {
+            continue;
+        }
+        const std::size_t length = kReplyFraming + read[p + kReplyLengthAt];
+        if (p + length <= read.size() && sums.SumsToZero(p, p + length)) {
+            return Extent{p, length};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool Reply::Known() const {
@@ -31,37 +66,26 @@ bool Reply::Known() const {
 }
 
 Reply ReadReply(std::span<const std::uint8_t> read) {
-    read = read.first(std::min(read.size(), ResponseFrame::kMaxSize));
-    // Running sums make each candidate start a constant-time check, so that a read full of start
-    // bytes costs no more than any other.
-    std::array<std::uint8_t, ResponseFrame::kMaxSize + 1> sums{};
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        sums[i + 1] = static_cast<std::uint8_t>(sums[i] + read[i]);
-    }
-    for (std::size_t p = 0; p + kReplyFraming <= read.size(); ++p) {
-        if (read[p] != kReplyStartByte) {
-            continue;
-        }
-        const std::size_t length = kReplyFraming + read[p + kReplyLengthAt];
-        if (p + length <= read.size() && sums[p + length] == sums[p]) {
-            return ReplyAt(read, p, length);
-        }
+    const RunningSums sums(read);
+    if (const auto found = FirstWellFormed(read, sums, 0)) {
+        return ReplyAt(read, found->offset, found->length);
     }
     return ReplyAt(read, 0, std::nullopt);
 }
 
 std::vector<Reply> ReadReplies(std::span<const std::uint8_t> read) {
+    const RunningSums sums(read);
     std::vector<Reply> replies;
     for (std::size_t from = 0; from < read.size();) {
-        const Reply next = ReadReply(read.subspan(from));
-        if (!next.framedLength) {
+        const auto found = FirstWellFormed(read, sums, from);
+        if (!found) {
             break;
         }
-        replies.push_back(ReplyAt(read, from + next.offset, next.framedLength));
-        from += next.offset + *next.framedLength;
+        replies.push_back(ReplyAt(read, found->offset, found->length));
+        from = found->offset + found->length;
     }
     if (replies.empty()) {
-        replies.push_back(ReadReply(read));
+        replies.push_back(ReplyAt(read, 0, std::nullopt));
     }
     return replies;
 }

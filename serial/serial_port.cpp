@@ -11,6 +11,7 @@
 
 #include "serial/descriptor_wait.h"
 #include "serial/line_termios.h"
+#include "serial/read_window.h"
 
 namespace fancfg::serial {
 
@@ -131,45 +132,24 @@ ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window
     if (!IsOpen()) {
         return {ReadStatus::Failed, 0};
     }
-    const auto deadline = Clock::now() + window;
-    std::size_t count = 0;
-    bool linkTrouble = false;
-    while (count < kReadCapacity) {
-        const ssize_t n = ::read(fd_.Get(), buffer.data() + count, kReadCapacity - count);
-        if (n > 0) {
-            count += static_cast<std::size_t>(n);
-            linkTrouble = false;
-            continue;
-        }
-        // With VMIN 1 on a non-blocking descriptor, 0 means a hung-up terminal, never "no data".
-        if (n == 0) {
-            return {ReadStatus::Failed, count};
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN || linkTrouble) {
-            return {ReadStatus::Failed, count};
-        }
-        if (end == ReadEnd::FirstData && count > 0) {
-            break;
-        }
-        const DescriptorWait outcome = WaitForDescriptor(fd_.Get(), POLLIN, deadline, interruptFd);
-        if (outcome.interrupted) {
-            return {ReadStatus::Interrupted, count};
-        }
-        if (outcome.failed || (outcome.events & POLLNVAL) != 0) {
-            return {ReadStatus::Failed, count};
-        }
-        if (outcome.events == 0) {
-            break;  // the window is over
-        }
-        // A hang-up or error is confirmed by the read that follows: it collects any bytes still
-        // there, and fails once none are left.
-        linkTrouble = (outcome.events & (POLLHUP | POLLERR)) != 0;
-    }
-    buffer[count] = 0;
-    return {ReadStatus::Ok, count};
+    const int fd = fd_.Get();
+    return ReadWindow(
+        fd, buffer, 0, Clock::now() + window, interruptFd, end, [fd](std::span<std::uint8_t> room) {
+            for (;;) {
+                const ssize_t n = ::read(fd, room.data(), room.size());
+                if (n > 0) {
+                    return Take{Take::Outcome::Bytes, static_cast<std::size_t>(n)};
+                }
+                // With VMIN 1 on a non-blocking descriptor, 0 means a hung-up
+                // terminal, never "no data".
+                if (n == 0) {
+                    return Take{Take::Outcome::Closed};
+                }
+                if (errno != EINTR) {
+                    return Take{errno == EAGAIN ? Take::Outcome::Again : Take::Outcome::Failed};
+                }
+            }
+        });
 }
 
 bool SerialPort::Write(std::span<const std::uint8_t> data) {

@@ -11,12 +11,14 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "serial/descriptor_wait.h"
+#include "serial/read_window.h"
 #include "serial/rfc2217.h"
 #include "serial/tcp_connect.h"
 
@@ -36,6 +38,19 @@ constexpr std::array kRefusals{
     Refusal{"open failure", ENODEV},  // the server could not open its serial device
     Refusal{"not available", ENODEV},
 };
+
+// A refusal is a line of text; what a server says beyond this much is no refusal, and is not
+// kept.
+constexpr std::size_t kSaidKept = 512;
+
+void KeepSaid(std::string& said, std::span<const std::uint8_t> bytes) {
+    const std::size_t taken = std::min(kSaidKept - std::min(kSaidKept, said.size()), bytes.size());
+    said.append(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+// What a write takes in while it looks for the server's commands, kept for the next read; a server
+// that sends more than this meanwhile is read no further until then.
+constexpr std::size_t kArrivedKept = 4096;
 
 int RefusalError(std::string_view said) {
     std::string lower(said);
@@ -135,9 +150,13 @@ std::optional<OpenError> TcpPort::Negotiate(const std::string& path) {
         if (n > 0) {
             const std::size_t data =
                 session_->Receive(std::span(chunk).first(static_cast<std::size_t>(n)));
-            said.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(data));
+            KeepSaid(said, std::span(chunk).first(data));
             if (!SendPending()) {
                 return OpenError{path, OpenStep::Negotiate, RefusalError(said)};
+            }
+            // A server that never stops sending has not answered either.
+            if (Clock::now() >= deadline) {
+                return OpenError{path, OpenStep::Negotiate, ETIMEDOUT};
             }
             continue;
         }
@@ -178,8 +197,12 @@ std::optional<OpenError> TcpPort::AwaitRefusal(const std::string& path, Clock::t
         const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (n > 0) {
             // Nothing was sent yet: this is the server's greeting or old line noise, or the
-            // reason it is about to close.
-            said.append(chunk.begin(), chunk.begin() + n);
+            // reason it is about to close. A server still talking at the end has taken the
+            // connection.
+            KeepSaid(said, std::span(chunk).first(static_cast<std::size_t>(n)));
+            if (Clock::now() >= until) {
+                return std::nullopt;
+            }
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -206,47 +229,33 @@ ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, i
     std::size_t count = std::min(arrived_.size(), kReadCapacity);
     std::copy_n(arrived_.begin(), count, buffer.begin());
     arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(count));
-    while (count < kReadCapacity) {
-        // Telnet never makes data longer than it travels, so what fits in the rest of the
-        // buffer as received fits as data.
-        auto* into = reinterpret_cast<std::uint8_t*>(buffer.data() + count);
-        const ssize_t n = ::recv(socket_.Get(), into, kReadCapacity - count, MSG_DONTWAIT);
+    return ReadWindow(socket_.Get(), buffer, count, deadline, interruptFd, end,
+                      [this](std::span<std::uint8_t> room) { return TakeData(room); });
+}
+
+Take TcpPort::TakeData(std::span<std::uint8_t> room) {
+    for (;;) {
+        // Telnet never makes data longer than it travels, so what fits in the room as received
+        // fits as data.
+        const ssize_t n = ::recv(socket_.Get(), room.data(), room.size(), MSG_DONTWAIT);
         if (n > 0) {
             QuickAcknowledge(socket_.Get());
             std::size_t data = static_cast<std::size_t>(n);
             if (session_) {
-                data = session_->Receive(std::span(into, data));
-                std::fill(into + data, into + n, std::uint8_t{0});
+                data = session_->Receive(room.first(data));
+                std::fill(room.begin() + static_cast<std::ptrdiff_t>(data), room.begin() + n,
+                          std::uint8_t{0});
                 SendPending();  // a failed answer shows as a failed read soon enough
             }
-            count += data;
-            continue;
+            return {Take::Outcome::Bytes, data};
         }
         if (n == 0) {
-            return {ReadStatus::Failed, count};  // the far side closed the connection
+            return {Take::Outcome::Closed};  // the far side closed the connection
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN) {
-            return {ReadStatus::Failed, count};
-        }
-        if (end == ReadEnd::FirstData && count > 0) {
-            break;
-        }
-        const Wait wait = WaitFor(socket_.Get(), POLLIN, deadline, interruptFd);
-        if (wait == Wait::Interrupted) {
-            return {ReadStatus::Interrupted, count};
-        }
-        if (wait == Wait::Failed) {
-            return {ReadStatus::Failed, count};
-        }
-        if (wait == Wait::TimedOut) {
-            break;
+        if (errno != EINTR) {
+            return {errno == EAGAIN ? Take::Outcome::Again : Take::Outcome::Failed};
         }
     }
-    buffer[count] = 0;
-    return {ReadStatus::Ok, count};
 }
 
 bool TcpPort::Write(std::span<const std::uint8_t> data) {
@@ -324,7 +333,7 @@ bool TcpPort::SendAll(std::span<const std::uint8_t> bytes, Clock::time_point dea
 
 bool TcpPort::TakeArrived() {
     std::array<std::uint8_t, 512> chunk{};
-    for (;;) {
+    while (arrived_.size() + chunk.size() <= kArrivedKept) {
         const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (n > 0) {
             const std::size_t data =
@@ -342,6 +351,7 @@ bool TcpPort::TakeArrived() {
         // The far side closing shows again in the next read, which reports the lost link.
         return n < 0 && errno == EAGAIN;
     }
+    return true;
 }
 
 bool TcpPort::AwaitResume(Clock::time_point deadline) {
@@ -352,7 +362,7 @@ bool TcpPort::AwaitResume(Clock::time_point deadline) {
         if (!session_->Suspended()) {
             return true;
         }
-        if (WaitFor(socket_.Get(), POLLIN, deadline) != Wait::Ready) {
+        if (Clock::now() >= deadline || WaitFor(socket_.Get(), POLLIN, deadline) != Wait::Ready) {
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace fancfg::serial {
 namespace rfc2217 {
 class ComPortSession;
 }
+struct Take;
 
 // Time limits that suit a network rather than a cable.
 struct NetworkTiming {
@@ -68,6 +70,8 @@ class TcpPort final : public Port {
     bool SendAll(std::span<const std::uint8_t> bytes,
                  std::chrono::steady_clock::time_point deadline);
     bool SendPending();
+    // One receive into `room` for a read window, the server's commands taken out.
+    Take TakeData(std::span<std::uint8_t> room);
     // Takes what has arrived without waiting: the server's commands are handled (a suspend or
     // resume among them) and its data kept for the next read. False when the link is gone.
     bool TakeArrived();

@@ -203,6 +203,10 @@ ReadResult Win32Port::Read(ReadBuffer& buffer, std::chrono::milliseconds window,
         if (*got == 0 && !waitMore) {
             break;  // nothing waiting, and the window is over or the first data is in
         }
+        // A line that never stops delivering still ends the window on time.
+        if (left.count() <= 0) {
+            break;
+        }
     }
     buffer[count] = 0;
     return {ReadStatus::Ok, count};

@@ -1,6 +1,7 @@
 // Checks on any bytes, read as a frame written and as a read of the port: the formatter returns
 // one line of plain text, its hex is the bytes exactly, and what it says of a read agrees with
-// the reply the panel decodes from the same bytes.
+// the reply the panel decodes from the same bytes: the first well-formed one, else the read at
+// its fixed positions, and whether other replies follow it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 
 #include "protocol/commands.h"
 #include "protocol/frame_formatter.h"
-#include "protocol/response_frame.h"
+#include "protocol/reply_reader.h"
 
 namespace {
 
@@ -61,14 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RequireOneLine(read.meaning);
     RequireHexOf(read.hex, bytes);
 
-    // The read is described by the reply code the panel decodes from it.
-    const ResponseFrame frame(bytes);
+    // The read is described by the reply the panel decodes from it.
     if (size > ResponseFrame::kCodeAt) {
-        Require(read.meaning.starts_with(CodeText(frame.Code())));
-        const CommandInfo* command = FindCommand(frame.Code());
-        const bool known = frame.Code() == RSP_SHOW_CONFIG ||
-                           (command != nullptr && command->replyCode == frame.Code());
-        Require(known == (read.meaning.find(kNotAKnownReply) == std::string::npos));
+        const Reply reply = ReadReply(bytes);
+        Require(read.meaning.starts_with(CodeText(reply.code)));
+        Require(reply.Known() == (read.meaning.find(kNotAKnownReply) == std::string::npos));
+        // Notes follow a reply the panel acts on; of any other only its code is said.
+        if (reply.framedLength && reply.Known()) {
+            const bool others = ReadReplies(bytes).size() > 1;
+            Require(others == (read.meaning.find(kOnlyFirstReplyUsed) != std::string::npos));
+        }
     }
     return 0;
 }

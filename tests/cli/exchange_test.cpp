@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "cli_fixture.h"
 #include "protocol/commands.h"
 #include "protocol/response_frame.h"
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
 #include "serial/serial_port.h"
+#include "serial/tcp_port.h"
 #include "sim/controller_state.h"
 #include "sim/reply_layout.h"
+#include "tests/serial/far_side.h"
 
 namespace fancfg::cli::test {
 namespace {
@@ -23,9 +28,13 @@ class RecordingObserver final : public LineObserver {
   public:
     void Sent(std::span<const std::uint8_t> frame) override { Add(sent, frame); }
     void Received(std::span<const std::uint8_t> reply) override { Add(received, reply); }
-    void Dropped(std::span<const std::uint8_t> bytes) override { Add(dropped, bytes); }
+    void Dropped(std::span<const std::uint8_t> bytes, std::size_t notKept) override {
+        Add(dropped, bytes);
+        droppedNotKept += notKept;
+    }
 
     std::vector<std::vector<std::uint8_t>> sent, received, dropped;
+    std::size_t droppedNotKept = 0;
 
   private:
     static void Add(std::vector<std::vector<std::uint8_t>>& to, std::span<const std::uint8_t> b) {
@@ -84,6 +93,29 @@ TEST_F(ExchangeOver, ADoubledReplyDoesNotDisturbTheNextRequest) {
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
 }
 
+// A reply that is whole and well-formed ends the read at once: a second copy right behind it is
+// no part of it, and is dropped before the next request gets its own answer.
+TEST_F(ExchangeOver, AWholeReplyEndsTheReadAndWhatFollowsIsDroppedBeforeTheNextRequest) {
+    sim::SimOptions options;
+    options.doubleReplies = true;
+    Connect(options);
+    const auto record = sim::RecordReply(5, protocol::CMD_GET_ALL, sim::DefaultRecord());
+    const ExchangeResult result = GetAll();
+    ASSERT_EQ(result.status, ExchangeStatus::Answered);
+    EXPECT_EQ(result.reply, record);
+    const ExchangeResult firmware =
+        exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                           protocol::CMD_GET_FIRMWARE_VERSION);
+    ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
+    EXPECT_EQ(firmware.reply, sim::FirmwareReply(5, protocol::CMD_GET_FIRMWARE_VERSION, "FW1.3"));
+    std::vector<std::uint8_t> dropped;
+    for (const auto& bytes : observer_.dropped) {
+        dropped.insert(dropped.end(), bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(dropped, record);
+    EXPECT_EQ(observer_.droppedNotKept, 0u);
+}
+
 TEST_F(ExchangeOver, NoiseAheadOfAReplyIsDropped) {
     sim::SimOptions options;
     options.garbageBytes = 7;
@@ -128,9 +160,9 @@ TEST_F(ExchangeOver, ALateReplyIsTakenForTheRepeatedRequestAndTheSecondOneDroppe
     // the next request gets its own answer.
     const auto attempts = static_cast<std::size_t>(result.attempts);
     ASSERT_TRUE(unit_->WaitForReplies(attempts, 10s));
-    const ExchangeResult firmware = exchange_->Request(
-        CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
-        protocol::CMD_GET_FIRMWARE_VERSION);
+    const ExchangeResult firmware =
+        exchange_->Request(CommandFrame::Short(5, protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                           protocol::CMD_GET_FIRMWARE_VERSION);
     ASSERT_EQ(firmware.status, ExchangeStatus::Answered);
     EXPECT_EQ(protocol::ResponseFrame(firmware.reply).FirmwareText(), "FW1.3");
     // Two late answers that arrive together may be passed over in one read.
@@ -156,6 +188,39 @@ TEST_F(ExchangeOver, SetAllTakesTheAcknowledgementWhenItComes) {
         CommandFrame::SetAll(5, sim::DefaultRecord()), protocol::RSP_SHOW_CONFIG);
     EXPECT_EQ(none.status, ExchangeStatus::NoReply);
     EXPECT_TRUE(unit_->WaitForFrames(1, 1s));
+}
+
+// A far side that answers a request with bytes without end, none of them a reply: the attempt
+// ends at its time with the words for a line that never went quiet, and keeps no more of what
+// came than the bound.
+TEST(ExchangeOverANetwork, BytesWithoutEndAfterTheRequestAreALineThatNeverWentQuiet) {
+    serial::testing::FarSide far;
+    serial::TcpPort port;
+    ASSERT_EQ(port.Open(serial::LineSettings{}, far.Url("socket")), std::nullopt);
+    ASSERT_TRUE(far.Accept());
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        const std::vector<std::uint8_t> chunk(64 * 1024, 0x41);
+        if (far.Receive(CommandFrame::kShortSize).size() != CommandFrame::kShortSize) {
+            return;
+        }
+        while (!stop.load() && far.Offer(chunk)) {
+        }
+    });
+    RecordingObserver observer;
+    ExchangeSettings settings;
+    settings.replyTimeout = 200ms;
+    settings.retries = 0;
+    Exchange exchange(port, settings, &observer);
+    const ExchangeResult result =
+        exchange.Request(CommandFrame::Short(5, protocol::CMD_GET_ALL, 0), protocol::CMD_GET_ALL);
+    stop.store(true);
+    peer.join();
+    EXPECT_EQ(result.status, ExchangeStatus::NoReply);
+    EXPECT_EQ(result.problem, kLineNeverQuiet);
+    ASSERT_EQ(observer.dropped.size(), 1u);
+    EXPECT_EQ(observer.dropped.front().size(), kStrayBytesKept);
+    EXPECT_GT(observer.droppedNotKept, 0u);
 }
 
 TEST_F(ExchangeOver, AnUnpluggedPortIsALinkFailure) {

@@ -327,5 +327,39 @@ TEST(FrameFormatter, GarbageGivesOneLineOfText) {
     EXPECT_EQ(formatted.meaning, "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled)");
 }
 
+// A well-formed reply that answers nothing the panel asks is said to be so, and nothing more,
+// whatever follows it (an input the fuzz target found).
+TEST(FrameFormatter, AnUnknownWellFormedReplyIsOnlyNamed) {
+    const Bytes read{0x3F, 0x3C, 0x02, 0x00, 0x05, 0x81, 0x3C, 0x57, 0x31, 0x08,
+                     0x3C, 0x02, 0x00, 0x05, 0x81, 0x3C, 0x57, 0x31, 0x08, 0x21,
+                     0x01, 0x00, 0x3C, 0x05, 0x00, 0x27, 0x17, 0x74};
+    EXPECT_EQ(DescribeRead(read, kCan), "reply 0x81: not a known reply");
+}
+
+// Reads far longer than one read of the port, as the tool hands over the bytes it dropped: a
+// second reply is still found after the first, and nothing runs past the bytes given.
+TEST(FrameFormatter, ReadsOfAnyLengthAreWordedWhole) {
+    for (const std::size_t size : {std::size_t{1000}, std::size_t{65536}}) {
+        Bytes noise;
+        for (std::size_t i = 0; i < size; ++i) {
+            noise.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+        }
+        const auto ignition = Reply(0x35, {1});
+        const Bytes alike(size, ignition[0]);
+        EXPECT_EQ(DescribeRead(Concat(Concat(ignition, noise), Reply(0x17, {2}))),
+                  "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled); only the first "
+                  "reply of this read was used")
+            << size;
+        EXPECT_EQ(DescribeRead(Concat(ignition, alike)),
+                  "reply 0x35 CMD_GET_IGNITION_INPUT: IgnitionInput = 1 (Enabled); " +
+                      std::to_string(size) + " bytes after the reply not used")
+            << size;
+        const auto formatted = FormatRead(noise);
+        EXPECT_EQ(formatted.hex.size(), size * 3 - 1);
+        EXPECT_EQ(formatted.meaning.find_first_of("\r\n\t"), std::string::npos);
+        EXPECT_FALSE(DescribeWrittenFrame(noise).empty());
+    }
+}
+
 }  // namespace
 }  // namespace fancfg::protocol

@@ -96,6 +96,21 @@ TEST(ReplyReader, ReadsEveryWellFormedReplyOfARead) {
     EXPECT_FALSE(none[0].framedLength);
 }
 
+// However long the read, a reply is found wherever it starts and every one after it.
+TEST(ReplyReader, ReadsOfAnyLength) {
+    const auto ignition = Framed(CMD_GET_IGNITION_INPUT, {1});
+    for (const std::size_t noise : {std::size_t{299}, std::size_t{1000}, std::size_t{65536}}) {
+        const Reply late = ReadReply(Concat(Noise(noise), ignition));
+        ASSERT_TRUE(late.framedLength) << noise;
+        EXPECT_EQ(late.offset, noise);
+        EXPECT_EQ(late.code, CMD_GET_IGNITION_INPUT);
+
+        const auto replies = ReadReplies(Concat(Concat(ignition, Bytes(noise, 0x3C)), ignition));
+        ASSERT_EQ(replies.size(), 2u) << noise;
+        EXPECT_EQ(replies[1].offset, ignition.size() + noise);
+    }
+}
+
 TEST(ReplyReader, ReadsNothingPastAWellFormedReply) {
     // A record reply cut to two data bytes: the rest of the record reads as zero, not as the
     // bytes that follow the reply.

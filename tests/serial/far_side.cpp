@@ -1,11 +1,14 @@
 #include "tests/serial/far_side.h"
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <system_error>
+#include <thread>
 
 namespace fancfg::serial::testing {
 namespace {
@@ -72,6 +75,65 @@ void FarSide::Send(std::span<const std::uint8_t> bytes) {
         }
         sent += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
+}
+
+bool FarSide::Offer(std::span<const std::uint8_t> bytes, std::chrono::milliseconds wait) {
+    pollfd entry{connection_.Get(), POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(wait.count()));
+    if (ready < 0) {
+        return errno == EINTR;
+    }
+    if ((entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        return false;
+    }
+    if (ready == 0) {
+        return true;
+    }
+    const ssize_t n =
+        ::send(connection_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return n >= 0 || errno == EAGAIN || errno == EINTR;
+}
+
+bool FarSide::AwaitTaken(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(connection_.Get(), SIOCOUTQ, &queued) != 0) {
+            Fail("far side SIOCOUTQ");
+        }
+        if (queued == 0) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+}
+
+bool FarSide::AgreeToComPortOption() {
+    constexpr std::uint8_t kIac = 255;
+    const std::vector<std::uint8_t> opening{kIac, 251, 0, kIac, 253, 0, kIac, 251, 44};
+    if (Receive(opening.size()) != opening) {
+        return false;
+    }
+    Send(std::vector<std::uint8_t>{kIac, 253, 0, kIac, 251, 0, kIac, 253, 44});
+    // Nine settings of 7 bytes each, the baud rate 3 more.
+    constexpr std::size_t kSettings = 9 * 7 + 3;
+    if (Receive(kSettings).size() != kSettings) {
+        return false;
+    }
+    std::vector<std::uint8_t> answers;
+    for (const std::vector<std::uint8_t>& answer :
+         {std::vector<std::uint8_t>{101, 0, 0, 0x25, 0x80}, std::vector<std::uint8_t>{102, 8},
+          std::vector<std::uint8_t>{103, 1}, std::vector<std::uint8_t>{104, 1},
+          std::vector<std::uint8_t>{112, 1}}) {
+        answers.insert(answers.end(), {kIac, 250, 44});
+        answers.insert(answers.end(), answer.begin(), answer.end());
+        answers.insert(answers.end(), {kIac, 240});
+    }
+    Send(answers);
+    return true;
 }
 
 std::vector<std::uint8_t> FarSide::Receive(std::size_t count, std::chrono::milliseconds timeout) {

@@ -39,6 +39,15 @@ class FarSide {
     // Collects what arrives until count bytes are in or the time is up.
     std::vector<std::uint8_t> Receive(std::size_t count,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Sends what the connection takes of bytes within `wait`; false once the connection is gone.
+    bool Offer(std::span<const std::uint8_t> bytes,
+               std::chrono::milliseconds wait = std::chrono::milliseconds(100));
+    // Waits until the client's side has taken every byte sent (acknowledged it); false at the
+    // end of the time.
+    bool AwaitTaken(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Plays a server that agrees to everything the client asks, as ser2net with rfc2217 does,
+    // on the connection taken; false when the client's requests were not the expected ones.
+    bool AgreeToComPortOption();
     // Closes the connection (a reset when `reset`); the listener stays.
     void CloseConnection(bool reset = false);
     // Stops listening: connections are refused from then on.

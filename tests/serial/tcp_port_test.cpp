@@ -5,10 +5,12 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "posix/unique_fd.h"
@@ -31,20 +33,7 @@ Bytes Received(const Port::ReadBuffer& buffer, const ReadResult& read) {
 // Plays a server that agrees to everything the client asks, as ser2net with rfc2217 does.
 void AgreeToEverything(FarSide& far) {
     ASSERT_TRUE(far.Accept());
-    const Bytes opening{kIac, 251, 0, kIac, 253, 0, kIac, 251, 44};
-    ASSERT_EQ(far.Receive(opening.size()), opening);
-    far.Send(Bytes{kIac, 253, 0, kIac, 251, 0, kIac, 253, 44});
-    // Nine settings of 7 bytes each, the baud rate 3 more.
-    const Bytes settings = far.Receive(9 * 7 + 3);
-    ASSERT_EQ(settings.size(), 9u * 7 + 3);
-    Bytes answers;
-    for (const Bytes& answer : {Bytes{101, 0, 0, 0x25, 0x80}, Bytes{102, 8}, Bytes{103, 1},
-                                Bytes{104, 1}, Bytes{112, 1}}) {
-        answers.insert(answers.end(), {kIac, 250, 44});
-        answers.insert(answers.end(), answer.begin(), answer.end());
-        answers.insert(answers.end(), {kIac, 240});
-    }
-    far.Send(answers);
+    ASSERT_TRUE(far.AgreeToComPortOption());
 }
 
 // Opens port as rfc2217:// on far, which agrees to everything.
@@ -312,6 +301,74 @@ TEST(TcpPort, AServerThatNeverResumesFailsTheWriteAtItsTimeLimit) {
     far.Send(FlowControl(false));
     EXPECT_TRUE(port.Write(Bytes{0x3E, 0x05}));
     EXPECT_EQ(far.Receive(2), (Bytes{0x3E, 0x05}));
+}
+
+// A server that sends without pause, as far side of the test: `chunk` again and again until
+// the connection goes away or the test ends.
+class Flooding {
+  public:
+    Flooding(FarSide& far, Bytes chunk)
+        : thread_([&far, chunk = std::move(chunk), this] {
+              while (!stop_.load() && far.Offer(chunk)) {
+              }
+          }) {}
+    ~Flooding() {
+        stop_.store(true);
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Repeated(const Bytes& unit, std::size_t times) {
+    Bytes out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out.insert(out.end(), unit.begin(), unit.end());
+    }
+    return out;
+}
+
+// Telnet commands carry no data: a read that meets a long run of them still ends with its
+// window, after one receive when the window is over at once, though data waits behind them.
+TEST(TcpPort, AReadEndsWithItsWindowThoughCommandsKeepComing) {
+    FarSide far;
+    TcpPort port;
+    OpenAgreed(far, port);
+    far.Send(Concat(Repeated(Bytes{kIac, 241}, 16 * 1024), Bytes{'A', 'B'}));  // IAC NOP
+    ASSERT_TRUE(far.AwaitTaken());
+    Port::ReadBuffer buffer{};
+    const auto read = port.Read(buffer, 0ms);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.count, 0u);
+    // The data behind them comes with the reads that follow.
+    Bytes data;
+    for (int reads = 0; reads < 1000 && data.size() < 2; ++reads) {
+        const auto next = port.Read(buffer, 0ms);
+        ASSERT_EQ(next.status, ReadStatus::Ok);
+        data.insert(data.end(), buffer.begin(),
+                    buffer.begin() + static_cast<std::ptrdiff_t>(next.count));
+    }
+    EXPECT_EQ(data, (Bytes{'A', 'B'}));
+}
+
+// A server that never stops sending data during the negotiation has not answered it.
+TEST(TcpPort, ANegotiationDrownedInDataTimesOut) {
+    FarSide far;
+    NetworkTiming timing = testing::PatientTiming();
+    timing.negotiation = 200ms;
+    TcpPort port(timing);
+    auto opened = std::async(std::launch::async,
+                             [&] { return port.Open(LineSettings{}, far.Url("rfc2217")); });
+    ASSERT_TRUE(far.Accept());
+    const Flooding flood(far, Bytes(64 * 1024, 'A'));
+    ExpectFailure(opened.get(), far.Url("rfc2217"), {OpenStep::Negotiate, ETIMEDOUT});
 }
 
 }  // namespace
