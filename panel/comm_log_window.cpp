@@ -82,9 +82,9 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
     filter_->setClearButtonEnabled(true);
     connect(filter_, &QLineEdit::textChanged, this, &CommLogWindow::ApplyFilter);
 
-    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
-    auto* save = new QPushButton(QStringLiteral("Save As..."), this);
+    auto* clear = new QPushButton(ToQString(window_models::kCommLogClear), this);
+    auto* copy = new QPushButton(ToQString(window_models::kCommLogCopy), this);
+    auto* save = new QPushButton(ToQString(window_models::kCommLogSaveAs), this);
     connect(clear, &QPushButton::clicked, this, &CommLogWindow::ClearLog);
     connect(copy, &QPushButton::clicked, this, &CommLogWindow::CopySelectedRows);
     connect(save, &QPushButton::clicked, this, &CommLogWindow::SaveAs);

@@ -33,7 +33,7 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
       rows_(new QTreeWidget(this)),
       summary_(new QLabel(this)),
       status_(new QLabel(this)),
-      send_(new QPushButton(QStringLiteral("Send Selected"), this)) {
+      send_(new QPushButton(ToQString(window_models::kCompareSendSelected), this)) {
     setWindowTitle(ToQString(window_models::kCompareWindowTitle));
     resize(640, 420);
 
@@ -64,7 +64,7 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
         }
         sendRequest_(*chosen);
     });
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(ToQString(window_models::kCompareClose), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;

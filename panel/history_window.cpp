@@ -42,8 +42,8 @@ HistoryWindow::HistoryWindow(PanelJournal& journal, HistoryActions actions, QWid
       actions_(std::move(actions)),
       view_(new QTreeWidget(this)),
       adapterOnly_(new QCheckBox(ToQString(window_models::kHistoryAdapterOnly), this)),
-      load_(new QPushButton(QStringLiteral("Load into Panel"), this)),
-      save_(new QPushButton(QStringLiteral("Save As File"), this)),
+      load_(new QPushButton(ToQString(window_models::kHistoryLoad), this)),
+      save_(new QPushButton(ToQString(window_models::kHistorySave), this)),
       status_(new QLabel(this)),
       self_(std::make_shared<HistoryWindow*>(this)) {
     setWindowTitle(ToQString(kHistoryTitle));
@@ -64,7 +64,7 @@ HistoryWindow::HistoryWindow(PanelJournal& journal, HistoryActions actions, QWid
             &HistoryWindow::OnSelectionChanged);
 
     adapterOnly_->setChecked(true);
-    auto* reload = new QPushButton(QStringLiteral("Refresh"), this);
+    auto* reload = new QPushButton(ToQString(window_models::kHistoryRefresh), this);
     connect(adapterOnly_, &QCheckBox::toggled, this, [this] { Fill(); });
     connect(reload, &QPushButton::clicked, this, &HistoryWindow::Reload);
     connect(load_, &QPushButton::clicked, this, &HistoryWindow::LoadSelected);

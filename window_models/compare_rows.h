@@ -27,6 +27,8 @@ inline constexpr std::string_view kCompareNeedsPort =
 inline constexpr std::string_view kNothingTicked =
     "Nothing is ticked: tick the rows to put on the controller, then Send Selected.";
 inline constexpr std::string_view kCompareReading = "Reading the controller...";
+inline constexpr std::string_view kCompareSendSelected = "Send Selected";
+inline constexpr std::string_view kCompareClose = "Close";
 
 enum class CompareColumn : std::uint8_t { Parameter, File, Controller, Mark };
 inline constexpr std::size_t kCompareColumnCount = 4;

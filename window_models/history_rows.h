@@ -21,6 +21,9 @@ inline constexpr std::string_view kHistoryTitle = "History";
 inline constexpr std::string_view kHistoryShortcut = "Ctrl+H";
 inline constexpr std::string_view kHistoryAdapterOnly = "Only the adapter in use";
 inline constexpr std::string_view kHistoryReading = "Reading the journal...";
+inline constexpr std::string_view kHistoryRefresh = "Refresh";
+inline constexpr std::string_view kHistoryLoad = "Load into Panel";
+inline constexpr std::string_view kHistorySave = "Save As File";
 
 enum class HistoryColumn : std::uint8_t {
     Time,

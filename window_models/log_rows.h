@@ -20,6 +20,9 @@ namespace fancfg::window_models {
 inline constexpr std::string_view kCommLogTitle = "Communication Log";
 inline constexpr std::string_view kCommLogShortcut = "Ctrl+L";
 inline constexpr std::string_view kCommLogFilterHint = "Filter";
+inline constexpr std::string_view kCommLogClear = "Clear";
+inline constexpr std::string_view kCommLogCopy = "Copy";
+inline constexpr std::string_view kCommLogSaveAs = "Save As...";
 inline constexpr std::string_view kCommLogSaveKind = "Log files";
 inline constexpr std::string_view kCommLogSaveExtension = "log";
 inline constexpr std::string_view kCommLogSaveName = "communication.log";
