@@ -18,10 +18,10 @@
 #include <algorithm>
 
 #include "comm_log/log_file.h"
+#include "panel/comm_log_model.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/reply_extent.h"
-#include "panel/comm_log_model.h"
 
 namespace fancfg::panel {
 namespace {
@@ -31,8 +31,8 @@ QString ToQString(std::string_view text) {
 }
 
 // The widest frame on the line: the reply to Get All, its record and a checksum after it.
-constexpr std::size_t kWidestFrameBytes =
-    std::max(protocol::CommandFrame::kSetAllSize, protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1);
+constexpr std::size_t kWidestFrameBytes = std::max(
+    protocol::CommandFrame::kSetAllSize, protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1);
 
 // The width of `bytes` bytes in hex ("3E 05 ..."), whatever the digits.
 int HexWidth(const QFontMetrics& metrics, std::size_t bytes) {
@@ -129,7 +129,8 @@ void CommLogWindow::SizeColumns() {
     const int margin = 2 * metrics.averageCharWidth();
     view_->setColumnWidth(CommLogModel::kTime, metrics.horizontalAdvance("00:00:00.000") + margin);
     view_->setColumnWidth(CommLogModel::kPort, metrics.horizontalAdvance("/dev/ttyUSB0") + margin);
-    view_->setColumnWidth(CommLogModel::kDirection, metrics.horizontalAdvance("Direction") + margin);
+    view_->setColumnWidth(CommLogModel::kDirection,
+                          metrics.horizontalAdvance("Direction") + margin);
     view_->setColumnWidth(CommLogModel::kHex, HexWidth(metrics, kWidestFrameBytes) + margin);
 }
 
@@ -243,10 +244,9 @@ void CommLogWindow::CopySelectedRows() {
 }
 
 void CommLogWindow::SaveAs() {
-    const auto path =
-        fileDialogs_.ChooseSaveFile(this, window_models::kCommLogSaveKind,
-                                    window_models::kCommLogSaveExtension,
-                                    window_models::kCommLogSaveName);
+    const auto path = fileDialogs_.ChooseSaveFile(this, window_models::kCommLogSaveKind,
+                                                  window_models::kCommLogSaveExtension,
+                                                  window_models::kCommLogSaveName);
     if (!path) {
         return;
     }

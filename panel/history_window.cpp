@@ -60,8 +60,7 @@ HistoryWindow::HistoryWindow(PanelJournal& journal, HistoryActions actions, QWid
     view_->setAllColumnsShowFocus(true);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->header()->setStretchLastSection(true);
-    connect(view_, &QTreeWidget::itemSelectionChanged, this,
-            &HistoryWindow::OnSelectionChanged);
+    connect(view_, &QTreeWidget::itemSelectionChanged, this, &HistoryWindow::OnSelectionChanged);
 
     adapterOnly_->setChecked(true);
     auto* reload = new QPushButton(ToQString(window_models::kHistoryRefresh), this);

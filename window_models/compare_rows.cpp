@@ -78,8 +78,7 @@ void CompareRows::ShowReading(const std::string& file) {
     SetBusy(true);
 }
 
-void CompareRows::ShowComparison(const config_file::FileComparison& comparison,
-                                 bool keepChoices) {
+void CompareRows::ShowComparison(const config_file::FileComparison& comparison, bool keepChoices) {
     for (const auto& p : comparison.parameters) {
         CompareRow& row = RowFor(p.byte);
         const bool wasChosen = row.choosable && row.chosen;

@@ -236,8 +236,8 @@ std::string LogRows::SaveText() const {
 }
 
 std::string SaveFailedText(std::string_view path, std::string_view cause) {
-    return "Cannot save the communication log to '" + std::string(path) + "': " +
-           std::string(cause);
+    return "Cannot save the communication log to '" + std::string(path) +
+           "': " + std::string(cause);
 }
 
 }  // namespace fancfg::window_models

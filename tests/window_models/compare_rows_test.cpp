@@ -54,9 +54,8 @@ TEST(CompareRows, OneRowPerParameterInTheFilesLineOrder) {
     }
     EXPECT_FALSE(rows.CanSend()) << "nothing to send before a comparison";
     EXPECT_EQ(kCompareWindowTitle, "Compare with File");
-    EXPECT_EQ(kCompareHeaders,
-              (std::array<std::string_view, kCompareColumnCount>{"Parameter", "File",
-                                                                 "Controller", ""}));
+    EXPECT_EQ(kCompareHeaders, (std::array<std::string_view, kCompareColumnCount>{
+                                   "Parameter", "File", "Controller", ""}));
 }
 
 TEST(CompareRows, AComparisonMarksAndChoosesTheDifferingRowsThatCanBeSent) {
@@ -89,8 +88,9 @@ TEST(CompareRows, AComparisonMarksAndChoosesTheDifferingRowsThatCanBeSent) {
     const CompareRow& notGiven = rows.Row(RecordByte::PwmInputInverted);
     EXPECT_EQ(notGiven.Mark(), "not compared");
     EXPECT_FALSE(notGiven.choosable);
-    EXPECT_TRUE(notGiven.parameterTip.starts_with("The file leaves this parameter to the "
-                                                  "controller"));
+    EXPECT_TRUE(
+        notGiven.parameterTip.starts_with("The file leaves this parameter to the "
+                                          "controller"));
 
     const CompareRow& same = rows.Row(RecordByte::StartThreshold);
     EXPECT_EQ(same.Mark(), "");

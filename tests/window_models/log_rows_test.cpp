@@ -107,10 +107,9 @@ TEST_F(LogRowsTest, KeepsTheNewestRowsWithinItsCapacityAndTellsEachChange) {
                                                        "shown added", "all added"}));
     recorder.told.clear();
     AddFrames(4);
-    EXPECT_EQ(recorder.told,
-              (std::vector<std::string>{"all remove 2", "shown remove 2", "shown removed",
-                                        "all removed", "all add 1+4", "shown add 1+4",
-                                        "shown added", "all added"}));
+    EXPECT_EQ(recorder.told, (std::vector<std::string>{
+                                 "all remove 2", "shown remove 2", "shown removed", "all removed",
+                                 "all add 1+4", "shown add 1+4", "shown added", "all added"}));
     ASSERT_EQ(rows.Size(), 5u);
     EXPECT_EQ(rows.At(0).number, 3u);
     EXPECT_EQ(ShownNumbers(), (std::vector<std::uint64_t>{3, 4, 5, 6, 7}));
@@ -138,12 +137,12 @@ TEST_F(LogRowsTest, TheFilterShowsRowsWithACellHoldingItWhateverTheCase) {
         std::vector<std::uint64_t> shown;
     };
     for (const Case& c : std::vector<Case>{
-             {"message", {5}},        // the direction column counts
-             {"com1", {1, 3}},        // the port
-             {"01 33", {2, 4}},       // the hex
-             {"closing f", {5}},      // the meaning
-             {"nothing such", {}},    //
-             {"", {1, 2, 3, 4, 5}},   // no filter
+             {"message", {5}},       // the direction column counts
+             {"com1", {1, 3}},       // the port
+             {"01 33", {2, 4}},      // the hex
+             {"closing f", {5}},     // the meaning
+             {"nothing such", {}},   //
+             {"", {1, 2, 3, 4, 5}},  // no filter
          }) {
         rows.SetFilter(c.filter, recorder);
         EXPECT_EQ(ShownNumbers(), c.shown) << c.filter;
@@ -185,8 +184,8 @@ TEST_F(LogRowsTest, ClearAsksOnlyWhenTheFilterHidesRows) {
 
     recorder.told.clear();
     rows.Clear(recorder);
-    EXPECT_EQ(recorder.told, (std::vector<std::string>{"shown reset", "all reset",
-                                                       "all was reset", "shown was reset"}));
+    EXPECT_EQ(recorder.told, (std::vector<std::string>{"shown reset", "all reset", "all was reset",
+                                                       "shown was reset"}));
     EXPECT_EQ(rows.Size(), 0u);
     EXPECT_EQ(rows.ShownCount(), 0u);
     // The filter stays, and applies to what comes after.
