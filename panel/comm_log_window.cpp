@@ -111,6 +111,8 @@ CommLogWindow::~CommLogWindow() {
     // No entry may reach the window from here on; a refresh already posted finds it gone.
     subscription_ = {};
     self_.reset();
+    // The rows go before the children that draw them: the view lets go of them first.
+    view_->setModel(nullptr);
 }
 
 void CommLogWindow::ScheduleRefresh() {
