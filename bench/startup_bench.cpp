@@ -1,7 +1,9 @@
-// Start-up of the utility beside a minimal Qt 6 dialog, in the same run: each probe is started
-// as a new process, in turn (interleaved, so that a busy moment of the machine hits both alike),
-// and timed from its start until it has painted its window, and until it has ended. Prints the
-// medians and the ratio of the utility's to the minimal dialog's.
+// Start-up of the utility beside two yardsticks, in the same run: a minimal Qt 6 dialog, and the
+// panel's 122 controls as plain Qt widgets at their places with no logic (what Qt itself costs
+// to show this window). Each probe is started as a new process, in turn (interleaved, so that a
+// busy moment of the machine hits all alike), and timed from its start until it has painted its
+// window, and until it has ended. Prints the medians and the ratios of the utility's to each
+// yardstick's.
 //
 // With --instructions, each probe runs once under callgrind instead, and the instructions every
 // thread carried out up to the first paint are counted: a figure that a busy machine does not
@@ -88,10 +90,11 @@ int ReportInstructions(const std::filesystem::path& here) {
     }
     const std::filesystem::path workDir(pattern);
     const auto minimal = CountInstructions(here / "fancfg-bench-startup-minimal", workDir);
+    const auto plain = CountInstructions(here / "fancfg-bench-startup-template", workDir);
     const auto panel = CountInstructions(here / "fancfg-bench-startup-panel", workDir);
     std::error_code ignored;
     std::filesystem::remove_all(workDir, ignored);
-    if (!minimal || !panel) {
+    if (!minimal || !plain || !panel) {
         std::fputs(
             "fancfg-bench-startup: no count: is valgrind installed, and were the probes built "
             "with its header?\n",
@@ -99,10 +102,13 @@ int ReportInstructions(const std::filesystem::path& here) {
         return 1;
     }
     std::printf("instructions up to the first paint (callgrind, every thread)\n");
-    std::printf("%-20s %16lld\n", "minimal Qt dialog", *minimal);
-    std::printf("%-20s %16lld\n", "fancfg panel", *panel);
-    std::printf("ratio panel/minimal  %15.2fx\n",
+    std::printf("%-24s %16lld\n", "minimal Qt dialog", *minimal);
+    std::printf("%-24s %16lld\n", "122 plain Qt widgets", *plain);
+    std::printf("%-24s %16lld\n", "fancfg panel", *panel);
+    std::printf("ratio panel/minimal      %15.2fx\n",
                 static_cast<double>(*panel) / static_cast<double>(*minimal));
+    std::printf("ratio panel/plain        %15.2fx\n",
+                static_cast<double>(*panel) / static_cast<double>(*plain));
     return 0;
 }
 
@@ -172,8 +178,12 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     std::vector<Series> series{
         {"minimal Qt dialog", here / "fancfg-bench-startup-minimal", {}, {}},
+        {"122 plain Qt widgets", here / "fancfg-bench-startup-template", {}, {}},
         {"fancfg panel", here / "fancfg-bench-startup-panel", {}, {}},
     };
+    const Series& minimal = series[0];
+    const Series& plain = series[1];
+    const Series& panel = series[2];
     for (auto& s : series) {
         if (!RunProbe(s.probe)) {  // warm-up: libraries into the page cache
             std::fprintf(stderr, "fancfg-bench-startup: %s did not run\n", s.probe.c_str());
@@ -194,12 +204,15 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%d runs each, interleaved; medians\n", runs);
-    std::printf("%-20s %16s %16s\n", "", "first paint ms", "start-to-end ms");
+    std::printf("%-24s %16s %16s\n", "", "first paint ms", "start-to-end ms");
     for (const auto& s : series) {
-        std::printf("%-20s %16.1f %16.1f\n", s.name, Median(s.firstPaint), Median(s.total));
+        std::printf("%-24s %16.1f %16.1f\n", s.name, Median(s.firstPaint), Median(s.total));
     }
-    std::printf("ratio panel/minimal  %15.2fx %15.2fx\n",
-                Median(series[1].firstPaint) / Median(series[0].firstPaint),
-                Median(series[1].total) / Median(series[0].total));
+    std::printf("ratio panel/minimal      %15.2fx %15.2fx\n",
+                Median(panel.firstPaint) / Median(minimal.firstPaint),
+                Median(panel.total) / Median(minimal.total));
+    std::printf("ratio panel/plain        %15.2fx %15.2fx\n",
+                Median(panel.firstPaint) / Median(plain.firstPaint),
+                Median(panel.total) / Median(plain.total));
     return 0;
 }

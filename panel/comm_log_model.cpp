@@ -1,22 +1,22 @@
 #include "panel/comm_log_model.h"
 
 #include <QString>
-#include <algorithm>
 
 namespace fancfg::panel {
 namespace {
 
-QString ToQString(const std::string& text) {
+QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
 
-CommLogModel::CommLogModel(std::size_t capacity, QObject* parent)
-    : QAbstractTableModel(parent), capacity_(std::max<std::size_t>(capacity, 1)) {}
+CommLogModel::CommLogModel(const window_models::LogRows& rows, window_models::LogRowSet set,
+                           QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows), set_(set) {}
 
 int CommLogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.Count(set_));
 }
 
 int CommLogModel::columnCount(const QModelIndex& parent) const {
@@ -24,79 +24,37 @@ int CommLogModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CommLogModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount) {
         return {};
     }
     const auto& entry = EntryAt(index.row());
+    const auto column = static_cast<window_models::LogColumn>(index.column());
     if (role == Qt::ToolTipRole) {
-        const std::string& text = index.column() == kHex ? entry.hex : entry.text;
-        return (index.column() == kHex || index.column() == kMeaning) && !text.empty()
-                   ? QVariant(ToQString(text))
-                   : QVariant();
+        const auto tip = window_models::LogCellTip(entry, column);
+        return tip ? QVariant(ToQString(*tip)) : QVariant();
     }
     if (role != Qt::DisplayRole) {
         return {};
     }
-    switch (index.column()) {
-        case kTime:
-            return ToQString(comm_log::TimeOfDayText(entry.time));
-        case kPort:
-            return ToQString(entry.port);
-        case kDirection:
-            return ToQString(std::string(comm_log::DirectionText(entry.kind)));
-        case kHex:
-            return ToQString(entry.hex);
-        case kMeaning:
-            return ToQString(entry.text);
-        default:
-            return {};
-    }
+    return ToQString(window_models::LogCellText(entry, column));
 }
 
 QVariant CommLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    switch (section) {
-        case kTime:
-            return QStringLiteral("Time");
-        case kPort:
-            return QStringLiteral("Port");
-        case kDirection:
-            return QStringLiteral("Direction");
-        case kHex:
-            return QStringLiteral("Hex");
-        case kMeaning:
-            return QStringLiteral("Meaning");
-        default:
-            return {};
+    if (section < 0 || section >= kColumnCount) {
+        return {};
     }
+    return ToQString(window_models::kLogHeaders[static_cast<std::size_t>(section)]);
 }
 
-void CommLogModel::Append(const std::vector<comm_log::EntryPtr>& entries) {
-    if (entries.empty()) {
-        return;
-    }
-    // Only the newest `capacity_` of the new entries can stay.
-    const std::size_t take = std::min(entries.size(), capacity_);
-    const auto first = entries.end() - static_cast<std::ptrdiff_t>(take);
-    const std::size_t excess =
-        rows_.size() + take > capacity_ ? rows_.size() + take - capacity_ : 0;
-    if (excess > 0) {
-        beginRemoveRows({}, 0, static_cast<int>(excess) - 1);
-        rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(excess));
-        endRemoveRows();
-    }
-    const int start = static_cast<int>(rows_.size());
-    beginInsertRows({}, start, start + static_cast<int>(take) - 1);
-    rows_.insert(rows_.end(), first, entries.end());
-    endInsertRows();
+void CommLogModel::BeforeRemoveFirst(std::size_t count) {
+    beginRemoveRows({}, 0, static_cast<int>(count) - 1);
 }
 
-void CommLogModel::Clear() {
-    beginResetModel();
-    rows_.clear();
-    endResetModel();
+void CommLogModel::BeforeAppend(std::size_t first, std::size_t count) {
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count) - 1);
 }
 
 }  // namespace fancfg::panel

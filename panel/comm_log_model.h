@@ -1,36 +1,42 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <cstddef>
-#include <deque>
-#include <vector>
 
-#include "comm_log/comm_log.h"
+#include "window_models/log_rows.h"
 
 namespace fancfg::panel {
 
-// The rows of the communication log window: entries of the record, oldest first, at most
-// `capacity` of them. Shares the entries with the record instead of copying them. The hex and
-// meaning cells carry their whole text as a tooltip too, for a column too narrow for it.
+// One set of the communication log's rows (all of them, or those the filter shows) as Qt's
+// views read them. The rows and their texts are the log rows' own; this only hands them to Qt
+// and tells its views of each change the rows report.
 class CommLogModel final : public QAbstractTableModel {
   public:
     enum Column { kTime, kPort, kDirection, kHex, kMeaning, kColumnCount };
+    static_assert(kColumnCount == window_models::kLogColumnCount);
 
-    explicit CommLogModel(std::size_t capacity, QObject* parent = nullptr);
+    CommLogModel(const window_models::LogRows& rows, window_models::LogRowSet set,
+                 QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Adds entries at the end, letting go of the oldest rows beyond the capacity.
-    void Append(const std::vector<comm_log::EntryPtr>& entries);
-    void Clear();
-    const comm_log::Entry& EntryAt(int row) const { return *rows_[static_cast<std::size_t>(row)]; }
+    const comm_log::Entry& EntryAt(int row) const {
+        return rows_.AtIn(set_, static_cast<std::size_t>(row));
+    }
+
+    // The rows' news, passed on to the views.
+    void BeforeRemoveFirst(std::size_t count);
+    void AfterRemove() { endRemoveRows(); }
+    void BeforeAppend(std::size_t first, std::size_t count);
+    void AfterAppend() { endInsertRows(); }
+    void BeforeReset() { beginResetModel(); }
+    void AfterReset() { endResetModel(); }
 
   private:
-    const std::size_t capacity_;
-    std::deque<comm_log::EntryPtr> rows_;
+    const window_models::LogRows& rows_;
+    const window_models::LogRowSet set_;
 };
 
 }  // namespace fancfg::panel

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,16 +13,15 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "comm_log/log_file.h"
+#include "panel/comm_log_model.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/reply_extent.h"
-#include "panel/comm_log_model.h"
 
 namespace fancfg::panel {
 namespace {
@@ -31,8 +31,8 @@ QString ToQString(std::string_view text) {
 }
 
 // The widest frame on the line: the reply to Get All, its record and a checksum after it.
-constexpr std::size_t kWidestFrameBytes =
-    std::max(protocol::CommandFrame::kSetAllSize, protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1);
+constexpr std::size_t kWidestFrameBytes = std::max(
+    protocol::CommandFrame::kSetAllSize, protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1);
 
 // The width of `bytes` bytes in hex ("3E 05 ..."), whatever the digits.
 int HexWidth(const QFontMetrics& metrics, std::size_t bytes) {
@@ -44,11 +44,6 @@ int HexWidth(const QFontMetrics& metrics, std::size_t bytes) {
     return count * 2 * digit + (count - 1) * metrics.horizontalAdvance(QLatin1Char(' '));
 }
 
-std::string ClearQuestion(int all, int shown) {
-    return "The filter shows " + std::to_string(shown) + " of " + std::to_string(all) +
-           " entries. Clear all " + std::to_string(all) + ", the hidden ones too?";
-}
-
 }  // namespace
 
 CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
@@ -58,8 +53,9 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
       log_(log),
       fileDialogs_(fileDialogs),
       messages_(messages),
-      model_(new CommLogModel(log.Capacity(), this)),
-      proxy_(new QSortFilterProxyModel(this)),
+      rows_(log.Capacity()),
+      model_(new CommLogModel(rows_, window_models::LogRowSet::All, this)),
+      shown_(new CommLogModel(rows_, window_models::LogRowSet::Shown, this)),
       view_(new QTreeView(this)),
       filter_(new QLineEdit(this)),
       dropped_(new QLabel(this)),
@@ -68,15 +64,9 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
     setWindowTitle(ToQString(kCommLogTitle));
     resize(1000, 480);
 
-    // The view keeps one model, the filter, for its whole life: an empty filter passes every
-    // row at the cost of a test of the pattern.
-    proxy_->setSourceModel(model_);
-    proxy_->setFilterKeyColumn(-1);
-    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
-
     // A flat list with rows of one height: adding rows at the end costs the same with 100,000
-    // rows as with ten.
-    view_->setModel(proxy_);
+    // rows as with ten. The view keeps one model, the shown rows, for its whole life.
+    view_->setModel(shown_);
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(false);
     view_->setUniformRowHeights(true);
@@ -88,13 +78,13 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
     view_->header()->setStretchLastSection(true);
     SizeColumns();
 
-    filter_->setPlaceholderText(QStringLiteral("Filter"));
+    filter_->setPlaceholderText(ToQString(window_models::kCommLogFilterHint));
     filter_->setClearButtonEnabled(true);
     connect(filter_, &QLineEdit::textChanged, this, &CommLogWindow::ApplyFilter);
 
-    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
-    auto* save = new QPushButton(QStringLiteral("Save As..."), this);
+    auto* clear = new QPushButton(ToQString(window_models::kCommLogClear), this);
+    auto* copy = new QPushButton(ToQString(window_models::kCommLogCopy), this);
+    auto* save = new QPushButton(ToQString(window_models::kCommLogSaveAs), this);
     connect(clear, &QPushButton::clicked, this, &CommLogWindow::ClearLog);
     connect(copy, &QPushButton::clicked, this, &CommLogWindow::CopySelectedRows);
     connect(save, &QPushButton::clicked, this, &CommLogWindow::SaveAs);
@@ -121,6 +111,8 @@ CommLogWindow::~CommLogWindow() {
     // No entry may reach the window from here on; a refresh already posted finds it gone.
     subscription_ = {};
     self_.reset();
+    // The rows go before the children that draw them: the view lets go of them first.
+    view_->setModel(nullptr);
 }
 
 void CommLogWindow::ScheduleRefresh() {
@@ -139,12 +131,66 @@ void CommLogWindow::SizeColumns() {
     const int margin = 2 * metrics.averageCharWidth();
     view_->setColumnWidth(CommLogModel::kTime, metrics.horizontalAdvance("00:00:00.000") + margin);
     view_->setColumnWidth(CommLogModel::kPort, metrics.horizontalAdvance("/dev/ttyUSB0") + margin);
-    view_->setColumnWidth(CommLogModel::kDirection, metrics.horizontalAdvance("Direction") + margin);
+    view_->setColumnWidth(CommLogModel::kDirection,
+                          metrics.horizontalAdvance("Direction") + margin);
     view_->setColumnWidth(CommLogModel::kHex, HexWidth(metrics, kWidestFrameBytes) + margin);
 }
 
+CommLogModel& CommLogWindow::ModelOf(window_models::LogRowSet set) const {
+    return set == window_models::LogRowSet::All ? *model_ : *shown_;
+}
+
+void CommLogWindow::BeforeRemoveFirst(window_models::LogRowSet set, std::size_t count) {
+    ModelOf(set).BeforeRemoveFirst(count);
+}
+
+void CommLogWindow::AfterRemove(window_models::LogRowSet set) {
+    ModelOf(set).AfterRemove();
+}
+
+void CommLogWindow::BeforeAppend(window_models::LogRowSet set, std::size_t first,
+                                 std::size_t count) {
+    ModelOf(set).BeforeAppend(first, count);
+}
+
+void CommLogWindow::AfterAppend(window_models::LogRowSet set) {
+    ModelOf(set).AfterAppend();
+}
+
+void CommLogWindow::BeforeReset(window_models::LogRowSet set) {
+    ModelOf(set).BeforeReset();
+}
+
+void CommLogWindow::AfterReset(window_models::LogRowSet set) {
+    ModelOf(set).AfterReset();
+}
+
+std::vector<std::size_t> CommLogWindow::SelectedShown() const {
+    std::vector<std::size_t> positions;
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
+        positions.push_back(static_cast<std::size_t>(index.row()));
+    }
+    return positions;
+}
+
 void CommLogWindow::ApplyFilter(const QString& text) {
-    proxy_->setFilterFixedString(text);
+    // The rows selected stay selected where the new filter still shows them.
+    std::vector<std::uint64_t> selected;
+    for (const std::size_t position : SelectedShown()) {
+        selected.push_back(shown_->EntryAt(static_cast<int>(position)).number);
+    }
+    rows_.SetFilter(text.toStdString(), *this);
+    QItemSelection kept;
+    for (const std::uint64_t number : selected) {
+        if (const auto position = rows_.ShownPositionOf(number)) {
+            const QModelIndex index = shown_->index(static_cast<int>(*position), 0);
+            kept.select(index, index);
+        }
+    }
+    if (!kept.isEmpty()) {
+        view_->selectionModel()->select(kept,
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     view_->scrollToBottom();
 }
 
@@ -159,7 +205,7 @@ void CommLogWindow::Refresh() {
     if (!entries.empty()) {
         const bool follow = AtEnd();
         lastShown_ = entries.back()->number;
-        model_->Append(entries);
+        rows_.Append(entries, *this);
         if (follow) {
             view_->scrollToBottom();
         }
@@ -168,47 +214,30 @@ void CommLogWindow::Refresh() {
 }
 
 void CommLogWindow::ShowDroppedCount() {
-    const std::uint64_t dropped = log_.Dropped();
-    dropped_->setVisible(dropped > 0);
-    if (dropped > 0) {
-        dropped_->setText(QStringLiteral("%1 older entries dropped").arg(dropped));
+    const auto text = window_models::DroppedText(log_.Dropped());
+    dropped_->setVisible(text.has_value());
+    if (text) {
+        dropped_->setText(ToQString(*text));
     }
 }
 
 void CommLogWindow::ClearLog() {
     // Clear empties the record, not the view: the rows a filter hides go too, so the user is
     // asked when there are such rows.
-    const int all = model_->rowCount();
-    const int shown = proxy_->rowCount();
-    if (shown < all && !messages_.AskYesNo(ClearQuestion(all, shown))) {
+    if (const auto question = rows_.ClearQuestion(); question && !messages_.AskYesNo(*question)) {
         return;
     }
     // Entries added from here on have higher numbers than the ones cleared, and show.
     lastShown_ = log_.Clear();
-    model_->Clear();
+    rows_.Clear(*this);
     Refresh();
 }
 
 QString CommLogWindow::SelectedLines() const {
-    // Only rows the filter shows can be selected; without a selection, every row shown counts.
-    std::vector<int> rows;
-    const QModelIndexList selected = view_->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
-        for (int row = 0; row < proxy_->rowCount(); ++row) {
-            rows.push_back(proxy_->mapToSource(proxy_->index(row, 0)).row());
-        }
-    }
-    for (const QModelIndex& index : selected) {
-        rows.push_back(proxy_->mapToSource(index).row());
-    }
-    std::sort(rows.begin(), rows.end());
-    std::string text;
-    for (const int row : rows) {
-        text += comm_log::FormatLine(model_->EntryAt(row));
-        text += '\n';
-    }
-    return ToQString(text);
+    // Only rows the filter shows can be selected.
+    return ToQString(rows_.CopyText(SelectedShown()));
 }
+
 void CommLogWindow::CopySelectedRows() {
     const QString lines = SelectedLines();
     if (!lines.isEmpty()) {
@@ -217,23 +246,21 @@ void CommLogWindow::CopySelectedRows() {
 }
 
 void CommLogWindow::SaveAs() {
-    const auto path = fileDialogs_.ChooseSaveFile(this, "Log files", "log", "communication.log");
+    const auto path = fileDialogs_.ChooseSaveFile(this, window_models::kCommLogSaveKind,
+                                                  window_models::kCommLogSaveExtension,
+                                                  window_models::kCommLogSaveName);
     if (!path) {
         return;
     }
-    std::string text;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        text += comm_log::FormatLine(model_->EntryAt(row));
-        text += '\n';
-    }
+    const std::string text = rows_.SaveText();
     QSaveFile file(ToQString(*path));
     const bool saved = file.open(QIODevice::WriteOnly) &&
                        file.write(text.data(), static_cast<qint64>(text.size())) ==
                            static_cast<qint64>(text.size()) &&
                        file.commit();
     if (!saved) {
-        messages_.ShowMessage("Cannot save the communication log to '" + *path +
-                              "': " + file.errorString().toStdString());
+        messages_.ShowMessage(
+            window_models::SaveFailedText(*path, file.errorString().toStdString()));
     }
 }
 

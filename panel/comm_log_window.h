@@ -4,16 +4,17 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "comm_log/comm_log.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/ui_invoker.h"
+#include "window_models/log_rows.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTreeView;
 class QModelIndex;
 
@@ -21,15 +22,17 @@ namespace fancfg::panel {
 
 class CommLogModel;
 
-inline constexpr std::string_view kCommLogTitle = "Communication Log";
-inline constexpr std::string_view kCommLogShortcut = "Ctrl+L";
+using window_models::kCommLogShortcut;
+using window_models::kCommLogTitle;
 
 // The communication log window: every entry of the record as a row (time, port, direction, hex,
 // meaning), following new entries while the view is at the end, with a filter over every
-// column, Clear, Copy of the selected rows shown and Save As in the log file's line format. It
-// waits for entries without a timer: the record tells it when there is something new, and the
-// user-interface invoker brings that news to its thread.
-class CommLogWindow final : public QWidget {
+// column, Clear, Copy of the selected rows shown and Save As in the log file's line format. The
+// rows, the filter and every text are the log rows' (window_models/log_rows.h); the window
+// draws them and passes the user's actions on. It waits for entries without a timer: the record
+// tells it when there is something new, and the user-interface invoker brings that news to its
+// thread.
+class CommLogWindow final : public QWidget, private window_models::LogRowsObserver {
   public:
     CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
                   platform::FileDialogs& fileDialogs, platform::MessageBoxes& messages,
@@ -54,6 +57,15 @@ class CommLogWindow final : public QWidget {
     bool AtEnd() const;
 
   private:
+    void BeforeRemoveFirst(window_models::LogRowSet set, std::size_t count) override;
+    void AfterRemove(window_models::LogRowSet set) override;
+    void BeforeAppend(window_models::LogRowSet set, std::size_t first, std::size_t count) override;
+    void AfterAppend(window_models::LogRowSet set) override;
+    void BeforeReset(window_models::LogRowSet set) override;
+    void AfterReset(window_models::LogRowSet set) override;
+    CommLogModel& ModelOf(window_models::LogRowSet set) const;
+    // The shown rows selected, as positions among them.
+    std::vector<std::size_t> SelectedShown() const;
     void ScheduleRefresh();
     void ShowDroppedCount();
     void ApplyFilter(const QString& text);
@@ -62,8 +74,9 @@ class CommLogWindow final : public QWidget {
     comm_log::CommLog& log_;
     platform::FileDialogs& fileDialogs_;
     platform::MessageBoxes& messages_;
-    CommLogModel* model_;
-    QSortFilterProxyModel* proxy_;
+    window_models::LogRows rows_;
+    CommLogModel* model_;  // every row
+    CommLogModel* shown_;  // the rows the filter shows, which the view draws
     QTreeView* view_;
     QLineEdit* filter_;
     QLabel* dropped_;

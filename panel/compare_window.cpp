@@ -8,39 +8,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "config_file/config_lines.h"
-#include "config_file/fingerprint.h"
-#include "protocol/set_all_check.h"
-
 namespace fancfg::panel {
 namespace {
 
 using protocol::RecordByte;
-
-enum Column : int { kParameter, kFile, kController, kMark, kColumnCount };
+using window_models::CompareColumn;
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-constexpr std::array<std::string_view, 8> kMarkTexts{
-    "", "differs", "not compared", "sending", "confirmed", "not taken", "not sent", "no reply",
-};
-
-constexpr std::string_view kNotInFile =
-    "The file leaves this parameter to the controller: it lacks the line, or the line holds "
-    "no selection (255, or -1 for a threshold).";
-constexpr std::string_view kCanInputOnlyWhole =
-    "The controller takes the CAN input only with the whole configuration (Set All).";
-
-// The record byte of row i: the rows follow the file's lines.
-RecordByte ByteOfRow(std::size_t i) {
-    return config_file::kLineTable[i].recordByte;
+int ColumnOf(CompareColumn column) {
+    return static_cast<int>(column);
 }
 
-bool Sendable(const config_file::ComparedParameter& p) {
-    return p.fileValue && protocol::RowOf(p.byte).setCode.has_value();
-}
+constexpr int kColumnCount = static_cast<int>(window_models::kCompareColumnCount);
 
 }  // namespace
 
@@ -52,36 +34,39 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
       summary_(new QLabel(this)),
       fingerprints_(new QLabel(this)),
       status_(new QLabel(this)),
-      send_(new QPushButton(QStringLiteral("Send Selected"), this)) {
-    setWindowTitle(ToQString(kCompareTitle.substr(0, kCompareTitle.find("..."))));
+      send_(new QPushButton(ToQString(window_models::kCompareSendSelected), this)) {
+    setWindowTitle(ToQString(window_models::kCompareWindowTitle));
     resize(640, 420);
 
     rows_->setColumnCount(kColumnCount);
-    rows_->setHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("File"),
-                            QStringLiteral("Controller"), QString()});
+    QStringList headers;
+    for (const std::string_view header : window_models::kCompareHeaders) {
+        headers << ToQString(header);
+    }
+    rows_->setHeaderLabels(headers);
     rows_->setRootIsDecorated(false);
     rows_->setUniformRowHeights(true);
-    for (std::size_t i = 0; i < config_file::kLineCount; ++i) {
-        auto* item = new QTreeWidgetItem(rows_);
-        item->setText(kParameter, ToQString(protocol::RowLabel(ByteOfRow(i))));
-        item->setFlags(Qt::ItemIsEnabled);
+    for (std::size_t i = 0; i < model_.Size(); ++i) {
+        new QTreeWidgetItem(rows_);
     }
+    Draw();
     rows_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(rows_, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int) { OnItemChanged(item); });
 
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fingerprints_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_->setWordWrap(true);
-    send_->setEnabled(false);
     connect(send_, &QPushButton::clicked, this, [this] {
-        const auto chosen = Chosen();
-        if (chosen.empty()) {
-            ShowStatus(kNothingTicked);
+        const auto chosen = model_.SendSelected();
+        if (!chosen) {
+            Draw();
             return;
         }
-        sendRequest_(chosen);
+        sendRequest_(*chosen);
     });
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(ToQString(window_models::kCompareClose), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
@@ -97,139 +82,132 @@ CompareWindow::CompareWindow(SendRequest send, QWidget* parent)
     layout->addLayout(buttons);
 }
 
-QTreeWidgetItem* CompareWindow::Item(RecordByte byte) const {
-    for (std::size_t i = 0; i < config_file::kLineCount; ++i) {
-        if (ByteOfRow(i) == byte) {
-            return rows_->topLevelItem(static_cast<int>(i));
+void CompareWindow::DrawRow(std::size_t index) {
+    const window_models::CompareRow& row = model_.At(index);
+    QTreeWidgetItem* item = rows_->topLevelItem(static_cast<int>(index));
+    item->setText(ColumnOf(CompareColumn::Parameter), ToQString(row.Label()));
+    item->setText(ColumnOf(CompareColumn::File), ToQString(row.fileText));
+    item->setText(ColumnOf(CompareColumn::Controller), ToQString(row.unitText));
+    item->setText(ColumnOf(CompareColumn::Mark), ToQString(row.Mark()));
+    QFont font = item->font(ColumnOf(CompareColumn::Parameter));
+    if (font.bold() != row.differs) {
+        font.setBold(row.differs);
+        for (int column = 0; column < kColumnCount; ++column) {
+            item->setFont(column, font);
         }
     }
-    return nullptr;  // unreachable: every parameter has its line
+    if (row.choosable) {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(ColumnOf(CompareColumn::Parameter),
+                            row.chosen ? Qt::Checked : Qt::Unchecked);
+    } else {
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setData(ColumnOf(CompareColumn::Parameter), Qt::CheckStateRole, QVariant());
+    }
+    item->setToolTip(ColumnOf(CompareColumn::Parameter), ToQString(row.parameterTip));
+    item->setToolTip(ColumnOf(CompareColumn::Mark), ToQString(row.markNote));
+}
+
+void CompareWindow::Draw() {
+    drawing_ = true;
+    for (std::size_t i = 0; i < model_.Size(); ++i) {
+        DrawRow(i);
+    }
+    drawing_ = false;
+    file_->setText(ToQString(model_.File()));
+    summary_->setText(ToQString(model_.Summary()));
+    fingerprints_->setText(ToQString(model_.Fingerprints()));
+    status_->setText(ToQString(model_.Status()));
+    send_->setEnabled(model_.CanSend());
+}
+
+void CompareWindow::OnItemChanged(QTreeWidgetItem* item) {
+    if (drawing_) {
+        return;
+    }
+    const int index = rows_->indexOfTopLevelItem(item);
+    if (index < 0) {
+        return;
+    }
+    const RecordByte byte = model_.At(static_cast<std::size_t>(index)).byte;
+    const bool ticked = (item->flags() & Qt::ItemIsUserCheckable) != 0 &&
+                        item->checkState(ColumnOf(CompareColumn::Parameter)) == Qt::Checked;
+    if (model_.CanChoose(byte) && model_.Row(byte).chosen != ticked) {
+        model_.Choose(byte, ticked);
+    }
 }
 
 void CompareWindow::ShowReading(const std::string& file) {
-    file_->setText(QString::fromStdString(file));
-    for (int i = 0; i < rows_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = rows_->topLevelItem(i);
-        for (const int column : {kFile, kController, kMark}) {
-            item->setText(column, QString());
-        }
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setData(kParameter, Qt::CheckStateRole, QVariant());
-    }
-    summary_->clear();
-    fingerprints_->clear();
-    ShowStatus("Reading the controller...");
-    SetBusy(true);
+    model_.ShowReading(file);
+    Draw();
 }
 
 void CompareWindow::ShowFingerprints(const protocol::ConfigRecord& held,
                                      const config_file::FileMeaning& meaning) {
-    const auto file = config_file::FileFingerprint(meaning);
-    const std::string unit = config_file::Fingerprint(held);
-    std::string text = "Fingerprint: controller " + unit + ", file " +
-                       file.value_or("none (it leaves values to the controller)");
-    if (file == unit) {
-        text += ": the same configuration";
-    }
-    fingerprints_->setText(QString::fromStdString(text));
+    model_.ShowFingerprints(held, meaning);
+    fingerprints_->setText(ToQString(model_.Fingerprints()));
 }
 
 std::string CompareWindow::Fingerprints() const {
-    return fingerprints_->text().toStdString();
+    return model_.Fingerprints();
 }
 
 void CompareWindow::ShowComparison(const config_file::FileComparison& comparison,
                                    bool keepChoices) {
-    for (const auto& p : comparison.parameters) {
-        QTreeWidgetItem* item = Item(p.byte);
-        const bool wasChosen = (item->flags() & Qt::ItemIsUserCheckable) != 0 &&
-                               item->checkState(kParameter) == Qt::Checked;
-        item->setText(kFile, QString::fromStdString(p.fileText));
-        item->setText(kController, QString::fromStdString(p.unitText));
-        QFont font = item->font(kParameter);
-        font.setBold(p.differs);
-        for (int column = 0; column < kColumnCount; ++column) {
-            item->setFont(column, font);
-        }
-        const bool sendable = Sendable(p);
-        // Only a row that can be sent has a box to choose it by.
-        if (sendable) {
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            const bool chosen = keepChoices ? wasChosen : p.differs;
-            item->setCheckState(kParameter, chosen ? Qt::Checked : Qt::Unchecked);
-        } else {
-            item->setFlags(Qt::ItemIsEnabled);
-            item->setData(kParameter, Qt::CheckStateRole, QVariant());
-        }
-        std::string_view why;
-        if (!p.fileValue) {
-            why = kNotInFile;
-        } else if (!protocol::RowOf(p.byte).setCode) {
-            why = kCanInputOnlyWhole;
-        }
-        item->setToolTip(kParameter, ToQString(why));
-        MarkRow(p.byte, !p.fileValue ? CompareMark::NotCompared
-                        : p.differs  ? CompareMark::Differs
-                                     : CompareMark::Same);
-    }
-    summary_->setText(QString::fromStdString(comparison.Summary()));
+    model_.ShowComparison(comparison, keepChoices);
+    Draw();
 }
 
 void CompareWindow::MarkRow(RecordByte byte, CompareMark mark, std::string_view note) {
-    QTreeWidgetItem* item = Item(byte);
-    item->setText(kMark, ToQString(kMarkTexts[static_cast<std::size_t>(mark)]));
-    item->setToolTip(kMark, ToQString(note));
+    model_.MarkRow(byte, mark, note);
+    drawing_ = true;
+    DrawRow(window_models::CompareRows::IndexOf(byte));
+    drawing_ = false;
 }
 
 void CompareWindow::ShowStatus(std::string_view text) {
-    status_->setText(ToQString(text));
+    model_.ShowStatus(text);
+    status_->setText(ToQString(model_.Status()));
 }
 
 void CompareWindow::SetBusy(bool busy) {
-    send_->setEnabled(!busy);
+    model_.SetBusy(busy);
+    send_->setEnabled(model_.CanSend());
 }
 
 std::vector<RecordByte> CompareWindow::Chosen() const {
-    std::vector<RecordByte> chosen;
-    for (std::size_t i = 0; i < config_file::kLineCount; ++i) {
-        const QTreeWidgetItem* item = rows_->topLevelItem(static_cast<int>(i));
-        if ((item->flags() & Qt::ItemIsUserCheckable) != 0 &&
-            item->checkState(kParameter) == Qt::Checked) {
-            chosen.push_back(ByteOfRow(i));
-        }
-    }
-    return chosen;
+    return model_.Chosen();
 }
 
 void CompareWindow::Choose(RecordByte byte, bool chosen) {
-    QTreeWidgetItem* item = Item(byte);
-    if (CanChoose(byte)) {
-        item->setCheckState(kParameter, chosen ? Qt::Checked : Qt::Unchecked);
-    }
+    model_.Choose(byte, chosen);
+    drawing_ = true;
+    DrawRow(window_models::CompareRows::IndexOf(byte));
+    drawing_ = false;
 }
 
 bool CompareWindow::CanChoose(RecordByte byte) const {
-    return (Item(byte)->flags() & Qt::ItemIsUserCheckable) != 0;
+    return model_.CanChoose(byte);
 }
 
 std::string CompareWindow::FileText(RecordByte byte) const {
-    return Item(byte)->text(kFile).toStdString();
+    return model_.Row(byte).fileText;
 }
 
 std::string CompareWindow::UnitText(RecordByte byte) const {
-    return Item(byte)->text(kController).toStdString();
+    return model_.Row(byte).unitText;
 }
 
 std::string CompareWindow::MarkText(RecordByte byte) const {
-    return Item(byte)->text(kMark).toStdString();
+    return std::string(model_.Row(byte).Mark());
 }
 
 std::string CompareWindow::Summary() const {
-    return summary_->text().toStdString();
+    return model_.Summary();
 }
 
 std::string CompareWindow::Status() const {
-    return status_->text().toStdString();
+    return model_.Status();
 }
 
 }  // namespace fancfg::panel

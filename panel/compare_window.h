@@ -9,7 +9,7 @@
 
 #include "config_file/file_comparison.h"
 #include "protocol/config_record.h"
-#include "protocol/parameter_table.h"
+#include "window_models/compare_rows.h"
 
 class QLabel;
 class QPushButton;
@@ -18,30 +18,17 @@ class QTreeWidgetItem;
 
 namespace fancfg::panel {
 
-inline constexpr std::string_view kCompareTitle = "Compare with File...";
-inline constexpr std::string_view kCompareShortcut = "Ctrl+D";
-// Said on the status line when Compare with File is asked for without an open port.
-inline constexpr std::string_view kCompareNeedsPort =
-    "Compare with File needs the controller: open its port first.";
-// Said below the summary when Send Selected finds no row ticked.
-inline constexpr std::string_view kNothingTicked =
-    "Nothing is ticked: tick the rows to put on the controller, then Send Selected.";
-
-// What a row says beside its two values.
-enum class CompareMark {
-    Same,
-    Differs,
-    NotCompared,  // the file leaves the parameter to the controller
-    Sending,      // sent; its read-back is awaited
-    Confirmed,    // the read-back holds what was sent
-    NotTaken,     // the read-back holds something else
-    NotSent,      // the request could not be queued
-    NoReply,      // the read-back never came
-};
+using window_models::CompareMark;
+using window_models::kCompareNeedsPort;
+using window_models::kCompareShortcut;
+using window_models::kCompareTitle;
+using window_models::kNothingTicked;
 
 // The controller beside a configuration file, one row per parameter in the file's line order:
 // the file's value, the controller's, and the mark. The rows that differ are marked and chosen
-// to begin with; "Send Selected" hands the chosen ones to whoever talks to the controller.
+// to begin with; "Send Selected" hands the chosen ones to whoever talks to the controller. What
+// each row holds and says, and what is chosen, are the compare rows'
+// (window_models/compare_rows.h); the window draws them and passes the user's ticks on.
 class CompareWindow final : public QWidget {
   public:
     using SendRequest = std::function<void(const std::vector<protocol::RecordByte>& chosen)>;
@@ -76,10 +63,17 @@ class CompareWindow final : public QWidget {
     QPushButton* SendButton() const { return send_; }
     QTreeWidget* Rows() const { return rows_; }
 
-  private:
-    QTreeWidgetItem* Item(protocol::RecordByte byte) const;
+    const window_models::CompareRows& Model() const { return model_; }
 
+  private:
+    void Draw();
+    void DrawRow(std::size_t row);
+    void OnItemChanged(QTreeWidgetItem* item);
+
+    window_models::CompareRows model_;
     SendRequest sendRequest_;
+    // While the window draws the rows, the items' changes are its own, not the user's.
+    bool drawing_ = false;
     QLabel* file_;
     QTreeWidget* rows_;
     QLabel* summary_;

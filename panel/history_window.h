@@ -9,6 +9,7 @@
 #include "journal/entry_maker.h"
 #include "journal/store.h"
 #include "protocol/config_record.h"
+#include "window_models/history_rows.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,8 +20,8 @@ namespace fancfg::panel {
 
 class PanelJournal;
 
-inline constexpr std::string_view kHistoryTitle = "History";
-inline constexpr std::string_view kHistoryShortcut = "Ctrl+H";
+using window_models::kHistoryShortcut;
+using window_models::kHistoryTitle;
 
 // What the History window asks of the panel.
 struct HistoryActions {
@@ -36,7 +37,9 @@ struct HistoryActions {
 // By default only those of the adapter in use (its by-id name, else the port's name); a toggle
 // shows them all. "Load into Panel" puts the selected entry's record into the panel (Set All
 // then writes it); "Save As File" writes it as a configuration file. The entries are read on the
-// journal's thread; the window shows them when they come.
+// journal's thread; the window shows them when they come. What is shown, said and can be done
+// with the selection are the history rows' (window_models/history_rows.h); the window draws
+// them and passes the user's actions on.
 class HistoryWindow final : public QWidget {
   public:
     enum Column {
@@ -52,6 +55,7 @@ class HistoryWindow final : public QWidget {
         kRecord,
         kColumnCount
     };
+    static_assert(kColumnCount == window_models::kHistoryColumnCount);
 
     HistoryWindow(PanelJournal& journal, HistoryActions actions, QWidget* parent = nullptr);
     ~HistoryWindow() override;
@@ -67,15 +71,16 @@ class HistoryWindow final : public QWidget {
     QPushButton* SaveButton() const { return save_; }
     QLabel* StatusLabel() const { return status_; }
     // How many listings have been shown since the window was made.
-    int Listings() const { return listings_; }
+    int Listings() const { return model_.Listings(); }
     // The entries shown, in row order.
-    const std::vector<journal::StoredEntry>& Shown() const { return shown_; }
+    const std::vector<journal::StoredEntry>& Shown() const { return model_.Shown(); }
+    const window_models::HistoryRows& Model() const { return model_; }
 
   private:
     void Show(std::vector<journal::StoredEntry> entries, const std::string& error);
     void Fill();
+    void OnSelectionChanged();
     void UpdateButtons();
-    const journal::StoredEntry* Selected() const;
 
     PanelJournal& journal_;
     HistoryActions actions_;
@@ -84,10 +89,7 @@ class HistoryWindow final : public QWidget {
     QPushButton* load_;
     QPushButton* save_;
     QLabel* status_;
-    std::vector<journal::StoredEntry> all_;
-    std::vector<journal::StoredEntry> shown_;
-    std::string error_;
-    int listings_ = 0;
+    window_models::HistoryRows model_;
     // Listings still on their way find the window through this, and nothing once it is gone.
     std::shared_ptr<HistoryWindow*> self_;
 };

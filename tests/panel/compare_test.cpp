@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,12 +19,14 @@
 
 #include "config_file/config_reader.h"
 #include "config_file/fingerprint.h"
+#include "config_file/config_lines.h"
 #include "journal/journal.h"
 #include "journal/sqlite_store.h"
 #include "panel/compare_window.h"
 #include "panel/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "protocol/commands.h"
+#include "protocol/set_all_check.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
 #include "tests/support/wait_until.h"
@@ -173,6 +176,28 @@ TEST_F(Compare, SendSelectedSetsExactlyTheChosenRowsAndConfirmsEachByItsReadBack
     // The user's ticks stay as they were: the row unticked before the send is not ticked again.
     EXPECT_THAT(window.Chosen(),
                 ElementsAre(RecordByte::StartRunTime, RecordByte::PwmOutputFrequency));
+}
+
+TEST_F(Compare, TheTreeDrawsTheRowsAndATickInItIsTheUsersChoice) {
+    CompareWindow& window = CompareWith(WriteFile("fan.QMT", kFile));
+    const QTreeWidget& tree = *window.Rows();
+    ASSERT_EQ(tree.topLevelItemCount(), static_cast<int>(config_file::kLineCount));
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const RecordByte byte = config_file::kLineTable[static_cast<std::size_t>(i)].recordByte;
+        const QTreeWidgetItem& item = *tree.topLevelItem(i);
+        EXPECT_EQ(item.text(0).toStdString(), protocol::RowLabel(byte));
+        EXPECT_EQ(item.text(1).toStdString(), window.FileText(byte));
+        EXPECT_EQ(item.text(2).toStdString(), window.UnitText(byte));
+        EXPECT_EQ(item.text(3).toStdString(), window.MarkText(byte));
+    }
+    // Unticked in the tree as a click does it (through the item's check state).
+    const auto row = static_cast<int>(window_models::CompareRows::IndexOf(RecordByte::IgnitionInput));
+    window.Rows()->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+    EXPECT_THAT(window.Chosen(), ElementsAre(RecordByte::StartRunTime,
+                                             RecordByte::PwmOutputFrequency));
+    window.Rows()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    EXPECT_THAT(window.Chosen(), ElementsAre(RecordByte::IgnitionInput, RecordByte::StartRunTime,
+                                             RecordByte::PwmOutputFrequency));
 }
 
 TEST_F(Compare, SendSelectedWithNothingTickedSaysSoAndSendsNothing) {
