@@ -14,6 +14,7 @@
 #include "cli/file_check.h"
 #include "cli/file_input.h"
 #include "cli/journal_recorder.h"
+#include "cli/json_text.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
@@ -241,15 +242,15 @@ int ListPorts(const CliStreams& streams, const port_discovery::PortDiscovery& di
         Print(streams.out, port_discovery::FormatDeviceLines(devices));
         return 0;
     }
-    std::string text = "[";
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        const auto& d = devices[i];
-        text += (i == 0 ? "" : ",") + std::string("{\"name\":") + JsonString(d.name) +
-                ",\"node\":" + JsonString(d.devNode) + ",\"by_id\":" + JsonString(d.byIdName) +
-                ",\"description\":" + JsonString(d.description) +
-                ",\"adapter_serial\":" + JsonString(d.serialNumber) + "}";
+    Json list = Json::array();
+    for (const auto& d : devices) {
+        list.push_back({{"name", d.name},
+                        {"node", d.devNode},
+                        {"by_id", d.byIdName},
+                        {"description", d.description},
+                        {"adapter_serial", d.serialNumber}});
     }
-    Print(streams.out, text + "]\n");
+    Print(streams.out, JsonLine(list));
     return 0;
 }
 
@@ -310,12 +311,8 @@ ExitStatus SayWhatWaits(journal::Journal& journal, const CliStreams& streams) {
     return ExitStatus::NotWritten;
 }
 
-std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
-    return record ? JsonString(journal::RecordHex(*record)) : "null";
-}
-
-std::string TextJson(const std::string& text) {
-    return text.empty() ? "null" : JsonString(text);
+Json RecordJson(const std::optional<protocol::ConfigRecord>& record) {
+    return record ? Json(journal::RecordHex(*record)) : Json(nullptr);
 }
 
 // A record as history prints it: in words, or its hex with --raw.
@@ -390,20 +387,25 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
         const std::int64_t id = stored.id;
         const journal::Entry& e = stored.entry;
         if (a.json) {
-            text += "{\"id\":" + std::to_string(id) + ",\"kind\":" +
-                    JsonString(journal::KindName(e.kind)) + ",\"time\":" + JsonString(e.when) +
-                    ",\"station\":" + JsonString(e.station) + ",\"user\":" + JsonString(e.user) +
-                    ",\"program\":" + JsonString(e.program + " " + e.version) +
-                    ",\"port\":" + JsonString(e.port) + ",\"by_id\":" + JsonString(e.adapter) +
-                    ",\"adapter_serial\":" + JsonString(e.usbSerial) +
-                    ",\"firmware\":" + JsonString(e.firmware) + ",\"record\":" +
-                    RecordJson(e.record) + ",\"sent\":" + RecordJson(e.sent) +
-                    ",\"read_back\":" + RecordJson(e.readBack) +
-                    ",\"record_words\":" +
-                    (e.record ? JsonString(protocol::RecordWords(*e.record)) : "null") +
-                    ",\"result\":" + JsonString(e.result) + ",\"file\":" + TextJson(e.file.name) +
-                    ",\"file_sha256\":" + TextJson(e.file.sha256) +
-                    ",\"fingerprint\":" + TextJson(e.fingerprint) + "}\n";
+            text += JsonLine(
+                {{"id", id},
+                 {"kind", journal::KindName(e.kind)},
+                 {"time", e.when},
+                 {"station", e.station},
+                 {"user", e.user},
+                 {"program", e.program + " " + e.version},
+                 {"port", e.port},
+                 {"by_id", e.adapter},
+                 {"adapter_serial", e.usbSerial},
+                 {"firmware", e.firmware},
+                 {"record", RecordJson(e.record)},
+                 {"sent", RecordJson(e.sent)},
+                 {"read_back", RecordJson(e.readBack)},
+                 {"record_words", e.record ? Json(protocol::RecordWords(*e.record)) : Json()},
+                 {"result", e.result},
+                 {"file", TextOrNull(e.file.name)},
+                 {"file_sha256", TextOrNull(e.file.sha256)},
+                 {"fingerprint", TextOrNull(e.fingerprint)}});
         } else {
             text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
                     e.when + "\t" + e.station + "\t" + e.port + "\t" + e.firmware + "\t" +

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "cli/file_input.h"
+#include "cli/json_text.h"
 #include "cli/recipe_check.h"
-#include "cli/report.h"
 #include "config_file/fingerprint.h"
 #include "journal/journal_location.h"
 #include "journal/recipe_book.h"
@@ -32,21 +32,18 @@ std::string OrDash(const std::string& text) {
     return text.empty() ? "-" : text;
 }
 
-std::string JsonOrNull(const std::string& text) {
-    return text.empty() ? "null" : JsonString(text);
-}
-
 std::string RecipeJson(const journal::Recipe& r) {
-    return "{\"name\":" + JsonString(r.id.name) + ",\"revision\":" + JsonString(r.id.revision) +
-           ",\"fingerprint\":" + JsonString(r.fingerprint) +
-           ",\"record\":" + JsonString(journal::RecordHex(r.record)) +
-           ",\"record_words\":" + JsonString(protocol::RecordWords(r.record)) +
-           ",\"file\":" + JsonOrNull(r.file.name) +
-           ",\"file_sha256\":" + JsonString(r.file.sha256) +
-           ",\"released_by\":" + JsonString(r.releasedBy) +
-           ",\"released_at\":" + JsonString(r.releasedAt) +
-           ",\"approved_by\":" + JsonOrNull(r.approvedBy) +
-           ",\"approved_at\":" + JsonOrNull(r.approvedAt) + "}\n";
+    return JsonLine({{"name", r.id.name},
+                     {"revision", r.id.revision},
+                     {"fingerprint", r.fingerprint},
+                     {"record", journal::RecordHex(r.record)},
+                     {"record_words", protocol::RecordWords(r.record)},
+                     {"file", TextOrNull(r.file.name)},
+                     {"file_sha256", r.file.sha256},
+                     {"released_by", r.releasedBy},
+                     {"released_at", r.releasedAt},
+                     {"approved_by", TextOrNull(r.approvedBy)},
+                     {"approved_at", TextOrNull(r.approvedAt)}});
 }
 
 std::string RecipeLine(const journal::Recipe& r) {

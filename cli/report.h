@@ -63,8 +63,6 @@ class ResultsFile {
     posix::UniqueFd fd_;
 };
 
-// A text as a JSON string, quotes included.
-std::string JsonString(std::string_view text);
 // A field for a CSV row, quoted when it must be.
 std::string CsvField(std::string_view text);
 
