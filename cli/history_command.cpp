@@ -141,8 +141,9 @@ int RunHistory(const CommandContext& context) {
     }
     const auto journal = std::move(std::get<std::unique_ptr<journal::Journal>>(opened));
     if (!journal) {
-        return Usage(streams, "history reads the journal, and this run keeps none (--journal "
-                              "none, or a build without one)");
+        return Usage(streams,
+                     "history reads the journal, and this run keeps none (--journal "
+                     "none, or a build without one)");
     }
     return ShowHistory(*journal, a, std::move(since), streams);
 }

@@ -123,8 +123,9 @@ JobOrRefusal MotorJob(const Arguments& a, journal::Journal*) {
 
 JobOrRefusal RestoreJob(const Arguments& a, journal::Journal* opened) {
     if (opened == nullptr) {
-        return UsageError{"restore reads the journal, and this run keeps none (--journal none, "
-                          "or a build without one)"};
+        return UsageError{
+            "restore reads the journal, and this run keeps none (--journal none, "
+            "or a build without one)"};
     }
     journal::Journal& journal = *opened;
     std::string error;
@@ -143,8 +144,7 @@ JobOrRefusal RestoreJob(const Arguments& a, journal::Journal* opened) {
         return UsageError{"cannot read the journal " + journal.Name() + ": " + error};
     }
     if (found.empty() || !found.front().entry.record) {
-        return UsageError{"the journal " + journal.Name() + " has no record with id " +
-                          a.entryId};
+        return UsageError{"the journal " + journal.Name() + " has no record with id " + a.entryId};
     }
     const journal::Entry& entry = found.front().entry;
     // A record from the journal is written only if a file holding it could be: noise read as a

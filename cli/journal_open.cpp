@@ -10,7 +10,7 @@
 namespace fancfg::cli {
 
 std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Arguments& a,
-                                                                       const CliStreams& streams) {
+                                                                        const CliStreams& streams) {
     const journal::JournalLocation location =
         journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
     // The default journal is only for builds that can keep one; --journal asks for it outright.

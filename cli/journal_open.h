@@ -11,7 +11,7 @@ namespace fancfg::cli {
 
 // The journal --journal names, or null for none. Its notices go to standard error as they come.
 std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Arguments& a,
-                                                                       const CliStreams& streams);
+                                                                        const CliStreams& streams);
 
 // What waits for the journal when the run ends; NotWritten when entries are lost.
 ExitStatus SayWhatWaits(journal::Journal& journal, const CliStreams& streams);

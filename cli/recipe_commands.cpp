@@ -197,8 +197,10 @@ int RunRecipeApprove(const CommandContext& context) {
 }
 
 int RunRecipeList(const CommandContext& context) {
-    return OnStore(context, [](const Arguments& a, journal::Store& store,
-                               const CliStreams& streams) { return Show(a, store, streams, true); });
+    return OnStore(context,
+                   [](const Arguments& a, journal::Store& store, const CliStreams& streams) {
+                       return Show(a, store, streams, true);
+                   });
 }
 
 int RunRecipeShow(const CommandContext& context) {
