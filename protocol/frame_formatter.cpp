@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "protocol/command_frame.h"
+#include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/parameter_table.h"
 #include "protocol/reply_extent.h"
