@@ -122,6 +122,12 @@ std::string TextReport(const ResolvedPort& port, const Job& job, const UnitRepor
 
 }  // namespace
 
+std::string JsonString(std::string_view text) {
+    std::string line = JsonLine(Json(text));
+    line.pop_back();
+    return line;
+}
+
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         return std::string(text);
