@@ -13,27 +13,26 @@ namespace {
 constexpr std::chrono::milliseconds kComebackWait{10'000};
 constexpr std::string_view kRetriedNote = "retried after the port came back";
 
-// What each unit subcommand is called and does, in the order of Subcommand.
+// What each unit subcommand does, in the order of Subcommand.
 struct SubcommandRow {
     Subcommand subcommand;
-    std::string_view name;
     void (*workflow)(UnitSession& session);  // null: the firmware request is all
     // Whether it writes a whole configuration: run again when its lost port comes back.
     bool writes = false;
 };
 
 constexpr std::array kSubcommandRows{
-    SubcommandRow{Subcommand::Firmware, "firmware", nullptr},
-    SubcommandRow{Subcommand::Read, "read", &ReadWorkflow},
-    SubcommandRow{Subcommand::Write, "write", &WriteWorkflow, true},
-    SubcommandRow{Subcommand::Verify, "verify", &VerifyWorkflow},
-    SubcommandRow{Subcommand::Get, "get", &GetWorkflow},
-    SubcommandRow{Subcommand::Set, "set", &SetWorkflow},
-    SubcommandRow{Subcommand::Relay, "relay", &RelayWorkflow},
-    SubcommandRow{Subcommand::Motor, "motor", &MotorWorkflow},
-    SubcommandRow{Subcommand::UseSensor, "use-sensor", &UseSensorWorkflow},
-    SubcommandRow{Subcommand::Restore, "restore", &WriteWorkflow, true},
-    SubcommandRow{Subcommand::Diff, "diff", &DiffWorkflow},
+    SubcommandRow{Subcommand::Firmware, nullptr},
+    SubcommandRow{Subcommand::Read, &ReadWorkflow},
+    SubcommandRow{Subcommand::Write, &WriteWorkflow, true},
+    SubcommandRow{Subcommand::Verify, &VerifyWorkflow},
+    SubcommandRow{Subcommand::Get, &GetWorkflow},
+    SubcommandRow{Subcommand::Set, &SetWorkflow},
+    SubcommandRow{Subcommand::Relay, &RelayWorkflow},
+    SubcommandRow{Subcommand::Motor, &MotorWorkflow},
+    SubcommandRow{Subcommand::UseSensor, &UseSensorWorkflow},
+    SubcommandRow{Subcommand::Restore, &WriteWorkflow, true},
+    SubcommandRow{Subcommand::Diff, &DiffWorkflow},
 };
 
 consteval bool RowsInOrder() {
@@ -105,10 +104,6 @@ void RetryAfterComeback(UnitSession& session, const SubcommandRow& row) {
 }
 
 }  // namespace
-
-std::string_view SubcommandName(Subcommand subcommand) {
-    return RowOf(subcommand).name;
-}
 
 std::string_view OutcomeName(Outcome outcome) {
     return kOutcomeNames[static_cast<std::size_t>(outcome)];

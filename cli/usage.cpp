@@ -165,16 +165,16 @@ constexpr std::array kSubcommands{
                     .help = "list the serial devices present",
                     .options = kNoOptions,
                     .runsAlone = &RunPorts},
-    SubcommandEntry{.name = "firmware",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Firmware),
                     .help = "show the firmware version",
                     .options = kNoOptions,
                     .buildsJob = &FirmwareJob},
-    SubcommandEntry{.name = "read",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Read),
                     .help = "Get All: every parameter in the panel's words and the reserved bytes",
                     .options = kReadOptions,
                     .buildsJob = &ReadJob},
     SubcommandEntry{
-        .name = "write",
+        .name = SubcommandName(Subcommand::Write),
         .help = "write a configuration file: Get All, put every line the file gives into that "
                 "record, whatever its input mode (reserved bytes, and lines holding 255 or -1 "
                 "for no selection or missing, keep the unit's values), Set All, then prove it "
@@ -182,38 +182,38 @@ constexpr std::array kSubcommands{
                 "than 11 lines without --partial, is refused before anything is sent",
         .options = kWriteArguments,
         .buildsJob = &WriteJob},
-    SubcommandEntry{.name = "verify",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Verify),
                     .help = "compare a unit's configuration with a file, writing nothing; the "
                             "file is checked as for write",
                     .options = kWriteArguments,
                     .buildsJob = &VerifyJob},
-    SubcommandEntry{.name = "diff",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Diff),
                     .help = "the parameters in which a unit differs from a file, each with the "
                             "file's value and the unit's, writing nothing; the file is checked "
                             "as for write",
                     .options = kWriteArguments,
                     .buildsJob = &DiffJob},
-    SubcommandEntry{.name = "get",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Get),
                     .help = "read one parameter: ",
                     .options = kParameterArgument,
                     .namesParameters = true,
                     .buildsJob = &GetJob},
-    SubcommandEntry{.name = "set",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Set),
                     .help = "set one parameter and read it back to prove it: VALUE is the "
                             "panel's item text (\"1.0s\", \"110 degrees\", \"Yes\") or its "
                             "position in the list",
                     .options = kParameterAndValue,
                     .buildsJob = &SetJob},
-    SubcommandEntry{.name = "relay",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Relay),
                     .help = "switch the auxiliary relay",
                     .options = kStateArgument,
                     .buildsJob = &RelayJob},
-    SubcommandEntry{.name = "motor",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Motor),
                     .help = "drive the motor at SPEED, as the panel's slider: ",
                     .options = kSpeedArgument,
                     .moreHelp = &MotorSpeedRangesHelp,
                     .buildsJob = &MotorJob},
-    SubcommandEntry{.name = "use-sensor",
+    SubcommandEntry{.name = SubcommandName(Subcommand::UseSensor),
                     .help = "on: the controller follows its sensor; off: the motor speed "
                             "drives it",
                     .options = kStateArgument,
@@ -227,7 +227,7 @@ constexpr std::array kSubcommands{
                 "port's only)",
         .options = kHistoryOptions,
         .runsAlone = &RunHistory},
-    SubcommandEntry{.name = "restore",
+    SubcommandEntry{.name = SubcommandName(Subcommand::Restore),
                     .help = "write the record of journal entry ID back to the unit it was read "
                             "from as write does: Set All, then prove it with a fresh Get All; a "
                             "record that names no item of a list is refused",
