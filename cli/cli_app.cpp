@@ -167,8 +167,8 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
                 if (record != nullptr) {
                     link.emplace(*record, port.given);
                 }
-                const UnitReport report = RunUnit(job, port.given, port.device, settings,
-                                                  progress, link ? &*link : nullptr);
+                const UnitReport report = RunUnit(job, port.given, port.device, settings, progress,
+                                                  link ? &*link : nullptr);
                 reporter.Finished(port, job, report);
                 statuses[i] = StatusOf(report.outcome);
                 if (results.IsOpen()) {
@@ -185,7 +185,6 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
     reporter.Summary();
     return static_cast<int>(*std::max_element(statuses.begin(), statuses.end()));
 }
-
 
 // The subcommand's entry behind each command of the parsed command line.
 struct CommandEntries {
@@ -214,8 +213,9 @@ int RunOnUnits(BuildsJob buildJob, const CommandContext& context) {
         return Usage(streams, "--port is required: the unit's port (COMn, a path or a by-id name)");
     }
     if (a.requireJournal && !journal) {
-        return Usage(streams, "--require-journal needs a journal, and this run keeps none "
-                              "(--journal none, or a build without one)");
+        return Usage(streams,
+                     "--require-journal needs a journal, and this run keeps none "
+                     "(--journal none, or a build without one)");
     }
     auto built = buildJob(a, journal.get());
     if (const auto* error = std::get_if<UsageError>(&built)) {
