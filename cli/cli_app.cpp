@@ -10,36 +10,25 @@
 #include <type_traits>
 #include <variant>
 
+#include "cli/command_context.h"
+#include "cli/console.h"
 #include "cli/exchange.h"
-#include "cli/file_check.h"
-#include "cli/file_input.h"
+#include "cli/journal_open.h"
 #include "cli/journal_recorder.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
 #include "cli/port_lookup.h"
-#include "cli/recipe_commands.h"
 #include "cli/report.h"
-#include "cli/since_time.h"
 #include "cli/unit_job.h"
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
-#include "config_file/config_extension.h"
-#include "config_file/config_reader.h"
-#include "config_file/file_error.h"
-#include "journal/connection_url.h"
-#include "config_file/file_meaning.h"
 #include "journal/adapter_match.h"
-#include "journal/entry_chain.h"
 #include "journal/journal.h"
-#include "journal/journal_location.h"
-#include "journal/store_factory.h"
-#include "protocol/record_words.h"
 #include "protocol/value_lists.h"
 
 namespace fancfg::cli {
 namespace {
 
-constexpr std::string_view kProgram = "fancfg-cli";
 constexpr std::size_t kLogEntriesKept = 64;
 
 constexpr std::string_view kDescription =
@@ -85,22 +74,6 @@ Journal:
   and --log files are made readable by their owner only.
 )";
 
-struct UsageError {
-    std::string message;
-};
-
-std::string ParameterNames(bool withCodesOnly) {
-    std::string names;
-    for (const auto& view : kParameterViews) {
-        if (withCodesOnly && !GetCode(view.parameter)) {
-            continue;
-        }
-        names += names.empty() ? "" : ", ";
-        names += Name(view);
-    }
-    return names;
-}
-
 // Puts one entry of the usage tables on the command line.
 void Add(CLI::App& app, const OptionEntry& entry, Arguments& a) {
     const std::string name(entry.name);
@@ -136,15 +109,6 @@ void Add(CLI::App& app, const OptionEntry& entry, Arguments& a) {
     }
 }
 
-void Print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-int Usage(const CliStreams& streams, const std::string& message) {
-    Print(streams.err, std::string(kProgram) + ": " + message + "\n");
-    return static_cast<int>(ExitStatus::BadUsage);
-}
-
 ExitStatus StatusOf(Outcome outcome) {
     switch (outcome) {
         case Outcome::Ok:
@@ -162,297 +126,6 @@ ExitStatus StatusOf(Outcome outcome) {
             return ExitStatus::PortError;
     }
     return ExitStatus::BadUsage;
-}
-
-// Reads the file a write, verify or diff works from; a file that cannot be used is a usage error,
-// found before any port is opened.
-std::optional<UsageError> LoadFile(Job& job) {
-    auto read = ReadInputFile(job.file);
-    if (const auto* problem = std::get_if<InputProblem>(&read)) {
-        return UsageError{problem->text +
-                          (problem->aboutItsLines ? "; nothing was sent to any unit" : "")};
-    }
-    InputFile& file = std::get<InputFile>(read);
-    job.lines = file.lines;
-    job.source = std::move(file.source);
-    auto checked = CheckFileLines(job.lines, job.partial);
-    if (const auto* refused = std::get_if<std::string>(&checked)) {
-        return UsageError{job.file + ": " + *refused + "; nothing was sent to any unit"};
-    }
-    job.meaning = std::get<config_file::FileMeaning>(std::move(checked));
-    return std::nullopt;
-}
-
-std::variant<Job, UsageError> BuildJob(const std::string& name, const Arguments& a) {
-    Job job;
-    if (name == "firmware") {
-        job.subcommand = Subcommand::Firmware;
-    } else if (name == "read") {
-        job.subcommand = Subcommand::Read;
-        job.file = a.save;
-        if (!job.file.empty() && !config_file::HasConfigExtension(job.file)) {
-            return UsageError{job.file + ": a configuration file's name ends in ." +
-                              std::string(config_file::kConfigExtension)};
-        }
-        if (!job.file.empty() && a.ports.size() > 1) {
-            return UsageError{"--save takes one --port: every unit would write the same file"};
-        }
-    } else if (name == "write" || name == "verify" || name == "diff") {
-        job.subcommand = name == "write"    ? Subcommand::Write
-                         : name == "verify" ? Subcommand::Verify
-                                            : Subcommand::Diff;
-        job.file = a.file;
-        job.partial = a.partial;
-        if (auto error = LoadFile(job)) {
-            return *error;
-        }
-    } else if (name == "get" || name == "set") {
-        job.subcommand = name == "get" ? Subcommand::Get : Subcommand::Set;
-        job.parameter = FindParameter(a.parameter);
-        if (job.parameter == nullptr || !GetCode(job.parameter->parameter)) {
-            return UsageError{"unknown parameter '" + a.parameter +
-                              "'; parameters with codes: " + ParameterNames(true) +
-                              (job.parameter ? " (CanInput travels only in the whole record)"
-                                             : "")};
-        }
-        if (job.subcommand == Subcommand::Set) {
-            const auto value = ParseValue(*job.parameter, a.value);
-            if (!value) {
-                return UsageError{"invalid value '" + a.value + "' for " +
-                                  std::string(Name(*job.parameter)) +
-                                  "; an item or its position: " + ChoicesText(*job.parameter)};
-            }
-            job.value = *value;
-        }
-    } else if (name == "relay" || name == "use-sensor") {
-        job.subcommand = name == "relay" ? Subcommand::Relay : Subcommand::UseSensor;
-        job.value = a.state == "on" ? 1 : 0;
-    } else if (name == "motor") {
-        job.subcommand = Subcommand::Motor;
-        job.value = static_cast<std::uint8_t>(a.speed);
-    }
-    return job;
-}
-
-int ListPorts(const CliStreams& streams, const port_discovery::PortDiscovery& discovery,
-              bool json) {
-    const auto devices = discovery.List();
-    if (!json) {
-        Print(streams.out, port_discovery::FormatDeviceLines(devices));
-        return 0;
-    }
-    std::string text = "[";
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        const auto& d = devices[i];
-        text += (i == 0 ? "" : ",") + std::string("{\"name\":") + JsonString(d.name) +
-                ",\"node\":" + JsonString(d.devNode) + ",\"by_id\":" + JsonString(d.byIdName) +
-                ",\"description\":" + JsonString(d.description) +
-                ",\"adapter_serial\":" + JsonString(d.serialNumber) + "}";
-    }
-    Print(streams.out, text + "]\n");
-    return 0;
-}
-
-// The journal --journal names, or null for none. Its notices go to standard error as they come.
-std::variant<std::unique_ptr<journal::Journal>, UsageError> OpenJournal(const Arguments& a,
-                                                                       const CliStreams& streams) {
-    const journal::JournalLocation location =
-        journal::ParseJournalLocation(a.journal, journal::ProcessEnvironment());
-    // The default journal is only for builds that can keep one; --journal asks for it outright.
-    if (location.kind == journal::StoreKind::None ||
-        (a.journal.empty() && !journal::CanKeepJournal())) {
-        return std::unique_ptr<journal::Journal>();
-    }
-    if (location.kind == journal::StoreKind::Postgresql &&
-        journal::CarriesPassword(location.target)) {
-        Print(streams.err,
-              std::string(kProgram) + ": " + std::string(journal::kVisiblePasswordWarning) + "\n");
-    }
-    std::string error;
-    auto store = journal::MakeStore(location, error);
-    if (!store) {
-        return UsageError{"--journal: " + journal::MaskSecrets(error, location.target)};
-    }
-    std::FILE* err = streams.err;
-    return std::make_unique<journal::Journal>(
-        std::move(store),
-        [err](std::string_view notice, bool) {
-            Print(err, std::string(kProgram) + ": " + std::string(notice) + "\n");
-        },
-        journal::MakeSpool(location));
-}
-
-// What waits for the journal when the run ends; NotWritten when entries are lost.
-ExitStatus SayWhatWaits(journal::Journal& journal, const CliStreams& streams) {
-    // Each entry has just been tried: a store that refused it is not asked again here.
-    if (journal.Waiting() == 0) {
-        return ExitStatus::Ok;
-    }
-    const auto entries = [](std::size_t count) {
-        return std::to_string(count) + (count == 1 ? " journal entry" : " journal entries");
-    };
-    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
-        Print(streams.err, std::string(kProgram) + ": " + entries(spooled) +
-                               " could not be written to " + journal.Name() + " yet; " +
-                               (spooled == 1 ? "it waits" : "they wait") + " in " +
-                               journal.SpoolName() +
-                               " and go in with the next run of fancfg or fancfg-cli that can "
-                               "write it\n");
-    }
-    const std::size_t lost = journal.InMemory();
-    if (lost == 0) {
-        return ExitStatus::Ok;
-    }
-    const std::string nor =
-        journal.SpoolName().empty() ? "" : " nor to its spool " + journal.SpoolName();
-    Print(streams.err, std::string(kProgram) + ": " + entries(lost) + " could not be written to " +
-                           journal.Name() + nor + " and " + (lost == 1 ? "is" : "are") + " lost\n");
-    return ExitStatus::NotWritten;
-}
-
-std::string RecordJson(const std::optional<protocol::ConfigRecord>& record) {
-    return record ? JsonString(journal::RecordHex(*record)) : "null";
-}
-
-std::string TextJson(const std::string& text) {
-    return text.empty() ? "null" : JsonString(text);
-}
-
-// A record as history prints it: in words, or its hex with --raw.
-std::string RecordText(const std::optional<protocol::ConfigRecord>& record, bool raw) {
-    if (!record) {
-        return "-";
-    }
-    return raw ? journal::RecordHex(*record) : protocol::RecordWords(*record);
-}
-
-std::string OrDash(const std::string& text) {
-    return text.empty() ? "-" : text;
-}
-
-// Entries in the spool are not in the journal's listing: history says how many there are.
-void SayWhatWaitsForHistory(const journal::Journal& journal, const CliStreams& streams) {
-    if (const std::size_t spooled = journal.Spooled(); spooled > 0) {
-        Print(streams.err, std::string(kProgram) + ": " + std::to_string(spooled) +
-                               (spooled == 1 ? " entry waits" : " entries wait") + " in " +
-                               journal.SpoolName() + ", not shown, until " + journal.Name() +
-                               " can be written\n");
-    }
-}
-
-// Every entry of the journal against its hash chain; the first entry changed or removed is named.
-int CheckHistory(journal::Journal& journal, const CliStreams& streams) {
-    std::string error;
-    const auto entries = journal.List({}, error);
-    if (!error.empty()) {
-        Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
-                               ": " + error + "\n");
-        return static_cast<int>(ExitStatus::PortError);
-    }
-    const journal::ChainCheck check = journal::CheckChain(entries);
-    const std::string before =
-        check.beforeChain == 0
-            ? std::string()
-            : "; " + std::to_string(check.beforeChain) +
-                  " older entries were made before the journal kept a chain and cannot be checked";
-    if (!check.Intact()) {
-        Print(streams.out, "journal " + journal.Name() + ": " + check.problem + " (" +
-                               std::to_string(check.checked) + " entries before it are sound" +
-                               before + ")\n");
-        return static_cast<int>(ExitStatus::JournalBroken);
-    }
-    Print(streams.out, "journal " + journal.Name() + ": " + std::to_string(check.checked) +
-                           " entries, none changed or removed" + before + "\n");
-    return 0;
-}
-
-// since: the --since moment in the form the journal's times take, empty for all entries.
-int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since,
-                const CliStreams& streams) {
-    if (a.check) {
-        return CheckHistory(journal, streams);
-    }
-    journal::Query query;
-    if (!a.ports.empty()) {
-        query.port = a.ports.front();
-    }
-    query.since = std::move(since);
-    std::string error;
-    const auto entries = journal.List(query, error);
-    if (!error.empty()) {
-        Print(streams.err, std::string(kProgram) + ": cannot read the journal " + journal.Name() +
-                               ": " + error + "\n");
-        SayWhatWaitsForHistory(journal, streams);
-        return static_cast<int>(ExitStatus::PortError);
-    }
-    std::string text;
-    for (const auto& stored : entries) {
-        const std::int64_t id = stored.id;
-        const journal::Entry& e = stored.entry;
-        if (a.json) {
-            text += "{\"id\":" + std::to_string(id) + ",\"kind\":" +
-                    JsonString(journal::KindName(e.kind)) + ",\"time\":" + JsonString(e.when) +
-                    ",\"station\":" + JsonString(e.station) + ",\"user\":" + JsonString(e.user) +
-                    ",\"program\":" + JsonString(e.program + " " + e.version) +
-                    ",\"port\":" + JsonString(e.port) + ",\"by_id\":" + JsonString(e.adapter) +
-                    ",\"adapter_serial\":" + JsonString(e.usbSerial) +
-                    ",\"firmware\":" + JsonString(e.firmware) + ",\"record\":" +
-                    RecordJson(e.record) + ",\"sent\":" + RecordJson(e.sent) +
-                    ",\"read_back\":" + RecordJson(e.readBack) +
-                    ",\"record_words\":" +
-                    (e.record ? JsonString(protocol::RecordWords(*e.record)) : "null") +
-                    ",\"result\":" + JsonString(e.result) + ",\"file\":" + TextJson(e.file.name) +
-                    ",\"file_sha256\":" + TextJson(e.file.sha256) +
-                    ",\"fingerprint\":" + TextJson(e.fingerprint) + "}\n";
-        } else {
-            text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
-                    e.when + "\t" + e.station + "\t" + e.port + "\t" + e.firmware + "\t" +
-                    RecordText(e.record, a.raw) + "\t" + e.result + "\t" + OrDash(e.file.name) +
-                    "\t" + OrDash(e.file.sha256) + "\t" + OrDash(e.fingerprint) + "\n";
-        }
-    }
-    Print(streams.out, text);
-    SayWhatWaitsForHistory(journal, streams);
-    return 0;
-}
-
-// The stored record `restore` writes back.
-std::variant<Job, UsageError> RestoreJob(journal::Journal& journal, const Arguments& a) {
-    std::string error;
-    journal::Query query;
-    try {
-        std::size_t used = 0;
-        query.id = std::stoll(a.entryId, &used);
-        if (used != a.entryId.size()) {
-            throw std::invalid_argument(a.entryId);
-        }
-    } catch (const std::logic_error&) {
-        return UsageError{"restore ID: '" + a.entryId + "' is not an entry id"};
-    }
-    const auto found = journal.List(query, error);
-    if (!error.empty()) {
-        return UsageError{"cannot read the journal " + journal.Name() + ": " + error};
-    }
-    if (found.empty() || !found.front().entry.record) {
-        return UsageError{"the journal " + journal.Name() + " has no record with id " +
-                          a.entryId};
-    }
-    const journal::Entry& entry = found.front().entry;
-    // A record from the journal is written only if a file holding it could be: noise read as a
-    // record names no item of some list.
-    const config_file::Meaning meaning = config_file::MeaningOfRecord(*entry.record);
-    if (const auto* refused = std::get_if<config_file::LineRefusal>(&meaning)) {
-        return UsageError{"entry " + a.entryId +
-                          " holds a record that cannot be written: as a file, its " +
-                          refused->text + "; nothing was sent to any unit"};
-    }
-    Job job;
-    job.subcommand = Subcommand::Restore;
-    job.record = entry.record;
-    job.meaning = std::get<config_file::FileMeaning>(meaning);
-    job.recordFrom = entry;
-    job.toOtherUnit = a.toOtherUnit;
-    return job;
 }
 
 // A restore onto a unit the entry was not read from needs --to-other-unit.
@@ -494,8 +167,8 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
                 if (record != nullptr) {
                     link.emplace(*record, port.given);
                 }
-                const UnitReport report = RunUnit(job, port.given, port.device, settings,
-                                                  progress, link ? &*link : nullptr);
+                const UnitReport report = RunUnit(job, port.given, port.device, settings, progress,
+                                                  link ? &*link : nullptr);
                 reporter.Finished(port, job, report);
                 statuses[i] = StatusOf(report.outcome);
                 if (results.IsOpen()) {
@@ -513,93 +186,38 @@ int RunUnits(const Job& job, const std::vector<ResolvedPort>& ports, const Argum
     return static_cast<int>(*std::max_element(statuses.begin(), statuses.end()));
 }
 
-}  // namespace
+// The subcommand's entry behind each command of the parsed command line.
+struct CommandEntries {
+    std::vector<std::pair<const CLI::App*, const SubcommandEntry*>> entries;
 
-int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
-           const port_discovery::PortDiscovery& discovery) {
-    Arguments a;
-    CLI::App app{std::string(kDescription), std::string(kProgram)};
-    app.fallthrough();
-    app.require_subcommand(1, 1);
-    app.set_version_flag("--version", std::string(kProgram) + " " + protocol::VersionText());
-    for (const auto& option : GlobalOptions()) {
-        Add(app, option, a);
+    void Add(const CLI::App* command, const SubcommandEntry& entry) {
+        entries.emplace_back(command, &entry);
     }
-    for (const auto& subcommand : Subcommands()) {
-        auto* command = app.add_subcommand(
-            std::string(subcommand.name),
-            std::string(subcommand.help) +
-                (subcommand.namesParameters ? ParameterNames(true) : std::string()) +
-                (subcommand.moreHelp != nullptr ? subcommand.moreHelp() : std::string()));
-        for (const auto& option : subcommand.options) {
-            Add(*command, option, a);
-        }
-        if (!subcommand.subcommands.empty()) {
-            command->require_subcommand(1, 1);
-        }
-        for (const auto& inner : subcommand.subcommands) {
-            auto* innerCommand =
-                command->add_subcommand(std::string(inner.name), std::string(inner.help));
-            for (const auto& option : inner.options) {
-                Add(*innerCommand, option, a);
-            }
-        }
+    const SubcommandEntry& Of(const CLI::App* command) const {
+        return *std::find_if(entries.begin(), entries.end(), [command](const auto& entry) {
+                    return entry.first == command;
+                })->second;
     }
+};
 
-
-    // Set last, so that the subcommands' help stays short.
-    app.footer(std::string(kPortsHelp) + std::string(kFooter) + "\n" + ExitStatusHelp());
-
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = app.exit(e, out, err);
-        Print(streams.out, out.str());
-        Print(streams.err, err.str());
-        return code == 0 ? 0 : static_cast<int>(ExitStatus::BadUsage);
-    }
-
-    const CLI::App* chosen = app.get_subcommands().front();
-    const std::string name = chosen->get_name();
-    if (name == "ports") {
-        return ListPorts(streams, discovery, a.json);
-    }
-    if (name == "recipe") {
-        return RunRecipe(chosen->get_subcommands().front()->get_name(), a, streams);
-    }
-    // Entries' times are compared as times: the moment asked for takes their form.
-    std::string since;
-    if (!a.since.empty()) {
-        const auto moment = ParseSinceTime(a.since);
-        if (!moment) {
-            return Usage(streams, "--since: '" + a.since + "' is not " + std::string(kSinceForms));
-        }
-        since = journal::UtcText(*moment);
-    }
+// A subcommand that runs on every --port: its job, its ports, its files, then the units.
+int RunOnUnits(BuildsJob buildJob, const CommandContext& context) {
+    const Arguments& a = context.arguments;
+    const CliStreams& streams = context.streams;
     auto opened = OpenJournal(a, streams);
     if (const auto* error = std::get_if<UsageError>(&opened)) {
         return Usage(streams, error->message);
     }
     const auto journal = std::move(std::get<std::unique_ptr<journal::Journal>>(opened));
-    if (name == "history") {
-        if (!journal) {
-            return Usage(streams, "history reads the journal, and this run keeps none (--journal none, or a build without one)");
-        }
-        return ShowHistory(*journal, a, std::move(since), streams);
-    }
     if (a.ports.empty()) {
         return Usage(streams, "--port is required: the unit's port (COMn, a path or a by-id name)");
     }
     if (a.requireJournal && !journal) {
-        return Usage(streams, "--require-journal needs a journal, and this run keeps none (--journal none, or a build without one)");
+        return Usage(streams,
+                     "--require-journal needs a journal, and this run keeps none "
+                     "(--journal none, or a build without one)");
     }
-    auto built = name == "restore"
-                     ? (journal ? RestoreJob(*journal, a)
-                                : UsageError{"restore reads the journal, and this run keeps none (--journal none, or a build without one)"})
-                     : BuildJob(name, a);
+    auto built = buildJob(a, journal.get());
     if (const auto* error = std::get_if<UsageError>(&built)) {
         return Usage(streams, error->message);
     }
@@ -607,7 +225,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     job.waitForPort = std::chrono::seconds(a.waitForPortS);
 
     std::vector<ResolvedPort> ports;
-    const auto devices = discovery.List();
+    const auto devices = context.discovery.List();
     for (const auto& given : a.ports) {
         ResolvedPort port = ResolvePort(given, devices);
         // Two names of one device (a by-id link and its node, say) would run the job twice on
@@ -652,6 +270,68 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         return std::max(status, static_cast<int>(SayWhatWaits(*journal, streams)));
     }
     return status;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
+           const port_discovery::PortDiscovery& discovery) {
+    Arguments a;
+    CLI::App app{std::string(kDescription), std::string(kProgram)};
+    app.fallthrough();
+    app.require_subcommand(1, 1);
+    app.set_version_flag("--version", std::string(kProgram) + " " + protocol::VersionText());
+    for (const auto& option : GlobalOptions()) {
+        Add(app, option, a);
+    }
+    CommandEntries entries;
+    for (const auto& subcommand : Subcommands()) {
+        auto* command = app.add_subcommand(
+            std::string(subcommand.name),
+            std::string(subcommand.help) +
+                (subcommand.namesParameters ? NamesWithCodes() : std::string()) +
+                (subcommand.moreHelp != nullptr ? subcommand.moreHelp() : std::string()));
+        entries.Add(command, subcommand);
+        for (const auto& option : subcommand.options) {
+            Add(*command, option, a);
+        }
+        if (!subcommand.subcommands.empty()) {
+            command->require_subcommand(1, 1);
+        }
+        for (const auto& inner : subcommand.subcommands) {
+            auto* innerCommand =
+                command->add_subcommand(std::string(inner.name), std::string(inner.help));
+            entries.Add(innerCommand, inner);
+            for (const auto& option : inner.options) {
+                Add(*innerCommand, option, a);
+            }
+        }
+    }
+
+    // Set last, so that the subcommands' help stays short.
+    app.footer(std::string(kPortsHelp) + std::string(kFooter) + "\n" + ExitStatusHelp());
+
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = app.exit(e, out, err);
+        Print(streams.out, out.str());
+        Print(streams.err, err.str());
+        return code == 0 ? 0 : static_cast<int>(ExitStatus::BadUsage);
+    }
+
+    // The command chosen, down to the one that runs (recipe's own subcommands).
+    const CLI::App* chosen = app.get_subcommands().front();
+    while (!chosen->get_subcommands().empty()) {
+        chosen = chosen->get_subcommands().front();
+    }
+    const SubcommandEntry& entry = entries.Of(chosen);
+    const CommandContext context{a, streams, discovery};
+    return entry.runsAlone != nullptr ? entry.runsAlone(context)
+                                      : RunOnUnits(entry.buildsJob, context);
 }
 
 }  // namespace fancfg::cli

@@ -95,4 +95,15 @@ std::string ChoicesText(const ParameterView& view) {
     return text;
 }
 
+std::string NamesWithCodes() {
+    std::string names;
+    for (const auto& view : kParameterViews) {
+        if (GetCode(view.parameter)) {
+            names += names.empty() ? "" : ", ";
+            names += Name(view);
+        }
+    }
+    return names;
+}
+
 }  // namespace fancfg::cli

@@ -45,6 +45,9 @@ std::string ValueText(const ParameterView& view, std::uint8_t value, std::uint8_
 // offers ("75 degrees" .. "150 degrees", "100 degrees" .. "220 degrees").
 std::optional<std::uint8_t> ParseValue(const ParameterView& view, std::string_view text);
 
+// "StartRunTime, ..., RelayOff": the parameters get and set take, those with codes.
+std::string NamesWithCodes();
+
 // The choices ParseValue takes, for an error message.
 std::string ChoicesText(const ParameterView& view);
 

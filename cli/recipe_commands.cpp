@@ -6,9 +6,10 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/console.h"
 #include "cli/file_input.h"
+#include "cli/json_text.h"
 #include "cli/recipe_check.h"
-#include "cli/report.h"
 #include "config_file/fingerprint.h"
 #include "journal/journal_location.h"
 #include "journal/recipe_book.h"
@@ -17,10 +18,6 @@
 
 namespace fancfg::cli {
 namespace {
-
-void Print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
 
 int Say(const CliStreams& streams, ExitStatus status, const std::string& text) {
     Print(status == ExitStatus::Ok ? streams.out : streams.err,
@@ -32,21 +29,18 @@ std::string OrDash(const std::string& text) {
     return text.empty() ? "-" : text;
 }
 
-std::string JsonOrNull(const std::string& text) {
-    return text.empty() ? "null" : JsonString(text);
-}
-
 std::string RecipeJson(const journal::Recipe& r) {
-    return "{\"name\":" + JsonString(r.id.name) + ",\"revision\":" + JsonString(r.id.revision) +
-           ",\"fingerprint\":" + JsonString(r.fingerprint) +
-           ",\"record\":" + JsonString(journal::RecordHex(r.record)) +
-           ",\"record_words\":" + JsonString(protocol::RecordWords(r.record)) +
-           ",\"file\":" + JsonOrNull(r.file.name) +
-           ",\"file_sha256\":" + JsonString(r.file.sha256) +
-           ",\"released_by\":" + JsonString(r.releasedBy) +
-           ",\"released_at\":" + JsonString(r.releasedAt) +
-           ",\"approved_by\":" + JsonOrNull(r.approvedBy) +
-           ",\"approved_at\":" + JsonOrNull(r.approvedAt) + "}\n";
+    return JsonLine({{"name", r.id.name},
+                     {"revision", r.id.revision},
+                     {"fingerprint", r.fingerprint},
+                     {"record", journal::RecordHex(r.record)},
+                     {"record_words", protocol::RecordWords(r.record)},
+                     {"file", TextOrNull(r.file.name)},
+                     {"file_sha256", r.file.sha256},
+                     {"released_by", r.releasedBy},
+                     {"released_at", r.releasedAt},
+                     {"approved_by", TextOrNull(r.approvedBy)},
+                     {"approved_at", TextOrNull(r.approvedAt)}});
 }
 
 std::string RecipeLine(const journal::Recipe& r) {
@@ -178,19 +172,42 @@ int Show(const Arguments& a, journal::Store& store, const CliStreams& streams, b
 
 }  // namespace
 
-int RunRecipe(const std::string& action, const Arguments& a, const CliStreams& streams) {
-    auto opened = OpenStore(a);
+namespace {
+
+using RecipeAction = int (*)(const Arguments& a, journal::Store& store, const CliStreams& streams);
+
+// Runs one action on the journal --journal names.
+int OnStore(const CommandContext& context, RecipeAction action) {
+    auto opened = OpenStore(context.arguments);
     if (const auto* problem = std::get_if<std::string>(&opened)) {
-        return Say(streams, ExitStatus::BadUsage, *problem);
+        return Say(context.streams, ExitStatus::BadUsage, *problem);
     }
-    journal::Store& store = *std::get<std::unique_ptr<journal::Store>>(opened);
-    if (action == "release") {
-        return Release(a, store, streams);
-    }
-    if (action == "approve") {
-        return Approve(a, store, streams);
-    }
-    return Show(a, store, streams, action == "list");
+    return action(context.arguments, *std::get<std::unique_ptr<journal::Store>>(opened),
+                  context.streams);
+}
+
+}  // namespace
+
+int RunRecipeRelease(const CommandContext& context) {
+    return OnStore(context, &Release);
+}
+
+int RunRecipeApprove(const CommandContext& context) {
+    return OnStore(context, &Approve);
+}
+
+int RunRecipeList(const CommandContext& context) {
+    return OnStore(context,
+                   [](const Arguments& a, journal::Store& store, const CliStreams& streams) {
+                       return Show(a, store, streams, true);
+                   });
+}
+
+int RunRecipeShow(const CommandContext& context) {
+    return OnStore(context,
+                   [](const Arguments& a, journal::Store& store, const CliStreams& streams) {
+                       return Show(a, store, streams, false);
+                   });
 }
 
 }  // namespace fancfg::cli

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "cli/json_text.h"
+
 namespace fancfg::cli {
 namespace {
 
@@ -59,42 +61,36 @@ std::string UtcNow() {
 }
 
 std::string JsonReport(const ResolvedPort& port, const Job& job, const UnitReport& report) {
-    std::string j = "{\"time\":" + JsonString(UtcNow()) + ",\"port\":" + JsonString(port.given) +
-                    ",\"device\":" +
-                    JsonString(port.device) + ",\"by_id\":" + JsonString(port.byIdName) +
-                    ",\"adapter_serial\":" + JsonString(port.adapterSerial) +
-                    ",\"subcommand\":" + JsonString(SubcommandName(job.subcommand)) +
-                    ",\"file\":" + JsonString(job.file) + ",\"result\":" +
-                    JsonString(OutcomeName(report.outcome)) + ",\"firmware\":" +
-                    JsonString(report.firmware);
+    Json j{{"time", UtcNow()},
+           {"port", port.given},
+           {"device", port.device},
+           {"by_id", port.byIdName},
+           {"adapter_serial", port.adapterSerial},
+           {"subcommand", SubcommandName(job.subcommand)},
+           {"file", job.file},
+           {"result", OutcomeName(report.outcome)},
+           {"firmware", report.firmware}};
     if (!report.fingerprint.empty()) {
-        j += ",\"fingerprint\":" + JsonString(report.fingerprint);
+        j["fingerprint"] = report.fingerprint;
     }
     if (!report.problem.empty()) {
-        j += ",\"problem\":" + JsonString(report.problem);
+        j["problem"] = report.problem;
     }
     if (!report.values.empty()) {
-        j += ",\"parameters\":{";
-        for (std::size_t i = 0; i < report.values.size(); ++i) {
-            const auto& v = report.values[i];
-            j += (i == 0 ? "" : ",") + JsonString(v.parameter) + ":{\"text\":" +
-                 JsonString(v.text) + ",\"value\":" + std::to_string(v.value) + "}";
+        Json& parameters = j["parameters"] = Json::object();
+        for (const auto& v : report.values) {
+            parameters[v.parameter] = {{"text", v.text}, {"value", v.value}};
         }
-        j += "}";
     }
-    j += ",\"differences\":[";
+    Json& differences = j["differences"] = Json::array();
     const DifferenceWords words = WordsFor(job);
-    for (std::size_t i = 0; i < report.differences.size(); ++i) {
-        const auto& d = report.differences[i];
-        j += (i == 0 ? "" : ",") + std::string("{\"parameter\":") + JsonString(d.parameter) + "," +
-             JsonString(words.expectedKey) + ":" + JsonString(d.expected) + "," +
-             JsonString(words.actualKey) + ":" + JsonString(d.actual) + "}";
+    for (const auto& d : report.differences) {
+        differences.push_back({{"parameter", d.parameter},
+                               {std::string(words.expectedKey), d.expected},
+                               {std::string(words.actualKey), d.actual}});
     }
-    j += "],\"notes\":[";
-    for (std::size_t i = 0; i < report.notes.size(); ++i) {
-        j += (i == 0 ? "" : ",") + JsonString(report.notes[i]);
-    }
-    return j + "]}\n";
+    j["notes"] = report.notes;
+    return JsonLine(j);
 }
 
 std::string TextReport(const ResolvedPort& port, const Job& job, const UnitReport& report,
@@ -127,35 +123,9 @@ std::string TextReport(const ResolvedPort& port, const Job& job, const UnitRepor
 }  // namespace
 
 std::string JsonString(std::string_view text) {
-    std::string j = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                j += "\\\"";
-                break;
-            case '\\':
-                j += "\\\\";
-                break;
-            case '\n':
-                j += "\\n";
-                break;
-            case '\r':
-                j += "\\r";
-                break;
-            case '\t':
-                j += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    std::array<char, 8> escaped{};
-                    std::snprintf(escaped.data(), escaped.size(), "\\u%04x", c);
-                    j += escaped.data();
-                } else {
-                    j += c;
-                }
-        }
-    }
-    return j + "\"";
+    std::string line = JsonLine(Json(text));
+    line.pop_back();
+    return line;
 }
 
 std::string CsvField(std::string_view text) {

@@ -63,7 +63,7 @@ class ResultsFile {
     posix::UniqueFd fd_;
 };
 
-// A text as a JSON string, quotes included.
+// A text as a JSON string, quotes included (nlohmann-json's escapes).
 std::string JsonString(std::string_view text);
 // A field for a CSV row, quoted when it must be.
 std::string CsvField(std::string_view text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,15 @@ enum class Subcommand {
     Diff,
 };
 
-std::string_view SubcommandName(Subcommand subcommand);
+// What the command line calls each, in the order of Subcommand: the usage table's names.
+inline constexpr std::array<std::string_view, 11> kSubcommandNames{
+    "firmware", "read",  "write",      "verify",  "get", "set",
+    "relay",    "motor", "use-sensor", "restore", "diff"};
+static_assert(static_cast<std::size_t>(Subcommand::Diff) + 1 == kSubcommandNames.size());
+
+constexpr std::string_view SubcommandName(Subcommand subcommand) {
+    return kSubcommandNames[static_cast<std::size_t>(subcommand)];
+}
 
 struct UnitReport;
 

@@ -1,5 +1,9 @@
 #include "cli/usage.h"
 
+#include "cli/history_command.h"
+#include "cli/job_builders.h"
+#include "cli/ports_command.h"
+#include "cli/recipe_commands.h"
 #include "protocol/motor_speed.h"
 
 namespace fancfg::cli {
@@ -134,69 +138,120 @@ constexpr std::array kShowOptions{
 };
 
 constexpr std::array kRecipeSubcommands{
-    SubcommandEntry{"release",
-                    "store a whole configuration file in the journal as NAME@REV: its values, "
-                    "their fingerprint, the file's SHA-256, who released it and when; a file "
-                    "with a line that gives no value, or a NAME@REV released already, is refused",
-                    kReleaseOptions},
-    SubcommandEntry{"approve",
-                    "approve a released recipe, by a person other than the one who released it",
-                    kApproveOptions},
-    SubcommandEntry{"list", "every released recipe: NAME@REV, fingerprint, released, approved",
-                    kListOptions},
-    SubcommandEntry{"show", "one recipe: its values in words, fingerprint, file and signatures",
-                    kShowOptions},
+    SubcommandEntry{.name = "release",
+                    .help = "store a whole configuration file in the journal as NAME@REV: its "
+                            "values, their fingerprint, the file's SHA-256, who released it and "
+                            "when; a file with a line that gives no value, or a NAME@REV "
+                            "released already, is refused",
+                    .options = kReleaseOptions,
+                    .runsAlone = &RunRecipeRelease},
+    SubcommandEntry{.name = "approve",
+                    .help = "approve a released recipe, by a person other than the one who "
+                            "released it",
+                    .options = kApproveOptions,
+                    .runsAlone = &RunRecipeApprove},
+    SubcommandEntry{.name = "list",
+                    .help = "every released recipe: NAME@REV, fingerprint, released, approved",
+                    .options = kListOptions,
+                    .runsAlone = &RunRecipeList},
+    SubcommandEntry{.name = "show",
+                    .help = "one recipe: its values in words, fingerprint, file and signatures",
+                    .options = kShowOptions,
+                    .runsAlone = &RunRecipeShow},
 };
 
 constexpr std::array kSubcommands{
-    SubcommandEntry{"ports", "list the serial devices present", kNoOptions},
-    SubcommandEntry{"firmware", "show the firmware version", kNoOptions},
-    SubcommandEntry{"read", "Get All: every parameter in the panel's words and the reserved bytes",
-                    kReadOptions},
-    SubcommandEntry{"write",
-                    "write a configuration file: Get All, put every line the file gives into that "
-                    "record, whatever its input mode (reserved bytes, and lines holding 255 or -1 "
-                    "for no selection or missing, keep the unit's values), Set All, then prove it "
-                    "with a fresh Get All; a file with a value its list does not hold, or fewer "
-                    "than 11 lines without --partial, is refused before anything is sent",
-                    kWriteArguments},
-    SubcommandEntry{"verify", "compare a unit's configuration with a file, writing nothing; the file is "
-                    "checked as for write",
-                    kWriteArguments},
-    SubcommandEntry{"diff",
-                    "the parameters in which a unit differs from a file, each with the file's "
-                    "value and the unit's, writing nothing; the file is checked as for write",
-                    kWriteArguments},
-    SubcommandEntry{"get", "read one parameter: ", kParameterArgument, true},
-    SubcommandEntry{"set",
-                    "set one parameter and read it back to prove it: VALUE is the panel's item "
-                    "text (\"1.0s\", \"110 degrees\", \"Yes\") or its position in the list",
-                    kParameterAndValue},
-    SubcommandEntry{"relay", "switch the auxiliary relay", kStateArgument},
-    SubcommandEntry{"motor", "drive the motor at SPEED, as the panel's slider: ", kSpeedArgument,
-                    false, &MotorSpeedRangesHelp},
-    SubcommandEntry{"use-sensor",
-                    "on: the controller follows its sensor; off: the motor speed drives it",
-                    kStateArgument},
-    SubcommandEntry{"history",
-                    "the journal's entries, newest first: id, kind, time, station, port, "
-                    "firmware, record (each parameter = its value in the panel's words; hex "
-                    "with --raw), result, the file a write or comparison worked from with "
-                    "its SHA-256, and the fingerprint of what the unit held (with --port: that "
-                    "port's only)",
-                    kHistoryOptions},
-    SubcommandEntry{"restore",
-                    "write the record of journal entry ID back to the unit it was read from as "
-                    "write does: Set All, then prove it with a fresh Get All; a record that names "
-                    "no item of a list is refused",
-                    kEntryArgument},
-    SubcommandEntry{"recipe",
-                    "released recipes in the journal: 'recipe release FILE.QMT --name NAME "
-                    "--revision REV --by PERSON', 'recipe approve NAME@REV --by PERSON' (a second "
-                    "person), 'recipe list', 'recipe show NAME@REV'; a released recipe never "
-                    "changes: a new revision is a new recipe",
-                    kNoOptions, false, nullptr, kRecipeSubcommands},
+    SubcommandEntry{.name = "ports",
+                    .help = "list the serial devices present",
+                    .options = kNoOptions,
+                    .runsAlone = &RunPorts},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Firmware),
+                    .help = "show the firmware version",
+                    .options = kNoOptions,
+                    .buildsJob = &FirmwareJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Read),
+                    .help = "Get All: every parameter in the panel's words and the reserved bytes",
+                    .options = kReadOptions,
+                    .buildsJob = &ReadJob},
+    SubcommandEntry{
+        .name = SubcommandName(Subcommand::Write),
+        .help = "write a configuration file: Get All, put every line the file gives into that "
+                "record, whatever its input mode (reserved bytes, and lines holding 255 or -1 "
+                "for no selection or missing, keep the unit's values), Set All, then prove it "
+                "with a fresh Get All; a file with a value its list does not hold, or fewer "
+                "than 11 lines without --partial, is refused before anything is sent",
+        .options = kWriteArguments,
+        .buildsJob = &WriteJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Verify),
+                    .help = "compare a unit's configuration with a file, writing nothing; the "
+                            "file is checked as for write",
+                    .options = kWriteArguments,
+                    .buildsJob = &VerifyJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Diff),
+                    .help = "the parameters in which a unit differs from a file, each with the "
+                            "file's value and the unit's, writing nothing; the file is checked "
+                            "as for write",
+                    .options = kWriteArguments,
+                    .buildsJob = &DiffJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Get),
+                    .help = "read one parameter: ",
+                    .options = kParameterArgument,
+                    .namesParameters = true,
+                    .buildsJob = &GetJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Set),
+                    .help = "set one parameter and read it back to prove it: VALUE is the "
+                            "panel's item text (\"1.0s\", \"110 degrees\", \"Yes\") or its "
+                            "position in the list",
+                    .options = kParameterAndValue,
+                    .buildsJob = &SetJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Relay),
+                    .help = "switch the auxiliary relay",
+                    .options = kStateArgument,
+                    .buildsJob = &RelayJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Motor),
+                    .help = "drive the motor at SPEED, as the panel's slider: ",
+                    .options = kSpeedArgument,
+                    .moreHelp = &MotorSpeedRangesHelp,
+                    .buildsJob = &MotorJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::UseSensor),
+                    .help = "on: the controller follows its sensor; off: the motor speed "
+                            "drives it",
+                    .options = kStateArgument,
+                    .buildsJob = &UseSensorJob},
+    SubcommandEntry{
+        .name = "history",
+        .help = "the journal's entries, newest first: id, kind, time, station, port, "
+                "firmware, record (each parameter = its value in the panel's words; hex "
+                "with --raw), result, the file a write or comparison worked from with "
+                "its SHA-256, and the fingerprint of what the unit held (with --port: that "
+                "port's only)",
+        .options = kHistoryOptions,
+        .runsAlone = &RunHistory},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Restore),
+                    .help = "write the record of journal entry ID back to the unit it was read "
+                            "from as write does: Set All, then prove it with a fresh Get All; a "
+                            "record that names no item of a list is refused",
+                    .options = kEntryArgument,
+                    .buildsJob = &RestoreJob},
+    SubcommandEntry{.name = "recipe",
+                    .help = "released recipes in the journal: 'recipe release FILE.QMT --name "
+                            "NAME --revision REV --by PERSON', 'recipe approve NAME@REV --by "
+                            "PERSON' (a second person), 'recipe list', 'recipe show NAME@REV'; a "
+                            "released recipe never changes: a new revision is a new recipe",
+                    .options = kNoOptions,
+                    .subcommands = kRecipeSubcommands},
 };
+
+consteval bool EachRunsOneWay() {
+    for (const auto& entry : kSubcommands) {
+        if (!RunsOneWay(entry)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EachRunsOneWay(), "each subcommand runs one way: on its own, as a job on every "
+                                "unit, or through its own subcommands");
 
 }  // namespace
 

@@ -11,7 +11,15 @@
 #include <variant>
 #include <vector>
 
+namespace fancfg::journal {
+class Journal;
+}
+
 namespace fancfg::cli {
+
+struct CommandContext;
+struct Job;
+struct UsageError;
 
 enum class ExitStatus : int {
     Ok = 0,
@@ -112,6 +120,12 @@ struct OptionEntry {
     int high = 0;
 };
 
+// How a subcommand runs, one of two ways: on its own (the journal's history, the ports present),
+// returning the exit status; or as a job on every --port, built before any port is opened
+// (null journal: the run keeps none), or why it cannot be.
+using RunsAlone = int (*)(const CommandContext& context);
+using BuildsJob = std::variant<Job, UsageError> (*)(const Arguments& a, journal::Journal* journal);
+
 struct SubcommandEntry {
     std::string_view name;
     std::string_view help;
@@ -122,7 +136,26 @@ struct SubcommandEntry {
     std::string (*moreHelp)() = nullptr;
     // Its own subcommands, one of which it needs ("recipe release"); none for most.
     std::span<const SubcommandEntry> subcommands = {};
+    // How it runs, when it has no subcommands of its own: one of the two.
+    RunsAlone runsAlone = nullptr;
+    BuildsJob buildsJob = nullptr;
 };
+
+// A subcommand with subcommands of its own runs through them; any other runs one way.
+constexpr bool RunsOneWay(const SubcommandEntry& entry) {
+    if (!entry.subcommands.empty()) {
+        if (entry.runsAlone != nullptr || entry.buildsJob != nullptr) {
+            return false;
+        }
+        for (const auto& inner : entry.subcommands) {
+            if (!RunsOneWay(inner)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return (entry.runsAlone != nullptr) != (entry.buildsJob != nullptr);
+}
 
 // The options that come before or after any subcommand.
 std::span<const OptionEntry> GlobalOptions();

@@ -30,6 +30,18 @@ target_include_directories(fancfg_cli11 SYSTEM INTERFACE ${FANCFG_CLI11_DIR})
 add_library(CLI11::CLI11 ALIAS fancfg_cli11)
 set(CLI11_FOUND TRUE)
 
+# nlohmann-json likewise: header-only, from Debian's package, its own folder on the include path.
+find_path(FANCFG_NLOHMANN_HEADER nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT FANCFG_NLOHMANN_HEADER)
+  message(FATAL_ERROR "nlohmann-json not found: install nlohmann-json3-dev (scripts/setup.sh)")
+endif()
+set(FANCFG_NLOHMANN_DIR ${CMAKE_BINARY_DIR}/nlohmann-include)
+file(MAKE_DIRECTORY ${FANCFG_NLOHMANN_DIR})
+file(CREATE_LINK ${FANCFG_NLOHMANN_HEADER}/nlohmann ${FANCFG_NLOHMANN_DIR}/nlohmann SYMBOLIC)
+add_library(fancfg_nlohmann_json INTERFACE)
+target_include_directories(fancfg_nlohmann_json SYSTEM INTERFACE ${FANCFG_NLOHMANN_DIR})
+add_library(nlohmann_json::nlohmann_json ALIAS fancfg_nlohmann_json)
+
 # GoogleTest built from Debian's source package with the cross compiler.
 if(FANCFG_BUILD_TESTS)
   if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)

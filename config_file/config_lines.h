@@ -11,19 +11,29 @@
 
 namespace fancfg::config_file {
 
-// The eleven lines of a configuration file, in file order.
+namespace detail {
+
+// The line of a configuration parameter, as its row gives it.
+constexpr std::size_t LineOf(protocol::Parameter parameter) {
+    return protocol::kParameters[*protocol::RowIndex(parameter)].fileLine;
+}
+
+}  // namespace detail
+
+// The eleven lines of a configuration file, by the parameter each holds; where a line stands in
+// the file is its row's (protocol/parameter_table.h).
 enum class ConfigLine : std::size_t {
-    IgnitionInput,
-    InputSelection,
-    AnalogSelection,
-    PwmInputFrequency,
-    CanInput,
-    OverrideInput,
-    PwmInputInverted,
-    StartRunTime,
-    StartThreshold,
-    FullSpeedThreshold,
-    PwmOutputFrequency,
+    IgnitionInput = detail::LineOf(protocol::Parameter::IgnitionInput),
+    InputSelection = detail::LineOf(protocol::Parameter::InputSelection),
+    AnalogSelection = detail::LineOf(protocol::Parameter::AnalogSelection),
+    PwmInputFrequency = detail::LineOf(protocol::Parameter::PwmInputFrequency),
+    CanInput = detail::LineOf(protocol::Parameter::CanInput),
+    OverrideInput = detail::LineOf(protocol::Parameter::OverrideInput),
+    PwmInputInverted = detail::LineOf(protocol::Parameter::PwmInputInverted),
+    StartRunTime = detail::LineOf(protocol::Parameter::StartRunTime),
+    StartThreshold = detail::LineOf(protocol::Parameter::StartThreshold),
+    FullSpeedThreshold = detail::LineOf(protocol::Parameter::FullSpeedThreshold),
+    PwmOutputFrequency = detail::LineOf(protocol::Parameter::PwmOutputFrequency),
 };
 
 inline constexpr std::size_t kLineCount = 11;
@@ -63,30 +73,6 @@ constexpr std::array<LineEntry, kLineCount> LinesFromParameters() {
 inline constexpr std::array<LineEntry, kLineCount> kLineTable = detail::LinesFromParameters();
 
 static_assert(kLineCount == protocol::kParameterCount);
-
-// The line names above are the parameters' own.
-constexpr bool LineNamesMatchTheParameters() {
-    constexpr std::array<std::pair<ConfigLine, protocol::Parameter>, kLineCount> kNames{{
-        {ConfigLine::IgnitionInput, protocol::Parameter::IgnitionInput},
-        {ConfigLine::InputSelection, protocol::Parameter::InputSelection},
-        {ConfigLine::AnalogSelection, protocol::Parameter::AnalogSelection},
-        {ConfigLine::PwmInputFrequency, protocol::Parameter::PwmInputFrequency},
-        {ConfigLine::CanInput, protocol::Parameter::CanInput},
-        {ConfigLine::OverrideInput, protocol::Parameter::OverrideInput},
-        {ConfigLine::PwmInputInverted, protocol::Parameter::PwmInputInverted},
-        {ConfigLine::StartRunTime, protocol::Parameter::StartRunTime},
-        {ConfigLine::StartThreshold, protocol::Parameter::StartThreshold},
-        {ConfigLine::FullSpeedThreshold, protocol::Parameter::FullSpeedThreshold},
-        {ConfigLine::PwmOutputFrequency, protocol::Parameter::PwmOutputFrequency},
-    }};
-    for (const auto& [line, parameter] : kNames) {
-        if (protocol::FindRow(parameter)->fileLine != static_cast<std::size_t>(line)) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(LineNamesMatchTheParameters());
 
 constexpr const LineEntry& EntryOf(ConfigLine line) {
     return kLineTable[static_cast<std::size_t>(line)];

@@ -46,6 +46,10 @@ Explanation ExplainOpenFailure(const OpenFailure& failure,
                                const port_discovery::PortDiscovery& discovery);
 // The same with the system's device list.
 Explanation ExplainOpenFailure(const OpenFailure& failure);
+// Why a device could not be opened, on one line, as fancfg-cli reports it: the path and what
+// failed ("/dev/ttyUSB0 is in use"), then the same cause and fix the panel shows below its
+// message.
+std::string OpenFailureLine(const OpenFailure& failure);
 // The cause and the fix as the lines shown below a failed open's message: what the panel and
 // fancfg-cli give the serial client as its explainer.
 std::string ExplainOpenFailureText(const OpenFailure& failure);

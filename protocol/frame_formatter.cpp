@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "protocol/command_frame.h"
+#include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/parameter_table.h"
+#include "protocol/reply_extent.h"
 #include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
@@ -181,28 +183,14 @@ std::string DescribeCommand(std::span<const std::uint8_t> frame, const CommandIn
            Assignment(info.parameter, value, ValueWords(info.parameter, value, context));
 }
 
-// The highest position the panel reads for a reply code, plus one.
-std::size_t BytesThePanelReads(std::uint8_t code) {
-    switch (code) {
-        case CMD_GET_FIRMWARE_VERSION:
-            return ResponseFrame::kFirmwareAt + ResponseFrame::kFirmwareLength;
-        case CMD_GET_ALL:
-            return kGetAllReplyOffset + kRecordSize;
-        case RSP_SHOW_CONFIG:
-            return ResponseFrame::kCodeAt + 1;
-        default:
-            return ResponseFrame::kValueAt + 1;
-    }
-}
-
 // Whether a second reply starts somewhere in the bytes that follow the first: a well-formed one
 // after a well-formed first, or, for a read taken at its fixed positions, the first byte again
 // with room for a code after it.
 bool HoldsAnotherReply(std::span<const std::uint8_t> read, std::size_t firstEnd, bool framed) {
-    const auto after = read.subspan(firstEnd);
     if (framed) {
-        return ReadReply(after).framedLength.has_value();
+        return ReadReplies(read).size() > 1;
     }
+    const auto after = read.subspan(firstEnd);
     for (std::size_t p = 0; p + ResponseFrame::kCodeAt < after.size(); ++p) {
         if (after[p] == read[0]) {
             return true;
@@ -295,7 +283,7 @@ std::string DescribeRead(std::span<const std::uint8_t> read, const DisplayContex
         text += "; " + std::to_string(reply.offset) + (reply.offset == 1 ? " byte" : " bytes") +
                 " before the reply not used";
     }
-    const std::size_t needed = BytesThePanelReads(code);
+    const std::size_t needed = ReplyBytesUsed(code);
     if (reply.frame.ReceivedSize() < needed) {
         text += "; short read: " + std::to_string(reply.frame.ReceivedSize()) + " of " +
                 std::to_string(needed) + " bytes, the rest read as 00";

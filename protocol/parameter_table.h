@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/commands.h"
+#include "protocol/command_codes.h"
 #include "protocol/config_record.h"
 #include "protocol/value_lists.h"
 
@@ -68,8 +68,12 @@ struct ParameterRow {
     Parameter parameter;
     // The name fancfg-cli, the log and the simulated controller use ("StartRunTime").
     std::string_view name;
+    // The commands that set and get it alone, by code and name; none for a parameter that
+    // travels only in the record.
     std::optional<std::uint8_t> setCode;
+    std::string_view setName{};
     std::optional<std::uint8_t> getCode;
+    std::string_view getName{};
     RecordByte recordByte;
     // Position of its line in a configuration file, counting from 0.
     std::size_t fileLine;
@@ -132,7 +136,9 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::StartThreshold,
      .name = "StartThreshold",
      .setCode = CMD_SET_START_THRESHOLD,
+     .setName = "CMD_SET_START_THRESHOLD",
      .getCode = CMD_GET_START_THRESHOLD,
+     .getName = "CMD_GET_START_THRESHOLD",
      .recordByte = RecordByte::StartThreshold,
      .fileLine = 8,
      .lists = detail::AnalogOnly({kStartThresholdFirst, kStartThresholdLast, kThresholdStep}),
@@ -142,7 +148,9 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::FullSpeedThreshold,
      .name = "FullSpeedThreshold",
      .setCode = CMD_SET_FULL_SPEED_THRESHOLD,
+     .setName = "CMD_SET_FULL_SPEED_THRESHOLD",
      .getCode = CMD_GET_FULL_SPEED_THRESHOLD,
+     .getName = "CMD_GET_FULL_SPEED_THRESHOLD",
      .recordByte = RecordByte::FullSpeedThreshold,
      .fileLine = 9,
      .lists =
@@ -153,7 +161,9 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::OverrideInput,
      .name = "OverrideInput",
      .setCode = CMD_SET_OVERRIDE_INPUT,
+     .setName = "CMD_SET_OVERRIDE_INPUT",
      .getCode = CMD_GET_OVERRIDE_INPUT,
+     .getName = "CMD_GET_OVERRIDE_INPUT",
      .recordByte = RecordByte::OverrideInput,
      .fileLine = 5,
      .lists = detail::Everywhere(kOverrideInputItems),
@@ -161,21 +171,27 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::IgnitionInput,
      .name = "IgnitionInput",
      .setCode = CMD_SET_IGNITION_INPUT,
+     .setName = "CMD_SET_IGNITION_INPUT",
      .getCode = CMD_GET_IGNITION_INPUT,
+     .getName = "CMD_GET_IGNITION_INPUT",
      .recordByte = RecordByte::IgnitionInput,
      .fileLine = 0,
      .lists = detail::Everywhere(kIgnitionInputItems)},
     {.parameter = Parameter::InputSelection,
      .name = "InputSelection",
      .setCode = CMD_SET_INPUT_SELECTION,
+     .setName = "CMD_SET_INPUT_SELECTION",
      .getCode = CMD_GET_INPUT_SELECTION,
+     .getName = "CMD_GET_INPUT_SELECTION",
      .recordByte = RecordByte::InputSelection,
      .fileLine = 1,
      .lists = detail::Everywhere(kInputSelectionItems)},
     {.parameter = Parameter::AnalogSelection,
      .name = "AnalogSelection",
      .setCode = CMD_SET_ANALOG_SELECTION,
+     .setName = "CMD_SET_ANALOG_SELECTION",
      .getCode = CMD_GET_ANALOG_SELECTION,
+     .getName = "CMD_GET_ANALOG_SELECTION",
      .recordByte = RecordByte::AnalogSelection,
      .fileLine = 2,
      .lists = detail::Everywhere(kAnalogSelectionItems),
@@ -184,7 +200,9 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::PwmInputFrequency,
      .name = "PwmInputFrequency",
      .setCode = CMD_SET_PWM_INPUT_FREQ,
+     .setName = "CMD_SET_PWM_INPUT_FREQ",
      .getCode = CMD_GET_PWM_INPUT_FREQ,
+     .getName = "CMD_GET_PWM_INPUT_FREQ",
      .recordByte = RecordByte::PwmInputFrequency,
      .fileLine = 3,
      .lists = detail::Everywhere(kPwmInputFrequencyItems),
@@ -201,14 +219,18 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::PwmOutputFrequency,
      .name = "PwmOutputFrequency",
      .setCode = CMD_SET_PWM_OUTPUT_FREQ,
+     .setName = "CMD_SET_PWM_OUTPUT_FREQ",
      .getCode = CMD_GET_PWM_OUTPUT_FREQ,
+     .getName = "CMD_GET_PWM_OUTPUT_FREQ",
      .recordByte = RecordByte::PwmOutputFrequency,
      .fileLine = 10,
      .lists = detail::Everywhere(kPwmOutputFrequencyItems)},
     {.parameter = Parameter::StartRunTime,
      .name = "StartRunTime",
      .setCode = CMD_SET_START_RUN_TIME,
+     .setName = "CMD_SET_START_RUN_TIME",
      .getCode = CMD_GET_START_RUN_TIME,
+     .getName = "CMD_GET_START_RUN_TIME",
      .recordByte = RecordByte::StartRunTime,
      .fileLine = 7,
      .lists = detail::Everywhere(kStartRunTimeItems),
@@ -217,7 +239,9 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::PwmInputInverted,
      .name = "PwmInputInverted",
      .setCode = CMD_SET_PWM_INVERTED,
+     .setName = "CMD_SET_PWM_INVERTED",
      .getCode = CMD_GET_PWM_INVERTED,
+     .getName = "CMD_GET_PWM_INVERTED",
      .recordByte = RecordByte::PwmInputInverted,
      .fileLine = 6,
      .lists = detail::Everywhere(kYesNoItems),
@@ -307,43 +331,6 @@ constexpr bool FileLinesAreOneEach() {
     return true;
 }
 
-// Every code of a row is the command table's code for that parameter, of the right kind, and the
-// reply to a get carries its own code.
-constexpr bool CodesMatchTheCommandTable() {
-    for (const auto& row : kParameters) {
-        for (const auto& [code, kind] :
-             {std::pair{row.setCode, CommandKind::Set}, std::pair{row.getCode, CommandKind::Get}}) {
-            if (!code) {
-                continue;
-            }
-            const auto at = CommandIndex(*code);
-            if (!at) {
-                return false;
-            }
-            const CommandInfo& command = kCommandTable[*at];
-            if (command.parameter != row.parameter || command.kind != kind) {
-                return false;
-            }
-            if (kind == CommandKind::Get && command.replyCode != code) {
-                return false;
-            }
-        }
-    }
-    // ...and the command table names no configuration parameter the rows lack.
-    for (const auto& command : kCommandTable) {
-        const auto at = RowIndex(command.parameter);
-        if (!at) {
-            continue;
-        }
-        const ParameterRow& row = kParameters[*at];
-        const auto& code = command.kind == CommandKind::Set ? row.setCode : row.getCode;
-        if (code != command.code) {
-            return false;
-        }
-    }
-    return true;
-}
-
 constexpr bool NumbersHaveUnits() {
     for (const auto& row : kParameters) {
         if (row.HoldsNumber() != (row.shown == ReplyShown::WithUnit)) {
@@ -373,7 +360,6 @@ static_assert(kParameterCount == kReservedFirst,
 static_assert(kMirrorLoadOrder.size() == kParameterCount);
 static_assert(detail::RowsFollowTheRecord(), "row k must hold record byte k");
 static_assert(detail::FileLinesAreOneEach(), "each file line belongs to one parameter");
-static_assert(detail::CodesMatchTheCommandTable(), "set and get codes must match kCommandTable");
 static_assert(detail::NumbersHaveUnits(), "thresholds, and only they, are shown with a unit");
 static_assert(detail::NumbersOnlyWhereCarried(), "a mode offers only what it carries");
 

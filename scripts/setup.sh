@@ -12,7 +12,7 @@ packages=(
   libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db bsdextrautils
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev
   libsqlite3-dev libpq-dev postgresql-15 sqlite3
   libssl-dev
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64

@@ -1,0 +1,18 @@
+#include "cli/console.h"
+
+namespace fancfg::cli {
+
+void Print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void Complain(const CliStreams& streams, std::string_view text) {
+    Print(streams.err, std::string(kProgram) + ": " + std::string(text) + "\n");
+}
+
+int Usage(const CliStreams& streams, std::string_view message) {
+    Complain(streams, message);
+    return static_cast<int>(ExitStatus::BadUsage);
+}
+
+}  // namespace fancfg::cli
