@@ -11,6 +11,7 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel/motor_speed_text.h"
+#include "panel_core/parameter_bindings.h"
 #include "protocol/motor_speed.h"
 #include "protocol/parameter_table.h"
 #include "protocol/value_lists.h"
@@ -41,32 +42,27 @@ struct Row {
     Items (*items)();  // null: the layout never fills this list
 };
 
-constexpr Row kAnalogSelectionRow{Parameter::AnalogSelection, id::kAnalogSelection,
-                                  id::kSetAnalogSelection,    id::kVerifyAnalogSelection,
-                                  id::kAnalogSelectionResult, &ItemsOf<Parameter::AnalogSelection>};
-constexpr Row kPwmInputFrequencyRow{
-    Parameter::PwmInputFrequency, id::kPwmInputFrequency,
-    id::kSetPwmInputFrequency,    id::kVerifyPwmInputFrequency,
-    id::kPwmInputFrequencyResult, &ItemsOf<Parameter::PwmInputFrequency>};
-constexpr Row kCanInputRow{Parameter::CanInput, id::kCanInput,       id::kSetCanInput,
-                           id::kVerifyCanInput, id::kCanInputResult, nullptr};
-constexpr Row kPwmInputInvertedRow{
-    Parameter::PwmInputInverted, id::kPwmInputInverted,       platform::kNoId,
-    id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult, nullptr};
-constexpr Row kStartRunTimeRow{Parameter::StartRunTime, id::kStartRunTime,
-                               id::kSetStartRunTime,    id::kVerifyStartRunTime,
-                               id::kStartRunTimeResult, &ItemsOf<Parameter::StartRunTime>};
-constexpr Row kStartThresholdRow{Parameter::StartThreshold, id::kStartThreshold,
-                                 id::kSetStartThreshold,    id::kVerifyStartThreshold,
-                                 id::kStartThresholdResult, &ItemsOf<Parameter::StartThreshold>};
-constexpr Row kFullSpeedThresholdRow{
-    Parameter::FullSpeedThreshold, id::kFullSpeedThreshold,
-    id::kSetFullSpeedThreshold,    id::kVerifyFullSpeedThreshold,
-    id::kFullSpeedThresholdResult, &ItemsOf<Parameter::FullSpeedThreshold>};
-constexpr Row kPwmOutputFrequencyRow{
-    Parameter::PwmOutputFrequency, id::kPwmOutputFrequency,
-    id::kSetPwmOutputFrequency,    id::kVerifyPwmOutputFrequency,
-    id::kPwmOutputFrequencyResult, &ItemsOf<Parameter::PwmOutputFrequency>};
+// A parameter's row as its binding names its controls.
+constexpr Row BoundRow(Parameter parameter, Items (*items)()) {
+    const panel_core::ParameterBinding& binding = *panel_core::BindingOfParameter(parameter);
+    return {parameter, binding.selector, binding.set, binding.verify, binding.result, items};
+}
+static_assert(platform::kNoId == panel_core::kNoControl);
+
+constexpr Row kAnalogSelectionRow =
+    BoundRow(Parameter::AnalogSelection, &ItemsOf<Parameter::AnalogSelection>);
+constexpr Row kPwmInputFrequencyRow =
+    BoundRow(Parameter::PwmInputFrequency, &ItemsOf<Parameter::PwmInputFrequency>);
+constexpr Row kCanInputRow = BoundRow(Parameter::CanInput, nullptr);
+constexpr Row kPwmInputInvertedRow = BoundRow(Parameter::PwmInputInverted, nullptr);
+constexpr Row kStartRunTimeRow =
+    BoundRow(Parameter::StartRunTime, &ItemsOf<Parameter::StartRunTime>);
+constexpr Row kStartThresholdRow =
+    BoundRow(Parameter::StartThreshold, &ItemsOf<Parameter::StartThreshold>);
+constexpr Row kFullSpeedThresholdRow =
+    BoundRow(Parameter::FullSpeedThreshold, &ItemsOf<Parameter::FullSpeedThreshold>);
+constexpr Row kPwmOutputFrequencyRow =
+    BoundRow(Parameter::PwmOutputFrequency, &ItemsOf<Parameter::PwmOutputFrequency>);
 
 // ByMode: the row is switched on where the source's mode carries its parameter (see
 // protocol::ParameterRow::carriedIn), off elsewhere.
