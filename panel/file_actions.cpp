@@ -21,6 +21,7 @@
 #include "config_file/mode_thresholds.h"
 #include "panel/dravix_dlg.h"
 #include "panel/file_notices.h"
+#include "panel_core/parameter_bindings.h"
 #include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"
 #include "protocol/set_all_check.h"
@@ -47,22 +48,32 @@ struct LineBinding {
     std::string CDravixDlg::*itemText;
 };
 
+// The list of a line's parameter, as its binding names it.
+constexpr int ListOf(ConfigLine line) {
+    return panel_core::BindingOf(config_file::EntryOf(line).recordByte).selector;
+}
+
 constexpr std::array<LineBinding, kLineCount> kLineBindings{{
-    {ConfigLine::IgnitionInput, id::kIgnitionInput, &CDravixDlg::m_ignitionInputSel, nullptr},
-    {ConfigLine::InputSelection, id::kInputSelection, &CDravixDlg::m_inputSelection, nullptr},
-    {ConfigLine::AnalogSelection, id::kAnalogSelection, &CDravixDlg::m_analogSelection, nullptr},
-    {ConfigLine::PwmInputFrequency, id::kPwmInputFrequency, &CDravixDlg::m_pwmInputFreqSel,
+    {ConfigLine::IgnitionInput, ListOf(ConfigLine::IgnitionInput), &CDravixDlg::m_ignitionInputSel,
      nullptr},
-    {ConfigLine::CanInput, id::kCanInput, &CDravixDlg::m_canInputSel, nullptr},
-    {ConfigLine::OverrideInput, id::kOverrideInput, &CDravixDlg::m_overrideInputSel, nullptr},
+    {ConfigLine::InputSelection, ListOf(ConfigLine::InputSelection), &CDravixDlg::m_inputSelection,
+     nullptr},
+    {ConfigLine::AnalogSelection, ListOf(ConfigLine::AnalogSelection),
+     &CDravixDlg::m_analogSelection, nullptr},
+    {ConfigLine::PwmInputFrequency, ListOf(ConfigLine::PwmInputFrequency),
+     &CDravixDlg::m_pwmInputFreqSel, nullptr},
+    {ConfigLine::CanInput, ListOf(ConfigLine::CanInput), &CDravixDlg::m_canInputSel, nullptr},
+    {ConfigLine::OverrideInput, ListOf(ConfigLine::OverrideInput), &CDravixDlg::m_overrideInputSel,
+     nullptr},
     {ConfigLine::PwmInputInverted, platform::kNoId, nullptr, nullptr},
-    {ConfigLine::StartRunTime, id::kStartRunTime, &CDravixDlg::m_startRunTimeSel, nullptr},
-    {ConfigLine::StartThreshold, id::kStartThreshold, &CDravixDlg::m_startThreshold,
-     &CDravixDlg::m_startThresholdText},
-    {ConfigLine::FullSpeedThreshold, id::kFullSpeedThreshold, &CDravixDlg::m_fullSpeedThreshold,
-     &CDravixDlg::m_fullSpeedThresholdText},
-    {ConfigLine::PwmOutputFrequency, id::kPwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqSel,
+    {ConfigLine::StartRunTime, ListOf(ConfigLine::StartRunTime), &CDravixDlg::m_startRunTimeSel,
      nullptr},
+    {ConfigLine::StartThreshold, ListOf(ConfigLine::StartThreshold), &CDravixDlg::m_startThreshold,
+     &CDravixDlg::m_startThresholdText},
+    {ConfigLine::FullSpeedThreshold, ListOf(ConfigLine::FullSpeedThreshold),
+     &CDravixDlg::m_fullSpeedThreshold, &CDravixDlg::m_fullSpeedThresholdText},
+    {ConfigLine::PwmOutputFrequency, ListOf(ConfigLine::PwmOutputFrequency),
+     &CDravixDlg::m_pwmOutputFreqSel, nullptr},
 }};
 
 constexpr bool BindingsFollowTheFile() {
