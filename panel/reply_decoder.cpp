@@ -303,6 +303,11 @@ void CDravixDlg::ShowConfiguration(const protocol::ConfigRecord& record) {
     m_btnSetAll.Enable(true);
 }
 
+std::uint8_t* CDravixDlg::MirrorOf(RecordByte byte) {
+    std::uint8_t CDravixDlg::*mirror = ByteMirror(byte);
+    return mirror != nullptr ? &(this->*mirror) : nullptr;
+}
+
 void CDravixDlg::LoadMirrorsFromRecord() {
     for (const RecordByte byte : protocol::kMirrorLoadOrder) {
         if (byte == RecordByte::PwmInputInverted) {
