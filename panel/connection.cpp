@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "panel/dravix_dlg.h"
-#include "panel/reply_watch.h"
+#include "panel_core/reply_watch.h"
 #include "protocol/commands.h"
 #include "protocol/value_lists.h"
 #include "serial/network_address.h"

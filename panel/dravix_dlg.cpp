@@ -18,9 +18,10 @@
 #include "panel/motor_speed_text.h"
 #include "panel/panel_journal.h"
 #include "panel/port_list.h"
-#include "panel/reply_watch.h"
+#include "panel_core/reply_watch.h"
 #include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
+#include "platform/qt_timer.h"
 #include "protocol/reply_reader.h"
 #include "protocol/value_lists.h"
 
@@ -105,6 +106,9 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     m_hIcon = windowIcon();  // the application's, read once
     replyWatch_ = std::make_unique<ReplyWatch>(
         m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
+        [](std::function<void()> work) {
+            return std::make_unique<platform::QtOneShotTimer>(std::move(work));
+        },
         [this](auto within) {
             comm_log::RecordNoReply(commLog_, link_.PortName(), within);
             AbandonCompare("No reply from the controller.");

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "panel_core/timer.h"
+
+namespace fancfg::platform {
+
+// The panel core's one-shot timer on Qt's event loop.
+class QtOneShotTimer final : public panel_core::OneShotTimer {
+  public:
+    explicit QtOneShotTimer(std::function<void()> work);
+    void Start(std::chrono::milliseconds after) override;
+    void Stop() override;
+
+  private:
+    QTimer timer_;
+};
+
+}  // namespace fancfg::platform
