@@ -7,6 +7,7 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel_core/reply_watch.h"
+#include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/value_lists.h"
 #include "serial/network_address.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr std::string_view kOpenCaption = "Open";
 constexpr std::string_view kCloseCaption = "Close";
 constexpr std::string_view kFirmwareBlank = "     ";
-constexpr std::string_view kResultBlank = "       ";
 
 constexpr std::string_view kOpenedStatus = " open successfully";
 constexpr std::string_view kOpenFailedStatus = " open failed";
@@ -68,14 +68,6 @@ constexpr std::array kDisabledOnClose{
 constexpr std::array kEmptiedOnClose{
     id::kAnalogSelection,    id::kCanInput,          id::kStartRunTime,       id::kStartThreshold,
     id::kFullSpeedThreshold, id::kPwmInputFrequency, id::kPwmOutputFrequency,
-};
-
-// The result texts a close blanks; the PWM Input Inverted result keeps its text.
-constexpr std::array kBlankedOnClose{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
-    id::kInputSelectionResult,    id::kOverrideInputResult,
 };
 
 constexpr std::array kDisabledAfterClose{id::kSetAll, id::kGetAll, id::kSliderHint};
@@ -372,9 +364,8 @@ void CDravixDlg::DisablePanel() {
     for (const int list : kEmptiedOnClose) {
         ResetList(list);
     }
-    for (const int result : kBlankedOnClose) {
-        SetText(result, kResultBlank);
-    }
+    // The PWM Input Inverted result keeps its text.
+    panel_core::BlankResultColumn(*this, {protocol::RecordByte::PwmInputInverted});
     for (const int control : kDisabledAfterClose) {
         EnableControl(control, false);
     }

@@ -15,9 +15,9 @@
 #include "panel/dialog_template.h"
 #include "panel/history_window.h"
 #include "panel/keyboard_shortcuts.h"
-#include "panel/motor_speed_text.h"
 #include "panel/panel_journal.h"
 #include "panel/port_list.h"
+#include "panel_core/motor_speed_text.h"
 #include "panel_core/reply_watch.h"
 #include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
@@ -106,9 +106,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     m_hIcon = windowIcon();  // the application's, read once
     replyWatch_ = std::make_unique<ReplyWatch>(
         m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
-        [](std::function<void()> work) {
-            return std::make_unique<platform::QtOneShotTimer>(std::move(work));
-        },
+        &platform::MakeQtOneShotTimer,
         [this](auto within) {
             comm_log::RecordNoReply(commLog_, link_.PortName(), within);
             AbandonCompare("No reply from the controller.");
@@ -116,7 +114,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     if (options_.comeback.window.count() > 0) {
         comeback_ = std::make_unique<Comeback>(
             options_.comeback, [this] { link_.RequestReopen(link_.PortName()); },
-            [this] { FinishLostLink(true); });
+            [this] { FinishLostLink(true); }, &platform::MakeQtOneShotTimer);
     }
     InstallCommLogAccess();
     InstallCompareAccess();

@@ -20,8 +20,9 @@
 #include "config_file/file_meaning.h"
 #include "config_file/mode_thresholds.h"
 #include "panel/dravix_dlg.h"
-#include "panel/file_notices.h"
+#include "panel_core/file_notices.h"
 #include "panel_core/parameter_bindings.h"
+#include "panel_core/result_column.h"
 #include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"
 #include "protocol/set_all_check.h"
@@ -103,13 +104,6 @@ constexpr std::array kResultsDisabled{
     id::kOverrideInputResult,      id::kStartThresholdResult,    id::kFullSpeedThresholdResult,
     id::kPwmOutputFrequencyResult,
 };
-constexpr std::array kTextsBlanked{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kIgnitionInputResult,      id::kInputSelectionResult,
-    id::kOverrideInputResult,     id::kFirmwareVersion,
-};
-constexpr std::string_view kResultBlank = "       ";
 
 // What a record value line without a value leaves in its mirror: the list's "no selection".
 constexpr std::uint8_t kNoSelection = 0xFF;
@@ -128,9 +122,7 @@ void CDravixDlg::ResetResultColumn() {
     for (const int result : kResultsDisabled) {
         EnableControl(result, false);
     }
-    for (const int text : kTextsBlanked) {
-        SetText(text, kResultBlank);
-    }
+    panel_core::BlankResultColumn(*this, {RecordByte::PwmInputInverted});
 }
 
 void CDravixDlg::LayOutLoadedValues(bool thresholdsAsPositions) {

@@ -10,8 +10,8 @@
 
 #include "journal/adapter_match.h"
 #include "panel/dravix_dlg.h"
-#include "panel/file_notices.h"
 #include "panel/panel_journal.h"
+#include "panel_core/file_notices.h"
 #include "panel_core/parameter_bindings.h"
 #include "platform/busy_cursor.h"
 #include "protocol/command_frame.h"

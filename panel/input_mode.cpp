@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panel/dravix_dlg.h"
+#include "panel_core/result_column.h"
 #include "panel_core/source_layout.h"
 #include "protocol/motor_speed.h"
 #include "protocol/parameter_table.h"
@@ -34,14 +35,7 @@ void LayOut(CDravixDlg& dlg, std::uint8_t source, LayoutPurpose purpose) {
     }
 }
 
-// Blanked, in this order, whenever the user picks a source.
-constexpr std::array kResultsBlankedOnChoice{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
-    id::kInputSelectionResult,    id::kOverrideInputResult,      id::kPwmInputInvertedResult,
-};
-constexpr std::string_view kResultBlank = "       ";
+using panel_core::kResultBlank;
 
 // The Input Selection row's own controls; its list is never switched here.
 constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVerifyInputSelection,
@@ -56,9 +50,7 @@ constexpr std::array kEnabledAfterLoad{id::kVerifyStartRunTime, id::kVerifyIgnit
 }  // namespace
 
 void CDravixDlg::OnSelChangeInputSelection() {
-    for (const int result : kResultsBlankedOnChoice) {
-        SetText(result, kResultBlank);
-    }
+    panel_core::BlankResultColumn(*this, {});
 
     const int chosen = m_cboInputSelection.SelectedIndex();
     m_inputSelectionText = m_cboInputSelection.ItemText(chosen);

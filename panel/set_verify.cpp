@@ -8,6 +8,7 @@
 #include <string>
 
 #include "panel/dravix_dlg.h"
+#include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/leading_number.h"
@@ -145,16 +146,6 @@ constexpr std::array<ParameterRow, static_cast<std::size_t>(Row::Count)> kRows{{
      .verifyBlank = {id::kFirmwareVersion, 5, Before}},
 }};
 
-// Verify on the input selection clears the whole column but the Inverted result: a new source
-// changes what every other row means.
-constexpr std::array<int, 11> kInputSelectionVerifyBlanked{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
-    id::kInputSelectionResult,    id::kOverrideInputResult,
-};
-constexpr int kInputSelectionVerifyBlankWidth = 7;
-
 constexpr const ParameterRow& RowOf(Row row) {
     return kRows[static_cast<std::size_t>(row)];
 }
@@ -228,9 +219,8 @@ void CDravixDlg::OnVerifyIgnitionInput() {
 }
 
 void CDravixDlg::OnVerifyInputSelection() {
-    for (const int text : kInputSelectionVerifyBlanked) {
-        BlankText(*this, text, kInputSelectionVerifyBlankWidth);
-    }
+    // The whole column but the Inverted result: a new source changes what every other row means.
+    panel_core::BlankResultColumn(*this, {protocol::RecordByte::PwmInputInverted});
     SendCommand(GetCode(Parameter::InputSelection), 0x00);
 }
 

@@ -17,4 +17,8 @@ void QtOneShotTimer::Stop() {
     timer_.stop();
 }
 
+std::unique_ptr<panel_core::OneShotTimer> MakeQtOneShotTimer(std::function<void()> work) {
+    return std::make_unique<QtOneShotTimer>(std::move(work));
+}
+
 }  // namespace fancfg::platform

@@ -20,4 +20,7 @@ class QtOneShotTimer final : public panel_core::OneShotTimer {
     QTimer timer_;
 };
 
+// What the panel core's users are given to make their timers.
+std::unique_ptr<panel_core::OneShotTimer> MakeQtOneShotTimer(std::function<void()> work);
+
 }  // namespace fancfg::platform

@@ -16,6 +16,7 @@
 #include "protocol/commands.h"
 #include "protocol/value_lists.h"
 #include "tests/panel_core/fake_view.h"
+#include "tests/panel_core/recorded_timer.h"
 #include "tests/protocol/reply_bytes.h"
 
 namespace fancfg::panel {
@@ -23,22 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using panel_core::testing::FakeView;
-
-// What the watch did with its timer; the test runs the timer's work when it would have run.
-struct TimerRecord {
-    std::function<void()> work;
-    std::optional<std::chrono::milliseconds> runningFor;  // nothing: stopped
-};
-
-class RecordedTimer final : public panel_core::OneShotTimer {
-  public:
-    explicit RecordedTimer(TimerRecord& record) : record_(record) {}
-    void Start(std::chrono::milliseconds after) override { record_.runningFor = after; }
-    void Stop() override { record_.runningFor.reset(); }
-
-  private:
-    TimerRecord& record_;
-};
+using panel_core::testing::RecordedTimers;
+using panel_core::testing::TimerRecord;
 
 constexpr std::chrono::milliseconds kReadWindow{200};
 
@@ -46,24 +33,16 @@ class CoreReplyWatch : public ::testing::Test {
   protected:
     CoreReplyWatch() { view_.SetText(id::kStatus, "COM3 opened"); }
 
-    // The timer's time has come: its work runs, once, if it is still running.
-    void TimeComes() {
-        if (timer_.runningFor) {
-            timer_.runningFor.reset();
-            timer_.work();
-        }
-    }
+    void TimeComes() { timers_.TimeComes(0); }
     std::string Status() const { return view_.GetText(id::kStatus); }
 
     FakeView view_{{id::kStatus}};
-    TimerRecord timer_;
+    RecordedTimers timers_{1};
+    TimerRecord& timer_ = timers_[0];
     std::vector<std::chrono::milliseconds> unanswered_;
     ReplyWatch watch_{panel_core::StaticText{view_, id::kStatus},
                       [] { return std::string("COM3"); }, kReadWindow,
-                      [this](std::function<void()> work) {
-                          timer_.work = std::move(work);
-                          return std::make_unique<RecordedTimer>(timer_);
-                      },
+                      [this](std::function<void()> work) { return timers_.Make(std::move(work)); },
                       [this](std::chrono::milliseconds within) { unanswered_.push_back(within); }};
 };
 
