@@ -90,21 +90,6 @@ constexpr bool BindingsFollowTheFile() {
 }
 static_assert(BindingsFollowTheFile());
 
-// Switched off and blanked when a file is loaded, so that no result of the previous controller
-// stays beside the loaded values. The Inverted row's result is left as it is.
-constexpr std::array kVerifyButtonsReset{
-    id::kVerifyIgnitionInput,      id::kVerifyInputSelection,     id::kVerifyAnalogSelection,
-    id::kVerifyStartRunTime,       id::kVerifyPwmInputFrequency,  id::kVerifyCanInput,
-    id::kVerifyOverrideInput,      id::kVerifyPwmInputInverted,   id::kVerifyStartThreshold,
-    id::kVerifyFullSpeedThreshold, id::kVerifyPwmOutputFrequency,
-};
-constexpr std::array kResultsDisabled{
-    id::kIgnitionInputResult,      id::kInputSelectionResult,    id::kAnalogSelectionResult,
-    id::kStartRunTimeResult,       id::kPwmInputFrequencyResult, id::kCanInputResult,
-    id::kOverrideInputResult,      id::kStartThresholdResult,    id::kFullSpeedThresholdResult,
-    id::kPwmOutputFrequencyResult,
-};
-
 // What a record value line without a value leaves in its mirror: the list's "no selection".
 constexpr std::uint8_t kNoSelection = 0xFF;
 
@@ -116,11 +101,13 @@ std::vector<std::string> ThresholdItems(protocol::RecordByte byte) {
 }  // namespace
 
 void CDravixDlg::ResetResultColumn() {
-    for (const int button : kVerifyButtonsReset) {
-        EnableControl(button, false);
-    }
-    for (const int result : kResultsDisabled) {
-        EnableControl(result, false);
+    // Switched off and blanked when a file is loaded, so that no result of the previous
+    // controller stays beside the loaded values. The Inverted row's result is left as it is.
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        EnableControl(row.verify, false);
+        if (row.byte != RecordByte::PwmInputInverted) {
+            EnableControl(row.result, false);
+        }
     }
     panel_core::BlankResultColumn(*this, {RecordByte::PwmInputInverted});
 }

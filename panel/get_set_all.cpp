@@ -46,13 +46,13 @@ constexpr std::array<ColumnBlank, 11> kStatusColumn{{
     {id::kPwmInputInvertedResult, 12},
 }};
 
-// The lists a Get All reply lays out again for the reported input source. The CAN input and
-// desired pressure lists keep their items.
-constexpr std::array<int, 9> kListsRefilledByReply{
-    id::kStartRunTime,      id::kStartThreshold,  id::kFullSpeedThreshold,
-    id::kPwmInputFrequency, id::kAnalogSelection, id::kIgnitionInput,
-    id::kInputSelection,    id::kOverrideInput,   id::kPwmOutputFrequency,
-};
+// Whether a Get All request empties the row's list until the reply lays it out again for the
+// reported input source. The CAN input keeps its items (and the desired pressure list, of no
+// parameter, too); the Inverted row has a check box.
+bool RefilledByReply(protocol::RecordByte byte) {
+    using protocol::RecordByte;
+    return byte != RecordByte::CanInput && byte != RecordByte::PwmInputInverted;
+}
 
 void BlankStatusColumn(CDravixDlg& dlg) {
     for (const auto& [text, width] : kStatusColumn) {
@@ -112,9 +112,11 @@ void CDravixDlg::OnGetAll() {
     lastSentValues_ = {};
     NoteLoadedValues(false);  // the controller's values replace what was loaded
     BlankStatusColumn(*this);
-    for (const int list : kListsRefilledByReply) {
-        ResetList(list);
-        m_valueMarks.Unconfirm(list);
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (RefilledByReply(row.byte)) {
+            ResetList(row.selector);
+            m_valueMarks.Unconfirm(row.selector);
+        }
     }
     SendCommand(protocol::CMD_GET_ALL, 0x00);
     BusyPause();

@@ -84,6 +84,32 @@ constexpr const ParameterBinding* BindingOfParameter(protocol::Parameter paramet
 }
 
 namespace detail {
+constexpr std::size_t CountRowControls() {
+    std::size_t count = 0;
+    for (const ParameterBinding& binding : kBindings) {
+        for (const int id : {binding.selector, binding.set, binding.verify, binding.result}) {
+            count += id != kNoControl ? 1 : 0;
+        }
+    }
+    return count;
+}
+}  // namespace detail
+
+// Every control of the parameter rows, row by row in record order: selector, Set, Verify, result.
+inline constexpr auto kRowControls = [] {
+    std::array<int, detail::CountRowControls()> ids{};
+    std::size_t next = 0;
+    for (const ParameterBinding& binding : kBindings) {
+        for (const int id : {binding.selector, binding.set, binding.verify, binding.result}) {
+            if (id != kNoControl) {
+                ids[next++] = id;
+            }
+        }
+    }
+    return ids;
+}();
+
+namespace detail {
 constexpr bool BindingsFollowTheParameterTable() {
     for (std::size_t k = 0; k < kBindings.size(); ++k) {
         if (kBindings[k].byte != protocol::kParameters[k].recordByte ||

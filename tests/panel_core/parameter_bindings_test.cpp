@@ -38,6 +38,9 @@ TEST(ParameterBindings, ControlsAndLabelsAreNeverShared) {
     }
     EXPECT_EQ(labels.size(), kBindings.size());
     EXPECT_EQ(controls.size(), named);
+    // The rows' controls as one list: each of them once.
+    EXPECT_EQ(kRowControls.size(), named);
+    EXPECT_EQ(std::set<int>(kRowControls.begin(), kRowControls.end()), controls);
 }
 
 TEST(ParameterBindings, AReservedByteOrAnotherControlHasNoRow) {
