@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "panel/control_ids.h"
+#include "panel_core/parameter_bindings.h"
 #include "platform/accessible_text.h"
 #include "platform/dialog.h"
 
 namespace fancfg::panel {
 namespace {
 
-// A parameter row: its label and its controls (kNoId where the row has none).
+// A row of the panel: its label and its controls (kNone where the row has none).
 struct Row {
     std::string_view name;
     int selector;
@@ -27,32 +28,20 @@ struct Row {
 };
 
 constexpr int kNone = platform::kNoId;
+static_assert(kNone == panel_core::kNoControl);
 
-constexpr std::array kRows{
-    Row{"Ignition Input", id::kIgnitionInput, id::kSetIgnitionInput, id::kVerifyIgnitionInput,
-        id::kIgnitionInputResult},
-    Row{"Input Selection", id::kInputSelection, id::kSetInputSelection, id::kVerifyInputSelection,
-        id::kInputSelectionResult},
-    Row{"Analog Selection", id::kAnalogSelection, id::kSetAnalogSelection,
-        id::kVerifyAnalogSelection, id::kAnalogSelectionResult},
-    Row{"PWM Input Frequency", id::kPwmInputFrequency, id::kSetPwmInputFrequency,
-        id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult},
-    Row{"PWM Input Inverted", id::kPwmInputInverted, kNone, id::kVerifyPwmInputInverted,
-        id::kPwmInputInvertedResult},
-    Row{"CAN Input", id::kCanInput, id::kSetCanInput, id::kVerifyCanInput, id::kCanInputResult},
-    Row{"Override Input", id::kOverrideInput, kNone, id::kVerifyOverrideInput,
-        id::kOverrideInputResult},
-    Row{"Motor Start Run Time", id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime,
-        id::kStartRunTimeResult},
-    Row{"Motor Start (50% Speed)", id::kStartThreshold, id::kSetStartThreshold,
-        id::kVerifyStartThreshold, id::kStartThresholdResult},
-    Row{"Motor 100% Speed", id::kFullSpeedThreshold, id::kSetFullSpeedThreshold,
-        id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult},
-    Row{"PWM Output Frequency", id::kPwmOutputFrequency, id::kSetPwmOutputFrequency,
-        id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult},
-    Row{"Desired Pressure", id::kDesiredPressure, id::kSetDesiredPressure,
-        id::kVerifyDesiredPressure, id::kDesiredPressureResult},
-};
+// The parameters' rows, and the Desired Pressure row that no parameter of the record stands for.
+constexpr std::array<Row, panel_core::kBindings.size() + 1> RowsOfThePanel() {
+    std::array<Row, panel_core::kBindings.size() + 1> rows{};
+    std::size_t k = 0;
+    for (const panel_core::ParameterBinding& binding : panel_core::kBindings) {
+        rows[k++] = {binding.label, binding.selector, binding.set, binding.verify, binding.result};
+    }
+    rows[k] = {"Desired Pressure", id::kDesiredPressure, id::kSetDesiredPressure,
+               id::kVerifyDesiredPressure, id::kDesiredPressureResult};
+    return rows;
+}
+constexpr auto kRows = RowsOfThePanel();
 
 // The controls outside the parameter rows. The Open button's name takes its caption, "Open" or
 // "Close", whichever it does now, and says what it acts on: "Open File" sits beside it. Texts

@@ -18,7 +18,7 @@
 #include "config_file/file_meaning.h"
 #include "panel/compare_window.h"
 #include "panel/dravix_dlg.h"
-#include "panel/file_notices.h"
+#include "panel_core/file_notices.h"
 #include "panel/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/reply_proof.h"

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "panel/dravix_dlg.h"
-#include "panel/reply_watch.h"
+#include "panel_core/parameter_bindings.h"
+#include "panel_core/reply_watch.h"
+#include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/value_lists.h"
 #include "serial/network_address.h"
@@ -17,7 +19,6 @@ namespace {
 constexpr std::string_view kOpenCaption = "Open";
 constexpr std::string_view kCloseCaption = "Close";
 constexpr std::string_view kFirmwareBlank = "     ";
-constexpr std::string_view kResultBlank = "       ";
 
 constexpr std::string_view kOpenedStatus = " open successfully";
 constexpr std::string_view kOpenFailedStatus = " open failed";
@@ -38,45 +39,22 @@ constexpr std::array kEnabledOnOpen{
     id::kSliderHint,
 };
 
-// Everything DisablePanel switches off, row by row, then the testing group.
-// clang-format off
-constexpr std::array kDisabledOnClose{
-    id::kIgnitionInput, id::kSetIgnitionInput, id::kVerifyIgnitionInput, id::kIgnitionInputResult,
-    id::kInputSelection, id::kSetInputSelection, id::kVerifyInputSelection,
-        id::kInputSelectionResult,
-    id::kAnalogSelection, id::kSetAnalogSelection, id::kVerifyAnalogSelection,
-        id::kAnalogSelectionResult,
-    id::kPwmInputFrequency, id::kSetPwmInputFrequency, id::kVerifyPwmInputFrequency,
-        id::kPwmInputFrequencyResult,
-    id::kCanInput, id::kSetCanInput, id::kVerifyCanInput, id::kCanInputResult,
-    id::kOverrideInput, id::kVerifyOverrideInput, id::kOverrideInputResult,
-    id::kPwmInputInvertedResult, id::kPwmInputInverted, id::kVerifyPwmInputInverted,
-    id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime, id::kStartRunTimeResult,
-    id::kStartThreshold, id::kSetStartThreshold, id::kVerifyStartThreshold,
-        id::kStartThresholdResult,
-    id::kFullSpeedThreshold, id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold,
-        id::kFullSpeedThresholdResult,
-    id::kPwmOutputFrequency, id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency,
-        id::kPwmOutputFrequencyResult,
-    id::kGetFirmwareVersion, id::kFirmwareVersion, id::kFirmwareVersionLabel, id::kOpenFile,
-        id::kSaveAsFile, id::kAuxRelayOn, id::kAuxRelayOff, id::kMotorSpeed, id::kMotorSpeedText,
-        id::kMotorSpeedGroup, id::kUseSensor,
-};
-// clang-format on
-
-// The lists a close empties; ignition, input selection and override keep theirs.
-constexpr std::array kEmptiedOnClose{
-    id::kAnalogSelection,    id::kCanInput,          id::kStartRunTime,       id::kStartThreshold,
-    id::kFullSpeedThreshold, id::kPwmInputFrequency, id::kPwmOutputFrequency,
+// What DisablePanel switches off after the parameter rows (panel_core::kRowControls): the
+// firmware row, the file buttons and the testing group.
+constexpr std::array kDisabledOnCloseBeyondRows{
+    id::kGetFirmwareVersion, id::kFirmwareVersion, id::kFirmwareVersionLabel,
+    id::kOpenFile,           id::kSaveAsFile,      id::kAuxRelayOn,
+    id::kAuxRelayOff,        id::kMotorSpeed,      id::kMotorSpeedText,
+    id::kMotorSpeedGroup,    id::kUseSensor,
 };
 
-// The result texts a close blanks; the PWM Input Inverted result keeps its text.
-constexpr std::array kBlankedOnClose{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
-    id::kInputSelectionResult,    id::kOverrideInputResult,
-};
+// Whether a close empties the row's list: ignition, input selection and override keep theirs,
+// and the Inverted row has a check box.
+bool EmptiedOnClose(protocol::RecordByte byte) {
+    using protocol::RecordByte;
+    return byte != RecordByte::IgnitionInput && byte != RecordByte::InputSelection &&
+           byte != RecordByte::OverrideInput && byte != RecordByte::PwmInputInverted;
+}
 
 constexpr std::array kDisabledAfterClose{id::kSetAll, id::kGetAll, id::kSliderHint};
 
@@ -233,7 +211,10 @@ void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
             heldControls_.emplace_back(control, IsControlEnabled(control));
             EnableControl(control, false);
         };
-        for (const int control : kDisabledOnClose) {
+        for (const int control : panel_core::kRowControls) {
+            hold(control);
+        }
+        for (const int control : kDisabledOnCloseBeyondRows) {
             hold(control);
         }
         for (const int control : kDisabledAfterClose) {
@@ -366,15 +347,19 @@ void CDravixDlg::EnablePanel() {
 }
 
 void CDravixDlg::DisablePanel() {
-    for (const int control : kDisabledOnClose) {
+    for (const int control : panel_core::kRowControls) {
         EnableControl(control, false);
     }
-    for (const int list : kEmptiedOnClose) {
-        ResetList(list);
+    for (const int control : kDisabledOnCloseBeyondRows) {
+        EnableControl(control, false);
     }
-    for (const int result : kBlankedOnClose) {
-        SetText(result, kResultBlank);
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (EmptiedOnClose(row.byte)) {
+            ResetList(row.selector);
+        }
     }
+    // The PWM Input Inverted result keeps its text.
+    panel_core::BlankResultColumn(*this, {protocol::RecordByte::PwmInputInverted});
     for (const int control : kDisabledAfterClose) {
         EnableControl(control, false);
     }

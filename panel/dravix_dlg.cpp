@@ -15,12 +15,13 @@
 #include "panel/dialog_template.h"
 #include "panel/history_window.h"
 #include "panel/keyboard_shortcuts.h"
-#include "panel/motor_speed_text.h"
 #include "panel/panel_journal.h"
 #include "panel/port_list.h"
-#include "panel/reply_watch.h"
+#include "panel_core/motor_speed_text.h"
+#include "panel_core/reply_watch.h"
 #include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
+#include "platform/qt_timer.h"
 #include "protocol/reply_reader.h"
 #include "protocol/value_lists.h"
 
@@ -105,6 +106,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     m_hIcon = windowIcon();  // the application's, read once
     replyWatch_ = std::make_unique<ReplyWatch>(
         m_txtStatus, [this] { return link_.PortName(); }, options_.serial.timing.readWindow,
+        &platform::MakeQtOneShotTimer,
         [this](auto within) {
             comm_log::RecordNoReply(commLog_, link_.PortName(), within);
             AbandonCompare("No reply from the controller.");
@@ -112,7 +114,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     if (options_.comeback.window.count() > 0) {
         comeback_ = std::make_unique<Comeback>(
             options_.comeback, [this] { link_.RequestReopen(link_.PortName()); },
-            [this] { FinishLostLink(true); });
+            [this] { FinishLostLink(true); }, &platform::MakeQtOneShotTimer);
     }
     InstallCommLogAccess();
     InstallCompareAccess();

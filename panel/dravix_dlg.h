@@ -22,12 +22,12 @@
 #include "journal/entry_maker.h"
 #include "journal/journal_location.h"
 #include "journal/unit_firmware.h"
-#include "panel/comeback.h"
+#include "panel_core/comeback.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
-#include "panel/output_marks.h"
-#include "panel/return_check.h"
-#include "panel/value_marks.h"
+#include "panel_core/return_check.h"
+#include "panel_core/output_marks.h"
+#include "panel_core/value_marks.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
@@ -149,6 +149,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void ApplyStoredSelections();
     void ShowStoredConfig();
     void LoadMirrorsFromRecord();
+    // The one-byte mirror of a record byte; null for the Inverted state (an int) and the
+    // reserved bytes.
+    std::uint8_t* MirrorOf(protocol::RecordByte byte);
     // Lays the panel out for a whole record and selects its values, as a Get All reply does.
     void ShowConfiguration(const protocol::ConfigRecord& record);
 

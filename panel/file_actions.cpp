@@ -20,7 +20,9 @@
 #include "config_file/file_meaning.h"
 #include "config_file/mode_thresholds.h"
 #include "panel/dravix_dlg.h"
-#include "panel/file_notices.h"
+#include "panel_core/file_notices.h"
+#include "panel_core/parameter_bindings.h"
+#include "panel_core/result_column.h"
 #include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"
 #include "protocol/set_all_check.h"
@@ -47,22 +49,32 @@ struct LineBinding {
     std::string CDravixDlg::*itemText;
 };
 
+// The list of a line's parameter, as its binding names it.
+constexpr int ListOf(ConfigLine line) {
+    return panel_core::BindingOf(config_file::EntryOf(line).recordByte).selector;
+}
+
 constexpr std::array<LineBinding, kLineCount> kLineBindings{{
-    {ConfigLine::IgnitionInput, id::kIgnitionInput, &CDravixDlg::m_ignitionInputSel, nullptr},
-    {ConfigLine::InputSelection, id::kInputSelection, &CDravixDlg::m_inputSelection, nullptr},
-    {ConfigLine::AnalogSelection, id::kAnalogSelection, &CDravixDlg::m_analogSelection, nullptr},
-    {ConfigLine::PwmInputFrequency, id::kPwmInputFrequency, &CDravixDlg::m_pwmInputFreqSel,
+    {ConfigLine::IgnitionInput, ListOf(ConfigLine::IgnitionInput), &CDravixDlg::m_ignitionInputSel,
      nullptr},
-    {ConfigLine::CanInput, id::kCanInput, &CDravixDlg::m_canInputSel, nullptr},
-    {ConfigLine::OverrideInput, id::kOverrideInput, &CDravixDlg::m_overrideInputSel, nullptr},
+    {ConfigLine::InputSelection, ListOf(ConfigLine::InputSelection), &CDravixDlg::m_inputSelection,
+     nullptr},
+    {ConfigLine::AnalogSelection, ListOf(ConfigLine::AnalogSelection),
+     &CDravixDlg::m_analogSelection, nullptr},
+    {ConfigLine::PwmInputFrequency, ListOf(ConfigLine::PwmInputFrequency),
+     &CDravixDlg::m_pwmInputFreqSel, nullptr},
+    {ConfigLine::CanInput, ListOf(ConfigLine::CanInput), &CDravixDlg::m_canInputSel, nullptr},
+    {ConfigLine::OverrideInput, ListOf(ConfigLine::OverrideInput), &CDravixDlg::m_overrideInputSel,
+     nullptr},
     {ConfigLine::PwmInputInverted, platform::kNoId, nullptr, nullptr},
-    {ConfigLine::StartRunTime, id::kStartRunTime, &CDravixDlg::m_startRunTimeSel, nullptr},
-    {ConfigLine::StartThreshold, id::kStartThreshold, &CDravixDlg::m_startThreshold,
-     &CDravixDlg::m_startThresholdText},
-    {ConfigLine::FullSpeedThreshold, id::kFullSpeedThreshold, &CDravixDlg::m_fullSpeedThreshold,
-     &CDravixDlg::m_fullSpeedThresholdText},
-    {ConfigLine::PwmOutputFrequency, id::kPwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqSel,
+    {ConfigLine::StartRunTime, ListOf(ConfigLine::StartRunTime), &CDravixDlg::m_startRunTimeSel,
      nullptr},
+    {ConfigLine::StartThreshold, ListOf(ConfigLine::StartThreshold), &CDravixDlg::m_startThreshold,
+     &CDravixDlg::m_startThresholdText},
+    {ConfigLine::FullSpeedThreshold, ListOf(ConfigLine::FullSpeedThreshold),
+     &CDravixDlg::m_fullSpeedThreshold, &CDravixDlg::m_fullSpeedThresholdText},
+    {ConfigLine::PwmOutputFrequency, ListOf(ConfigLine::PwmOutputFrequency),
+     &CDravixDlg::m_pwmOutputFreqSel, nullptr},
 }};
 
 constexpr bool BindingsFollowTheFile() {
@@ -78,28 +90,6 @@ constexpr bool BindingsFollowTheFile() {
 }
 static_assert(BindingsFollowTheFile());
 
-// Switched off and blanked when a file is loaded, so that no result of the previous controller
-// stays beside the loaded values. The Inverted row's result is left as it is.
-constexpr std::array kVerifyButtonsReset{
-    id::kVerifyIgnitionInput,      id::kVerifyInputSelection,     id::kVerifyAnalogSelection,
-    id::kVerifyStartRunTime,       id::kVerifyPwmInputFrequency,  id::kVerifyCanInput,
-    id::kVerifyOverrideInput,      id::kVerifyPwmInputInverted,   id::kVerifyStartThreshold,
-    id::kVerifyFullSpeedThreshold, id::kVerifyPwmOutputFrequency,
-};
-constexpr std::array kResultsDisabled{
-    id::kIgnitionInputResult,      id::kInputSelectionResult,    id::kAnalogSelectionResult,
-    id::kStartRunTimeResult,       id::kPwmInputFrequencyResult, id::kCanInputResult,
-    id::kOverrideInputResult,      id::kStartThresholdResult,    id::kFullSpeedThresholdResult,
-    id::kPwmOutputFrequencyResult,
-};
-constexpr std::array kTextsBlanked{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kIgnitionInputResult,      id::kInputSelectionResult,
-    id::kOverrideInputResult,     id::kFirmwareVersion,
-};
-constexpr std::string_view kResultBlank = "       ";
-
 // What a record value line without a value leaves in its mirror: the list's "no selection".
 constexpr std::uint8_t kNoSelection = 0xFF;
 
@@ -111,15 +101,15 @@ std::vector<std::string> ThresholdItems(protocol::RecordByte byte) {
 }  // namespace
 
 void CDravixDlg::ResetResultColumn() {
-    for (const int button : kVerifyButtonsReset) {
-        EnableControl(button, false);
+    // Switched off and blanked when a file is loaded, so that no result of the previous
+    // controller stays beside the loaded values. The Inverted row's result is left as it is.
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        EnableControl(row.verify, false);
+        if (row.byte != RecordByte::PwmInputInverted) {
+            EnableControl(row.result, false);
+        }
     }
-    for (const int result : kResultsDisabled) {
-        EnableControl(result, false);
-    }
-    for (const int text : kTextsBlanked) {
-        SetText(text, kResultBlank);
-    }
+    panel_core::BlankResultColumn(*this, {RecordByte::PwmInputInverted});
 }
 
 void CDravixDlg::LayOutLoadedValues(bool thresholdsAsPositions) {

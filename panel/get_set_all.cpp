@@ -10,10 +10,10 @@
 
 #include "journal/adapter_match.h"
 #include "panel/dravix_dlg.h"
-#include "panel/file_notices.h"
 #include "panel/panel_journal.h"
+#include "panel_core/file_notices.h"
+#include "panel_core/parameter_bindings.h"
 #include "platform/busy_cursor.h"
-#include "platform/muted_look.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/leading_number.h"
@@ -46,20 +46,18 @@ constexpr std::array<ColumnBlank, 11> kStatusColumn{{
     {id::kPwmInputInvertedResult, 12},
 }};
 
-// The lists a Get All reply lays out again for the reported input source. The CAN input and
-// desired pressure lists keep their items.
-constexpr std::array<int, 9> kListsRefilledByReply{
-    id::kStartRunTime,      id::kStartThreshold,  id::kFullSpeedThreshold,
-    id::kPwmInputFrequency, id::kAnalogSelection, id::kIgnitionInput,
-    id::kInputSelection,    id::kOverrideInput,   id::kPwmOutputFrequency,
-};
+// Whether a Get All request empties the row's list until the reply lays it out again for the
+// reported input source. The CAN input keeps its items (and the desired pressure list, of no
+// parameter, too); the Inverted row has a check box.
+bool RefilledByReply(protocol::RecordByte byte) {
+    using protocol::RecordByte;
+    return byte != RecordByte::CanInput && byte != RecordByte::PwmInputInverted;
+}
 
 void BlankStatusColumn(CDravixDlg& dlg) {
     for (const auto& [text, width] : kStatusColumn) {
         dlg.SetText(text, std::string(width, ' '));
-        if (QWidget* control = dlg.Control(text)) {
-            platform::SetMuted(*control, false);
-        }
+        dlg.SetControlMuted(text, false, {});
     }
 }
 
@@ -69,24 +67,7 @@ using protocol::RecordByte;
 constexpr std::string_view kNotShown = "not chosen";
 
 // Each parameter's selector and "->" text, in record order.
-struct ShownRow {
-    int selector;
-    int result;
-};
-
-constexpr std::array<ShownRow, protocol::kParameterCount> kShownRows{{
-    {id::kStartThreshold, id::kStartThresholdResult},
-    {id::kFullSpeedThreshold, id::kFullSpeedThresholdResult},
-    {id::kOverrideInput, id::kOverrideInputResult},
-    {id::kIgnitionInput, id::kIgnitionInputResult},
-    {id::kInputSelection, id::kInputSelectionResult},
-    {id::kAnalogSelection, id::kAnalogSelectionResult},
-    {id::kPwmInputFrequency, id::kPwmInputFrequencyResult},
-    {id::kCanInput, id::kCanInputResult},
-    {id::kPwmOutputFrequency, id::kPwmOutputFrequencyResult},
-    {id::kStartRunTime, id::kStartRunTimeResult},
-    {id::kPwmInputInverted, id::kPwmInputInvertedResult},
-}};
+constexpr const auto& kShownRows = panel_core::kBindings;
 
 // The value a row shows: the check box's state, or its list's selection; a threshold list's
 // item stands for its number, a blank item for none.
@@ -131,9 +112,11 @@ void CDravixDlg::OnGetAll() {
     lastSentValues_ = {};
     NoteLoadedValues(false);  // the controller's values replace what was loaded
     BlankStatusColumn(*this);
-    for (const int list : kListsRefilledByReply) {
-        ResetList(list);
-        m_valueMarks.Unconfirm(list);
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (RefilledByReply(row.byte)) {
+            ResetList(row.selector);
+            m_valueMarks.Unconfirm(row.selector);
+        }
     }
     SendCommand(protocol::CMD_GET_ALL, 0x00);
     BusyPause();
@@ -287,12 +270,10 @@ void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
 
 void CDravixDlg::MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held,
                            std::uint8_t inputMode) {
-    if (QWidget* control = Control(kShownRows[k].result)) {
-        platform::SetMuted(
-            *control, sent != held,
-            "not taken: " + protocol::ValueWords(protocol::kParameters[k], sent, inputMode) +
-                " was sent");
-    }
+    SetControlMuted(
+        kShownRows[k].result, sent != held,
+        "not taken: " + protocol::ValueWords(protocol::kParameters[k], sent, inputMode) +
+            " was sent");
 }
 
 }  // namespace fancfg::panel

@@ -1,5 +1,5 @@
-// The panel's layout for each input source. Both routines share one description per source; they
-// differ only in what they do around it (see the two functions at the end).
+// The panel's layout for each input source, around the core's description of the sources
+// (panel_core/source_layout.cpp): what the user's choice and a loaded configuration do beyond it.
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "panel/dravix_dlg.h"
-#include "panel/motor_speed_text.h"
+#include "panel_core/result_column.h"
+#include "panel_core/source_layout.h"
 #include "protocol/motor_speed.h"
 #include "protocol/parameter_table.h"
 #include "protocol/value_lists.h"
@@ -18,183 +19,23 @@
 namespace fancfg::panel {
 namespace {
 
-using Items = std::vector<std::string>;
-using Mirror = std::uint8_t CDravixDlg::*;
-
+using panel_core::LayoutPurpose;
 using protocol::Parameter;
 
-// The items a layout fills a row's list with: what the panel offers for Analog Sensor, the one
-// mode in which every filled list is offered.
-template <Parameter kParameter>
-Items ItemsOf() {
-    return protocol::ListItems(*protocol::FindRow(kParameter), protocol::InputMode::AnalogSensor);
-}
-
-// A parameter row: the controls that are switched on and off together, and the list the layout
-// fills it with.
-struct Row {
-    Parameter parameter;
-    int selector;
-    int set;  // platform::kNoId: the row has no hidden Set button
-    int verify;
-    int result;
-    Items (*items)();  // null: the layout never fills this list
-};
-
-constexpr Row kAnalogSelectionRow{Parameter::AnalogSelection, id::kAnalogSelection,
-                                  id::kSetAnalogSelection,    id::kVerifyAnalogSelection,
-                                  id::kAnalogSelectionResult, &ItemsOf<Parameter::AnalogSelection>};
-constexpr Row kPwmInputFrequencyRow{
-    Parameter::PwmInputFrequency, id::kPwmInputFrequency,
-    id::kSetPwmInputFrequency,    id::kVerifyPwmInputFrequency,
-    id::kPwmInputFrequencyResult, &ItemsOf<Parameter::PwmInputFrequency>};
-constexpr Row kCanInputRow{Parameter::CanInput, id::kCanInput,       id::kSetCanInput,
-                           id::kVerifyCanInput, id::kCanInputResult, nullptr};
-constexpr Row kPwmInputInvertedRow{
-    Parameter::PwmInputInverted, id::kPwmInputInverted,       platform::kNoId,
-    id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult, nullptr};
-constexpr Row kStartRunTimeRow{Parameter::StartRunTime, id::kStartRunTime,
-                               id::kSetStartRunTime,    id::kVerifyStartRunTime,
-                               id::kStartRunTimeResult, &ItemsOf<Parameter::StartRunTime>};
-constexpr Row kStartThresholdRow{Parameter::StartThreshold, id::kStartThreshold,
-                                 id::kSetStartThreshold,    id::kVerifyStartThreshold,
-                                 id::kStartThresholdResult, &ItemsOf<Parameter::StartThreshold>};
-constexpr Row kFullSpeedThresholdRow{
-    Parameter::FullSpeedThreshold, id::kFullSpeedThreshold,
-    id::kSetFullSpeedThreshold,    id::kVerifyFullSpeedThreshold,
-    id::kFullSpeedThresholdResult, &ItemsOf<Parameter::FullSpeedThreshold>};
-constexpr Row kPwmOutputFrequencyRow{
-    Parameter::PwmOutputFrequency, id::kPwmOutputFrequency,
-    id::kSetPwmOutputFrequency,    id::kVerifyPwmOutputFrequency,
-    id::kPwmOutputFrequencyResult, &ItemsOf<Parameter::PwmOutputFrequency>};
-
-// ByMode: the row is switched on where the source's mode carries its parameter (see
-// protocol::ParameterRow::carriedIn), off elsewhere.
-enum class Enabled : std::uint8_t { Keep, ByMode };
-enum class List : std::uint8_t {
-    Keep,
-    Fill,            // emptied and filled with the row's items
-    Empty,           // no items, no selection
-    ClearSelection,  // items stay, nothing selected
-};
-
-constexpr int kNoDefault = -1;
-
-// What one source does to one row. The default position, its mirror and the blank item are the
-// user's choice of a source only; a loaded configuration brings its own values.
-struct RowLayout {
-    const Row* row;
-    Enabled enabled;
-    List list;
-    int defaultIndex = kNoDefault;
-    Mirror mirror = nullptr;
-    bool blankItem = false;
-};
-
-// The slider's range is the mode's (protocol/motor_speed.h).
-struct SliderLayout {
-    int position;
-    int shownValue;
-    std::string_view unit;
-};
-
-struct SourceLayout {
-    protocol::InputMode mode;
-    SliderLayout slider;
-    std::array<RowLayout, 8> rows;
-    bool resetsInvertedOnChoice;  // the user's choice unchecks "Inverted"
-    bool checksUseSensorOnLoad;   // a loaded configuration checks "Use Sensor" as well
-};
-
-constexpr SourceLayout kAnalogSensorLayout{
-    protocol::InputMode::AnalogSensor,
-    {70, 70, " degrees F"},
-    {{
-        {&kAnalogSelectionRow, Enabled::ByMode, List::Fill, 0},
-        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Empty},
-        {&kCanInputRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
-        {&kStartRunTimeRow, Enabled::Keep, List::Fill, 0, &CDravixDlg::m_startRunTimeSel},
-        {&kStartThresholdRow, Enabled::ByMode, List::Fill, 0, &CDravixDlg::m_startThreshold, true},
-        {&kFullSpeedThresholdRow, Enabled::ByMode, List::Fill, 0, &CDravixDlg::m_fullSpeedThreshold,
-         true},
-        {&kPwmOutputFrequencyRow, Enabled::ByMode, List::Keep},
-    }},
-    true,
-    false,
-};
-
-constexpr SourceLayout kPwmLayout{
-    protocol::InputMode::Pwm,
-    {0, 0, " Percent "},
-    {{
-        {&kAnalogSelectionRow, Enabled::ByMode, List::Empty},
-        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Fill, 1, &CDravixDlg::m_pwmInputFreqSel},
-        {&kCanInputRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
-        {&kStartRunTimeRow, Enabled::ByMode, List::Fill, 3, &CDravixDlg::m_startRunTimeSel},
-        {&kStartThresholdRow, Enabled::ByMode, List::ClearSelection},
-        {&kFullSpeedThresholdRow, Enabled::ByMode, List::ClearSelection},
-        {&kPwmOutputFrequencyRow, Enabled::ByMode, List::Fill, 0, &CDravixDlg::m_pwmOutputFreqSel},
-    }},
-    true,
-    false,
-};
-
-// Any source but 0 and 1, including "nothing selected".
-constexpr SourceLayout kCanLayout{
-    protocol::InputMode::Can,
-    {200, 0, " PSI  "},
-    {{
-        {&kAnalogSelectionRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Keep},
-        {&kCanInputRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
-        {&kStartRunTimeRow, Enabled::Keep, List::Empty},
-        {&kStartThresholdRow, Enabled::Keep, List::Empty},
-        {&kFullSpeedThresholdRow, Enabled::Keep, List::Empty},
-        {&kPwmOutputFrequencyRow, Enabled::Keep, List::Keep},
-    }},
-    false,
-    true,
-};
-
-// A mode's layout fills a row's list only where the mode carries the parameter, and never
-// empties or unselects one it carries: what a list shows in a mode is what Set All gives.
-constexpr bool ListsFollowTheModes() {
-    for (const SourceLayout* layout : {&kAnalogSensorLayout, &kPwmLayout, &kCanLayout}) {
-        for (const RowLayout& step : layout->rows) {
-            const bool carried = protocol::FindRow(step.row->parameter)->CarriedIn(layout->mode);
-            const bool shows = step.list == List::Fill;
-            const bool hides = step.list == List::Empty || step.list == List::ClearSelection;
-            if ((carried && hides) || (!carried && shows)) {
-                return false;
-            }
+// The panel's state follows what the layout showed: the motor speed label, and the defaults
+// it chose in their mirrors.
+void LayOut(CDravixDlg& dlg, std::uint8_t source, LayoutPurpose purpose) {
+    const panel_core::LaidOut laidOut =
+        panel_core::LayOutSource(dlg, dlg.m_valueMarks, source, purpose);
+    dlg.m_motorSpeedText = laidOut.motorSpeedText;
+    for (std::size_t k = 0; k < laidOut.defaults.size(); ++k) {
+        if (const auto chosen = laidOut.defaults[k]) {
+            *dlg.MirrorOf(static_cast<protocol::RecordByte>(k)) = *chosen;
         }
     }
-    return true;
-}
-static_assert(ListsFollowTheModes(), "a layout shows what its mode carries, and only that");
-
-const SourceLayout& LayoutFor(std::uint8_t source) {
-    switch (source) {
-        case 0:
-            return kAnalogSensorLayout;
-        case 1:
-            return kPwmLayout;
-        default:
-            return kCanLayout;
-    }
 }
 
-// Blanked, in this order, whenever the user picks a source.
-constexpr std::array kResultsBlankedOnChoice{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
-    id::kInputSelectionResult,    id::kOverrideInputResult,      id::kPwmInputInvertedResult,
-};
-constexpr std::string_view kResultBlank = "       ";
+using panel_core::kResultBlank;
 
 // The Input Selection row's own controls; its list is never switched here.
 constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVerifyInputSelection,
@@ -206,83 +47,24 @@ constexpr std::array kEnabledBeforeLoad{id::kIgnitionInputResult, id::kVerifyOve
                                         id::kOverrideInputResult, id::kStartRunTimeResult};
 constexpr std::array kEnabledAfterLoad{id::kVerifyStartRunTime, id::kVerifyIgnitionInput};
 
-enum class Purpose { UserChoice, LoadedConfiguration };
-
-// Lays the rows and the slider out for one source. For the user's choice it also selects the
-// defaults and records them in their mirrors; for a loaded configuration it selects nothing.
-void LayOut(CDravixDlg& dlg, const SourceLayout& layout, Purpose purpose) {
-    const SliderLayout& slider = layout.slider;
-    if (const auto range = protocol::SliderRangeOf(layout.mode)) {
-        dlg.m_sldMotorSpeed.SetRange(range->lowest, range->highest);
-    }
-    dlg.m_sldMotorSpeed.SetPos(slider.position);
-    dlg.m_motorSpeedText = MotorSpeedText(slider.shownValue, slider.unit);
-    dlg.m_txtMotorSpeed.SetText(dlg.m_motorSpeedText);
-
-    const bool choice = purpose == Purpose::UserChoice;
-    for (const RowLayout& step : layout.rows) {
-        const Row& row = *step.row;
-        if (step.enabled == Enabled::ByMode) {
-            const bool on = protocol::FindRow(row.parameter)->CarriedIn(layout.mode);
-            for (const int control : {row.selector, row.set, row.verify, row.result}) {
-                if (control != platform::kNoId) {
-                    dlg.EnableControl(control, on);
-                }
-            }
-        }
-        if (step.list != List::Keep) {
-            dlg.m_valueMarks.Unconfirm(row.selector);  // whatever it shows now is the layout's
-        }
-        switch (step.list) {
-            case List::Keep:
-                break;
-            case List::Empty:
-                dlg.ResetList(row.selector);
-                break;
-            case List::ClearSelection:
-                dlg.SelectIndex(row.selector, -1);
-                break;
-            case List::Fill:
-                dlg.ResetList(row.selector);
-                for (const std::string& item : row.items()) {
-                    dlg.AddItem(row.selector, item);
-                }
-                if (choice && step.blankItem) {
-                    dlg.AddItem(row.selector, protocol::kBlankThresholdItem);
-                }
-                if (choice && step.defaultIndex != kNoDefault) {
-                    dlg.SelectIndex(row.selector, step.defaultIndex);
-                    if (step.mirror != nullptr) {
-                        dlg.*step.mirror =
-                            static_cast<std::uint8_t>(dlg.SelectedIndex(row.selector));
-                    }
-                }
-                break;
-        }
-    }
-}
-
 }  // namespace
 
 void CDravixDlg::OnSelChangeInputSelection() {
-    for (const int result : kResultsBlankedOnChoice) {
-        SetText(result, kResultBlank);
-    }
+    panel_core::BlankResultColumn(*this, {});
 
     const int chosen = m_cboInputSelection.SelectedIndex();
     m_inputSelectionText = m_cboInputSelection.ItemText(chosen);
     m_inputSelection = static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
     NoteInputMode();
 
-    const SourceLayout& layout = LayoutFor(m_inputSelection);
-    if (layout.resetsInvertedOnChoice) {
+    if (panel_core::HabitsOf(m_inputSelection).resetsInvertedOnChoice) {
         m_pwmInverted = 0;
         m_chkPwmInputInverted.SetCheck(false);
         m_valueMarks.Unconfirm(id::kPwmInputInverted);
     }
     m_chkUseSensor.SetCheck(true);
     m_manualSpeed = 0;
-    LayOut(*this, layout, Purpose::UserChoice);
+    LayOut(*this, m_inputSelection, LayoutPurpose::UserChoice);
 
     for (const int control : kInputSelectionRowControls) {
         EnableControl(control, true);
@@ -324,12 +106,11 @@ void CDravixDlg::ApplyInputModeLayout() {
         m_valueMarks.Unconfirm(list);  // refilled; the loaded values are selected after this
     }
 
-    const SourceLayout& layout = LayoutFor(m_inputSelection);
-    if (layout.checksUseSensorOnLoad) {
+    if (panel_core::HabitsOf(m_inputSelection).checksUseSensorOnLoad) {
         m_chkUseSensor.SetCheck(true);
         m_manualSpeed = 0;
     }
-    LayOut(*this, layout, Purpose::LoadedConfiguration);
+    LayOut(*this, m_inputSelection, LayoutPurpose::LoadedConfiguration);
 
     for (const int control : kInputSelectionRowControls) {
         EnableControl(control, true);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "panel/dravix_dlg.h"
-#include "panel/motor_speed_text.h"
+#include "panel_core/motor_speed_text.h"
 #include "protocol/commands.h"
 
 namespace fancfg::panel {

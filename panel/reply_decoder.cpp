@@ -10,6 +10,7 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel/panel_journal.h"
+#include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/reply_proof.h"
@@ -98,15 +99,6 @@ const Entry* FindReply(const std::array<Entry, N>& table, Parameter parameter) {
     }
     return nullptr;
 }
-
-// Result texts that the stored-configuration display blanks before it fills some of them.
-constexpr std::array<int, 10> kStoredConfigBlanked{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
-    id::kInputSelectionResult,
-};
-constexpr std::size_t kStoredConfigBlankWidth = 7;
 
 // Shows item `index` of `list` in `result` and keeps its text in `itemText`. An index past the
 // list empties the member and shows the raw number. Returns whether the item exists.
@@ -303,6 +295,11 @@ void CDravixDlg::ShowConfiguration(const protocol::ConfigRecord& record) {
     m_btnSetAll.Enable(true);
 }
 
+std::uint8_t* CDravixDlg::MirrorOf(RecordByte byte) {
+    std::uint8_t CDravixDlg::*mirror = ByteMirror(byte);
+    return mirror != nullptr ? &(this->*mirror) : nullptr;
+}
+
 void CDravixDlg::LoadMirrorsFromRecord() {
     for (const RecordByte byte : protocol::kMirrorLoadOrder) {
         if (byte == RecordByte::PwmInputInverted) {
@@ -348,10 +345,8 @@ void CDravixDlg::ApplyStoredSelections() {
 
 void CDravixDlg::ShowStoredConfig() {
     LoadMirrorsFromRecord();
-    const std::string blank(kStoredConfigBlankWidth, ' ');
-    for (const int text : kStoredConfigBlanked) {
-        SetText(text, blank);
-    }
+    // Blanked before some are filled; the override and Inverted results keep their texts.
+    panel_core::BlankResultColumn(*this, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
 
     const auto& record = m_configRecord;
     ShowItem(m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "panel/dravix_dlg.h"
+#include "panel_core/parameter_bindings.h"
+#include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "protocol/leading_number.h"
@@ -67,53 +69,62 @@ constexpr std::uint8_t GetCode(Parameter parameter) {
 }
 using enum When;
 
+// The row's result text and its buttons, as its binding names them; 0 for a button it lacks.
+constexpr int ResultOf(Parameter parameter) {
+    return panel_core::BindingOfParameter(parameter)->result;
+}
+constexpr std::array<int, 2> ButtonsOf(Parameter parameter) {
+    const panel_core::ParameterBinding& row = *panel_core::BindingOfParameter(parameter);
+    return {row.set != panel_core::kNoControl ? row.set : 0, row.verify};
+}
+
 constexpr std::array<ParameterRow, static_cast<std::size_t>(Row::Count)> kRows{{
     // IgnitionInput
     {.setCode = SetCode(Parameter::IgnitionInput),
      .selector = &D::m_cboIgnitionInput,
      .itemText = &D::m_ignitionInputText,
      .mirror = &D::m_ignitionInputSel,
-     .enables = {id::kSetIgnitionInput, id::kVerifyIgnitionInput},
-     .setBlank = {id::kIgnitionInputResult, 9, Before},
+     .enables = ButtonsOf(Parameter::IgnitionInput),
+     .setBlank = {ResultOf(Parameter::IgnitionInput), 9, Before},
      .getCode = GetCode(Parameter::IgnitionInput),
-     .verifyBlank = {id::kIgnitionInputResult, 9, Before}},
+     .verifyBlank = {ResultOf(Parameter::IgnitionInput), 9, Before}},
     // AnalogSelection
     {.setCode = SetCode(Parameter::AnalogSelection),
      .selector = &D::m_cboAnalogSelection,
      .itemText = &D::m_analogSelectionText,
      .mirror = &D::m_analogSelection,
-     .setBlank = {id::kAnalogSelectionResult, 7, Before},
+     .setBlank = {ResultOf(Parameter::AnalogSelection), 7, Before},
      .getCode = GetCode(Parameter::AnalogSelection),
-     .verifyBlank = {id::kAnalogSelectionResult, 5, Before}},
+     .verifyBlank = {ResultOf(Parameter::AnalogSelection), 5, Before}},
     // PwmInputFrequency
     {.setCode = SetCode(Parameter::PwmInputFrequency),
      .selector = &D::m_cboPwmInputFrequency,
      .mirror = &D::m_pwmInputFreqSel,
-     .enables = {id::kSetPwmInputFrequency, id::kVerifyPwmInputFrequency},
-     .setBlank = {id::kPwmInputFrequencyResult, 7, Before},
+     .enables = ButtonsOf(Parameter::PwmInputFrequency),
+     .setBlank = {ResultOf(Parameter::PwmInputFrequency), 7, Before},
      .getCode = GetCode(Parameter::PwmInputFrequency),
-     .verifyBlank = {id::kPwmInputFrequencyResult, 7, Before}},
+     .verifyBlank = {ResultOf(Parameter::PwmInputFrequency), 7, Before}},
     // OverrideInput
     {.setCode = SetCode(Parameter::OverrideInput),
      .selector = &D::m_cboOverrideInput,
      .mirror = &D::m_overrideInputSel,
-     .enables = {id::kVerifyOverrideInput, 0},
-     .setBlank = {id::kOverrideInputResult, 8, After},
+     .enables = ButtonsOf(Parameter::OverrideInput),
+     .setBlank = {ResultOf(Parameter::OverrideInput), 8, After},
      .getCode = GetCode(Parameter::OverrideInput),
-     .verifyBlank = {id::kOverrideInputResult, 9, After}},
+     .verifyBlank = {ResultOf(Parameter::OverrideInput), 9, After}},
     // PwmInputInverted: a check box that toggles; its set handler is written out below.
     {.setCode = SetCode(Parameter::PwmInputInverted),
-     .setBlank = {id::kPwmInputInvertedResult, 4, BeforeAndAfter},
+     .setBlank = {ResultOf(Parameter::PwmInputInverted), 4, BeforeAndAfter},
      .getCode = GetCode(Parameter::PwmInputInverted),
-     .verifyBlank = {id::kPwmInputInvertedResult, 4, After}},
+     .verifyBlank = {ResultOf(Parameter::PwmInputInverted), 4, After}},
     // StartRunTime
     {.setCode = SetCode(Parameter::StartRunTime),
      .selector = &D::m_cboStartRunTime,
      .itemText = &D::m_startRunTimeText,
      .mirror = &D::m_startRunTimeSel,
-     .setBlank = {id::kStartRunTimeResult, 4, Before},
+     .setBlank = {ResultOf(Parameter::StartRunTime), 4, Before},
      .getCode = GetCode(Parameter::StartRunTime),
-     .verifyBlank = {id::kStartRunTimeResult, 5, Before}},
+     .verifyBlank = {ResultOf(Parameter::StartRunTime), 5, Before}},
     // StartThreshold: sends the threshold itself and leaves its result text alone.
     {.setCode = SetCode(Parameter::StartThreshold),
      .selector = &D::m_cboStartThreshold,
@@ -121,39 +132,29 @@ constexpr std::array<ParameterRow, static_cast<std::size_t>(Row::Count)> kRows{{
      .itemText = &D::m_startThresholdText,
      .mirror = &D::m_startThreshold,
      .getCode = GetCode(Parameter::StartThreshold),
-     .verifyBlank = {id::kStartThresholdResult, 4, After}},
+     .verifyBlank = {ResultOf(Parameter::StartThreshold), 4, After}},
     // FullSpeedThreshold
     {.setCode = SetCode(Parameter::FullSpeedThreshold),
      .selector = &D::m_cboFullSpeedThreshold,
      .valueFrom = ValueFrom::LeadingNumber,
      .itemText = &D::m_fullSpeedThresholdText,
      .mirror = &D::m_fullSpeedThreshold,
-     .enables = {id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold},
+     .enables = ButtonsOf(Parameter::FullSpeedThreshold),
      .getCode = GetCode(Parameter::FullSpeedThreshold),
-     .verifyBlank = {id::kFullSpeedThresholdResult, 4, After}},
+     .verifyBlank = {ResultOf(Parameter::FullSpeedThreshold), 4, After}},
     // PwmOutputFrequency
     {.setCode = SetCode(Parameter::PwmOutputFrequency),
      .selector = &D::m_cboPwmOutputFrequency,
      .itemText = &D::m_pwmOutputFreqText,
      .mirror = &D::m_pwmOutputFreqSel,
-     .enables = {id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency},
-     .setBlank = {id::kPwmOutputFrequencyResult, 4, After},
+     .enables = ButtonsOf(Parameter::PwmOutputFrequency),
+     .setBlank = {ResultOf(Parameter::PwmOutputFrequency), 4, After},
      .getCode = GetCode(Parameter::PwmOutputFrequency),
-     .verifyBlank = {id::kPwmOutputFrequencyResult, 4, After}},
+     .verifyBlank = {ResultOf(Parameter::PwmOutputFrequency), 4, After}},
     // FirmwareVersion: only asked for, by its "Get" button.
     {.getCode = protocol::CMD_GET_FIRMWARE_VERSION,
      .verifyBlank = {id::kFirmwareVersion, 5, Before}},
 }};
-
-// Verify on the input selection clears the whole column but the Inverted result: a new source
-// changes what every other row means.
-constexpr std::array<int, 11> kInputSelectionVerifyBlanked{
-    id::kStartRunTimeResult,      id::kStartThresholdResult,     id::kFullSpeedThresholdResult,
-    id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-    id::kCanInputResult,          id::kFirmwareVersion,          id::kIgnitionInputResult,
-    id::kInputSelectionResult,    id::kOverrideInputResult,
-};
-constexpr int kInputSelectionVerifyBlankWidth = 7;
 
 constexpr const ParameterRow& RowOf(Row row) {
     return kRows[static_cast<std::size_t>(row)];
@@ -228,9 +229,8 @@ void CDravixDlg::OnVerifyIgnitionInput() {
 }
 
 void CDravixDlg::OnVerifyInputSelection() {
-    for (const int text : kInputSelectionVerifyBlanked) {
-        BlankText(*this, text, kInputSelectionVerifyBlankWidth);
-    }
+    // The whole column but the Inverted result: a new source changes what every other row means.
+    panel_core::BlankResultColumn(*this, {protocol::RecordByte::PwmInputInverted});
     SendCommand(GetCode(Parameter::InputSelection), 0x00);
 }
 

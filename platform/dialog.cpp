@@ -23,6 +23,7 @@
 
 #include "platform/control_widgets.h"
 #include "platform/dialog_units.h"
+#include "platform/muted_look.h"
 
 namespace fancfg::platform {
 namespace {
@@ -514,6 +515,17 @@ int Dialog::TrackbarMin(int id) const {
 int Dialog::TrackbarMax(int id) const {
     const auto* slider = impl_->As<QSlider>(id);
     return slider != nullptr ? slider->maximum() : 0;
+}
+
+void Dialog::SetControlMuted(int id, bool muted, std::string_view toolTip) {
+    if (QWidget* control = Control(id)) {
+        SetMuted(*control, muted, toolTip);
+    }
+}
+
+bool Dialog::IsControlMuted(int id) const {
+    const QWidget* control = Control(id);
+    return control != nullptr && IsMuted(*control);
 }
 
 QWidget* Dialog::Control(int id) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "panel_core/control_view.h"
 #include "platform/application_icon.h"
 #include "platform/dialog_template.h"
 
@@ -28,7 +29,7 @@ enum class ControlEvent {
 // A modal dialog built from a DialogSpec, with operations on its controls addressed by id.
 // Addressing an id the template does not have, or an operation the control's kind does not
 // support, is a programming error and asserts.
-class Dialog : public QDialog {
+class Dialog : public QDialog, public panel_core::ControlView {
   public:
     explicit Dialog(const DialogSpec& dialogTemplate, QWidget* parent = nullptr);
     ~Dialog() override;
@@ -39,30 +40,29 @@ class Dialog : public QDialog {
     // one. Showing the dialog or DoModal does this when nobody has.
     void InitDialog();
 
-    // --- control operations ---
-    void EnableControl(int id, bool enable);
-    bool IsControlEnabled(int id) const;
-    void SetText(int id, std::string_view text);  // caption, static text or combo edit text
-    std::string GetText(int id) const;
-    // Lists. An index that names no item leaves the list without a selection.
-    void SelectIndex(int id, int index);
-    int SelectedIndex(int id) const;  // -1 when nothing is selected
-    int ItemCount(int id) const;
-    std::string ItemText(int id, int index) const;  // empty for an index that names no item
-    // First item whose text begins with prefix, letter case ignored. The search starts at the
-    // item after startAfter and wraps round to the top; -1 starts at the top. -1 when none.
-    int FindItemPrefix(int id, std::string_view prefix, int startAfter = -1) const;
-    void ResetList(int id);
-    void AddItem(int id, std::string_view text);
-    // Check boxes.
-    void SetChecked(int id, bool checked);
-    bool IsChecked(int id) const;
-    // Trackbar. Setting a position clamps it into the range.
-    void SetTrackbarRange(int id, int low, int high);
-    void SetTrackbarPos(int id, int pos);
-    int TrackbarPos(int id) const;
-    int TrackbarMin(int id) const;
-    int TrackbarMax(int id) const;
+    // --- control operations (the core's view of the controls) ---
+    void EnableControl(int id, bool enable) override;
+    bool IsControlEnabled(int id) const override;
+    void SetText(int id,
+                 std::string_view text) override;  // caption, static text or combo edit text
+    std::string GetText(int id) const override;
+    void SelectIndex(int id, int index) override;
+    int SelectedIndex(int id) const override;
+    int ItemCount(int id) const override;
+    std::string ItemText(int id, int index) const override;
+    int FindItemPrefix(int id, std::string_view prefix, int startAfter = -1) const override;
+    void ResetList(int id) override;
+    void AddItem(int id, std::string_view text) override;
+    void SetChecked(int id, bool checked) override;
+    bool IsChecked(int id) const override;
+    void SetTrackbarRange(int id, int low, int high) override;
+    void SetTrackbarPos(int id, int pos) override;
+    int TrackbarPos(int id) const override;
+    int TrackbarMin(int id) const override;
+    int TrackbarMax(int id) const override;
+    // The muted look of platform/muted_look.h.
+    void SetControlMuted(int id, bool muted, std::string_view toolTip) override;
+    bool IsControlMuted(int id) const override;
 
     QWidget* Control(int id) const;
     // The control of a row of the template (table order), also for controls without an id.

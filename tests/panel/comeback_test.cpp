@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "panel/value_marks.h"
+#include "panel_core/value_marks.h"
 #include "platform/muted_look.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/commands.h"

@@ -1,10 +1,9 @@
-#include "panel/output_marks.h"
+#include "panel_core/output_marks.h"
 
 #include <array>
 #include <string_view>
 
-#include "panel/control_ids.h"
-#include "platform/muted_look.h"
+#include "panel_core/control_ids.h"
 
 namespace fancfg::panel {
 namespace {
@@ -46,18 +45,14 @@ void OutputMarks::SpeedSet() {
 void OutputMarks::MarkRelay(bool unknown) {
     relayUnknown_ = unknown;
     for (const int control : kRelayControls) {
-        if (QWidget* widget = dialog_.Control(control)) {
-            platform::SetMuted(*widget, unknown, kRelayUnknownTip);
-        }
+        view_.SetControlMuted(control, unknown, kRelayUnknownTip);
     }
 }
 
 void OutputMarks::MarkSpeed(bool unknown) {
     speedUnknown_ = unknown;
     for (const int control : kSpeedControls) {
-        if (QWidget* widget = dialog_.Control(control)) {
-            platform::SetMuted(*widget, unknown, kSpeedUnknownTip);
-        }
+        view_.SetControlMuted(control, unknown, kSpeedUnknownTip);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dialog.h"
+#include "panel_core/control_view.h"
 #include "protocol/parameter_table.h"
 #include "protocol/reply_reader.h"
 
@@ -26,7 +26,7 @@ class ValueMarks {
   public:
     static constexpr std::size_t kRowCount = protocol::kParameterCount;
 
-    explicit ValueMarks(platform::Dialog& dialog) : dialog_(dialog) {}
+    explicit ValueMarks(panel_core::ControlView& view) : view_(view) {}
 
     // `selector`: the list or check box of a parameter row (Ignition Input ... PWM Output
     // Frequency, "Inverted"). Ids of other controls are ignored.
@@ -50,7 +50,7 @@ class ValueMarks {
     void Mark(int selector, Origin origin);
     Origin OriginOf(int selector) const;
 
-    platform::Dialog& dialog_;
+    panel_core::ControlView& view_;
     // Every row starts tentative; the panel marks them all when the port opens.
     std::array<Origin, kRowCount> origins_{};
 };

@@ -1,6 +1,7 @@
-#include "panel/reply_watch.h"
+#include "panel_core/reply_watch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
@@ -34,20 +35,21 @@ std::chrono::milliseconds ReplyWatch::ReplyDeadline(std::chrono::milliseconds re
     return 2 * readWindow + kDeadlineMargin;
 }
 
-ReplyWatch::ReplyWatch(platform::StaticText status, std::function<std::string()> portName,
-                       std::chrono::milliseconds readWindow, Unanswered unanswered)
-    : status_(status), portName_(std::move(portName)), unanswered_(std::move(unanswered)) {
-    deadline_.setSingleShot(true);
-    deadline_.setInterval(ReplyDeadline(readWindow));
-    QObject::connect(&deadline_, &QTimer::timeout, [this] { OnDeadline(); });
-}
+ReplyWatch::ReplyWatch(panel_core::StaticText status, std::function<std::string()> portName,
+                       std::chrono::milliseconds readWindow, const TimerMaker& makeTimer,
+                       Unanswered unanswered)
+    : status_(status),
+      portName_(std::move(portName)),
+      unanswered_(std::move(unanswered)),
+      deadline_(ReplyDeadline(readWindow)),
+      timer_(makeTimer([this] { OnDeadline(); })) {}
 
 void ReplyWatch::Sent(std::span<const std::uint8_t> frame) {
     if (!ExpectsReply(frame)) {
         return;
     }
     bytesSinceRequest_ = false;
-    deadline_.start();
+    timer_->Start(deadline_);
 }
 
 void ReplyWatch::Received(std::span<const std::uint8_t> bytes) {
@@ -70,7 +72,7 @@ void ReplyWatch::Received(std::span<const std::uint8_t> bytes) {
 }
 
 void ReplyWatch::Reset() {
-    deadline_.stop();
+    timer_->Stop();
     bytesSinceRequest_ = false;
     unreadable_ = 0;
     showing_ = false;
@@ -79,8 +81,7 @@ void ReplyWatch::Reset() {
 void ReplyWatch::OnDeadline() {
     if (!bytesSinceRequest_) {
         if (unanswered_) {
-            unanswered_(std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline_.intervalAsDuration()));
+            unanswered_(deadline_);
         }
         Show(portName_() + std::string(kNoReply));
     }

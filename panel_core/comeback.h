@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "panel_core/timer.h"
 #include "port_discovery/serial_device.h"
 
 namespace fancfg::panel {
@@ -39,8 +40,12 @@ class Comeback {
         Stopped,      // the user stopped the wait while it was under way
     };
 
+    // Makes a timer of the wait, given the work it runs.
+    using TimerMaker =
+        std::function<std::unique_ptr<panel_core::OneShotTimer>(std::function<void()> work)>;
     // attempt: ask for a quiet open of the lost port. gaveUp: the window passed between attempts.
-    Comeback(ComebackTiming timing, std::function<void()> attempt, std::function<void()> gaveUp);
+    Comeback(ComebackTiming timing, std::function<void()> attempt, std::function<void()> gaveUp,
+             const TimerMaker& makeTimer);
     Comeback(const Comeback&) = delete;
     Comeback& operator=(const Comeback&) = delete;
 
@@ -77,6 +82,7 @@ class Comeback {
     // A retry is due: a path is tried only once it leads somewhere.
     void RetryDue();
     void End();
+    void WindowPassed();
     bool Lists(const std::vector<port_discovery::SerialDevice>& devices) const;
     static bool Lists(const std::string& path,
                       const std::vector<port_discovery::SerialDevice>& devices);
@@ -96,8 +102,8 @@ class Comeback {
     bool expired_ = false;
     bool stopped_ = false;
     std::chrono::milliseconds nextRetry_{};
-    QTimer window_;
-    QTimer retry_;
+    std::unique_ptr<panel_core::OneShotTimer> window_;
+    std::unique_ptr<panel_core::OneShotTimer> retry_;
 };
 
 }  // namespace fancfg::panel

@@ -1,4 +1,4 @@
-#include "panel/comeback.h"
+#include "panel_core/comeback.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,23 +18,24 @@ std::string Target(const std::string& path) {
 }  // namespace
 
 Comeback::Comeback(ComebackTiming timing, std::function<void()> attempt,
-                   std::function<void()> gaveUp)
-    : timing_(timing), attempt_(std::move(attempt)), gaveUp_(std::move(gaveUp)) {
-    window_.setSingleShot(true);
-    retry_.setSingleShot(true);
-    QObject::connect(&window_, &QTimer::timeout, [this] {
-        if (state_ == State::Attempting) {
-            expired_ = true;  // its end decides
-            return;
-        }
-        End();
-        gaveUp_();
-    });
-    QObject::connect(&retry_, &QTimer::timeout, [this] {
-        if (state_ == State::Waiting) {
-            RetryDue();
-        }
-    });
+                   std::function<void()> gaveUp, const TimerMaker& makeTimer)
+    : timing_(timing),
+      attempt_(std::move(attempt)),
+      gaveUp_(std::move(gaveUp)),
+      window_(makeTimer([this] { WindowPassed(); })),
+      retry_(makeTimer([this] {
+          if (state_ == State::Waiting) {
+              RetryDue();
+          }
+      })) {}
+
+void Comeback::WindowPassed() {
+    if (state_ == State::Attempting) {
+        expired_ = true;  // its end decides
+        return;
+    }
+    End();
+    gaveUp_();
 }
 
 void Comeback::Opened(std::string path) {
@@ -49,7 +50,7 @@ void Comeback::Begin(std::string path, Watch watch) {
     stopped_ = false;
     seenDuringAttempt_ = false;
     nextRetry_ = timing_.firstRetry;
-    window_.start(timing_.window);
+    window_->Start(timing_.window);
     state_ = State::Waiting;
     // A server may answer again at once; a device that reset may be back before the loss was
     // even noticed, and then no more news comes.
@@ -110,13 +111,13 @@ bool Comeback::Stop() {
 }
 
 void Comeback::Attempt() {
-    retry_.stop();
+    retry_->Stop();
     state_ = State::Attempting;
     attempt_();
 }
 
 void Comeback::RetryLater() {
-    retry_.start(nextRetry_);
+    retry_->Start(nextRetry_);
     nextRetry_ = std::min(nextRetry_ * 2, timing_.longestRetry);
 }
 
@@ -131,8 +132,8 @@ void Comeback::RetryDue() {
 
 void Comeback::End() {
     state_ = State::Idle;
-    window_.stop();
-    retry_.stop();
+    window_->Stop();
+    retry_->Stop();
 }
 
 bool Comeback::Lists(const std::vector<port_discovery::SerialDevice>& devices) const {

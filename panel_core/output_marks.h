@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialog.h"
+#include "panel_core/control_view.h"
 
 namespace fancfg::panel {
 
@@ -11,7 +11,7 @@ namespace fancfg::panel {
 // buttons) or sets the speed (slider, "Use Sensor"). Nothing here sends anything.
 class OutputMarks {
   public:
-    explicit OutputMarks(platform::Dialog& dialog) : dialog_(dialog) {}
+    explicit OutputMarks(panel_core::ControlView& view) : view_(view) {}
 
     void MarkUnknown();
     // Both known again: a port opened afresh or closed.
@@ -25,7 +25,7 @@ class OutputMarks {
     void MarkRelay(bool unknown);
     void MarkSpeed(bool unknown);
 
-    platform::Dialog& dialog_;
+    panel_core::ControlView& view_;
     bool relayUnknown_ = false;
     bool speedUnknown_ = false;
 };

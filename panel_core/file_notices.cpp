@@ -1,4 +1,4 @@
-#include "panel/file_notices.h"
+#include "panel_core/file_notices.h"
 
 #include "config_file/config_lines.h"
 

@@ -1,0 +1,11 @@
+# Fails when EXECUTABLE needs a Qt library at run time (as ldd lists them).
+execute_process(COMMAND ldd ${EXECUTABLE} OUTPUT_VARIABLE needed RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ldd could not read ${EXECUTABLE}")
+endif()
+if(NOT needed MATCHES "libstdc\\+\\+")
+  message(FATAL_ERROR "ldd listed no C++ runtime for ${EXECUTABLE}: its answer cannot be trusted\n${needed}")
+endif()
+if(needed MATCHES "libQt")
+  message(FATAL_ERROR "${EXECUTABLE} links Qt:\n${needed}")
+endif()
