@@ -12,6 +12,7 @@
 #include "config_file/file_error.h"
 #include "config_file/fingerprint.h"
 #include "journal/unit_firmware.h"
+#include "port_diagnosis/link_failure_message.h"
 #include "port_diagnosis/open_failure.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
@@ -21,7 +22,6 @@
 #include "protocol/set_all_check.h"
 #include "protocol/value_lists.h"
 #include "serial/line_settings.h"
-#include "serial/message_sink.h"
 #include "serial/network_address.h"
 #include "serial/port_factory.h"
 
@@ -86,7 +86,7 @@ std::string OpenProblem(const serial::OpenError& failure) {
             what = " is in use";
             break;
         case serial::OpenStep::LineSettings:
-            what = ": " + std::string(serial::kMsgSetConfigurationFailed);
+            what = ": " + std::string(port_diagnosis::kMsgSetConfigurationFailed);
             break;
         case serial::OpenStep::Resolve:
             what = ": host not found";

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "serial/link_failure.h"
+
 namespace fancfg::serial {
 
 enum class LinkEventKind : std::uint8_t {
@@ -26,6 +28,9 @@ struct LinkEvent {
     std::string_view port;
     std::span<const std::uint8_t> bytes{};
     std::string_view detail{};
+    // OpenFailed, a WriteFailed the device refused, CloseFailed and LinkLost when the worker
+    // reports them as failures: what it reports (null otherwise).
+    const LinkFailure* failure = nullptr;
 };
 
 // Told on the worker thread (and, for the close at the client's end, on the thread that ends

@@ -33,17 +33,16 @@ class SerialThread {
     void Run();
     void Pass();
     void Open(std::uint32_t openTicket);
-    // "Get configuration port has problem.", or "Set configuration port has problem." when the
-    // line settings were refused, with the explainer's cause and fix below it.
-    void ShowOpenFailure(const OpenError& failure) const;
     struct Closing {
         bool wasOpen = false;
         bool closed = false;
     };
     Closing ClosePort() const;
-    // "Port Closing Failed." when the port was open and would not close; shown after the
-    // observer has been told, like every failure.
-    void ShowCloseFailure(Closing closing) const;
+    // Reports a port that was open and would not close; after the observer has been told, like
+    // every failure.
+    void ReportCloseFailure(Closing closing) const;
+    // Hands a failure to the client and waits until it has taken it.
+    void Report(const LinkFailure& failure) const;
     // True when the read found the link gone.
     bool Read();
     void ServeWrite();
@@ -57,7 +56,7 @@ class SerialThread {
     bool Stopping() const;
     // Tells the client's observer, if it has one, what just happened on the line.
     void Tell(LinkEventKind kind, std::span<const std::uint8_t> bytes = {},
-              std::string_view detail = {}) const;
+              std::string_view detail = {}, const LinkFailure* failure = nullptr) const;
 
     CSerialIO& client_;
     CSerialIO::Shared& shared_;
