@@ -28,8 +28,8 @@ struct LinkEvent {
     std::string_view port;
     std::span<const std::uint8_t> bytes{};
     std::string_view detail{};
-    // OpenFailed, a WriteFailed the device refused, CloseFailed and LinkLost when the worker
-    // reports them as failures: what it reports (null otherwise).
+    // OpenFailed, a WriteFailed the device refused, CloseFailed of an open port, LinkLost: the
+    // failure as data, as the client is given it (null for the events that carry none).
     const LinkFailure* failure = nullptr;
 };
 

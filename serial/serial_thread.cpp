@@ -123,10 +123,11 @@ SerialThread::Closing SerialThread::ClosePort() const {
     return Closing{wasOpen, shared_.port.Close()};
 }
 
-void SerialThread::ReportCloseFailure(Closing closing) const {
+std::optional<LinkFailure> SerialThread::CloseFailure(Closing closing) const {
     if (closing.wasOpen && !closing.closed) {
-        Report({LinkFailureKind::CloseFailed, portName_});
+        return LinkFailure{LinkFailureKind::CloseFailed, portName_};
     }
+    return std::nullopt;
 }
 
 void SerialThread::Report(const LinkFailure& failure) const {
@@ -202,12 +203,11 @@ void SerialThread::ServeClose() {
         return;
     }
     const Closing closing = ClosePort();
-    if (closing.wasOpen && !closing.closed) {
-        const LinkFailure reported{LinkFailureKind::CloseFailed, portName_};
-        Tell(LinkEventKind::CloseFailed, {}, {}, &reported);
-        Report(reported);
-    } else {
-        Tell(closing.closed ? LinkEventKind::Closed : LinkEventKind::CloseFailed);
+    const std::optional<LinkFailure> failed = CloseFailure(closing);
+    Tell(closing.closed ? LinkEventKind::Closed : LinkEventKind::CloseFailed, {}, {},
+         failed ? &*failed : nullptr);
+    if (failed) {
+        Report(*failed);
     }
     DropWaitingWrites();
     if (!Stopping()) {
@@ -219,7 +219,9 @@ void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
     const Closing closing = ClosePort();
     const LinkFailure lost{LinkFailureKind::LinkLost, portName_};
     Tell(LinkEventKind::LinkLost, {}, {}, &lost);
-    ReportCloseFailure(closing);
+    if (const std::optional<LinkFailure> failed = CloseFailure(closing)) {
+        Report(*failed);
+    }
     DropWaitingWrites();
     // The port is no longer wanted open, unless the user asked again meanwhile.
     shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);

@@ -38,9 +38,9 @@ class SerialThread {
         bool closed = false;
     };
     Closing ClosePort() const;
-    // Reports a port that was open and would not close; after the observer has been told, like
-    // every failure.
-    void ReportCloseFailure(Closing closing) const;
+    // A port that was open and would not close, as the failure to report (after the observer
+    // has been told, like every failure).
+    std::optional<LinkFailure> CloseFailure(Closing closing) const;
     // Hands a failure to the client and waits until it has taken it.
     void Report(const LinkFailure& failure) const;
     // True when the read found the link gone.
