@@ -87,7 +87,7 @@ class CSerialIO {
     // a close of an open port, a lost link (unless deferLinkLostMessage). Raised after the
     // observer has been told and before the callback that ends the request (OnPortOpened(0),
     // OnDataWritten(-1), OnPortClosed); the worker waits until it returns, so a receiver that
-    // shows a box holds the line while the box is open. Also raised while the worker is being
+    // waits for the user holds the line meanwhile. Also raised while the worker is being
     // stopped, and on the stopping thread for a port that will not close then; a receiver must
     // outlive StopWorker. This default writes the failure's data to standard error.
     virtual void OnLinkFailure(const LinkFailure& failure);

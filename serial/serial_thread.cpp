@@ -99,9 +99,10 @@ void SerialThread::Open(std::uint32_t openTicket) {
         std::lock_guard lock(shared_.nameMutex);
         shared_.remote = opened ? shared_.port.Remote() : std::nullopt;
     }
-    // Recorded before the failure is reported, since its receiver may hold it for long (a
-    // message box): the record keeps the order in which things happened on the line. A retry
-    // while a device is away fails many times over; only the one that finds it is worth a line.
+    // Recorded before the failure is reported, since its receiver may hold it for long (until
+    // the user has seen it): the record keeps the order in which things happened on the line. A
+    // retry while a device is away fails many times over; only the one that finds it is worth a
+    // line.
     if (opened) {
         Tell(LinkEventKind::Opened, {}, path);
     } else if (!quietly) {

@@ -25,8 +25,9 @@ class SerialThread {
     SerialThread(const SerialThread&) = delete;
     SerialThread& operator=(const SerialThread&) = delete;
 
-    // Ends a read in progress at once and waits for the thread to finish; no callback is raised
-    // from the moment this is called. Idempotent. Must not be called from a callback.
+    // Ends a read in progress at once and waits for the thread to finish; from the moment this is
+    // called no callback is raised but OnLinkFailure (a failure of the pass being cut short is
+    // still told). Idempotent. Must not be called from a callback.
     void Stop();
 
   private:
