@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "comm_log/serial_recorder.h"
+#include "port_diagnosis/link_failure_message.h"
 #include "protocol/reply_extent.h"
 #include "protocol/reply_reader.h"
 #include "protocol/response_frame.h"
-#include "serial/message_sink.h"
 
 namespace fancfg::cli {
 namespace {
@@ -218,7 +218,7 @@ bool Exchange::Write(const protocol::CommandFrame& frame, std::string& problem) 
         problem = "the port is not open";
     } else if (!port_.Write(frame.bytes())) {
         written = false;
-        problem = std::string(serial::kMsgWriteFailed);
+        problem = std::string(port_diagnosis::kMsgWriteFailed);
     }
     // Recorded once the port has had its say, so that the log never shows a frame as sent that
     // did not go out.
@@ -237,7 +237,8 @@ Exchange::Chunk Exchange::ReadChunk(std::vector<std::uint8_t>& into, Clock::time
     if (left <= 0ms) {
         return Chunk::TimeUp;
     }
-    const serial::ReadResult read = port_.Read(buffer_, left, -1, serial::ReadEnd::FirstData);
+    const serial::ReadResult read = port_.Read(buffer_, left, nullptr,
+                                                serial::ReadEnd::FirstData);
     into.insert(into.end(), buffer_.begin(),
                 buffer_.begin() + static_cast<std::ptrdiff_t>(read.count));
     if (read.status != serial::ReadStatus::Ok) {
@@ -259,7 +260,7 @@ Exchange::Ending Exchange::ReadRestOfReply(std::vector<std::uint8_t>& reply,
             return Ending::NeverQuiet;
         }
         const serial::ReadResult read =
-            port_.Read(buffer_, settings_.quietGap, -1, serial::ReadEnd::FirstData);
+            port_.Read(buffer_, settings_.quietGap, nullptr, serial::ReadEnd::FirstData);
         reply.insert(reply.end(), buffer_.begin(),
                      buffer_.begin() + static_cast<std::ptrdiff_t>(read.count));
         if (read.status != serial::ReadStatus::Ok) {
@@ -278,7 +279,8 @@ bool Exchange::DropWaitingBytes() {
     const auto until = Clock::now() + settings_.replyTimeout;
     bool quiet = false;
     while (!quiet) {
-        const serial::ReadResult read = port_.Read(buffer_, 0ms, -1, serial::ReadEnd::FirstData);
+        const serial::ReadResult read = port_.Read(buffer_, 0ms, nullptr,
+                                                serial::ReadEnd::FirstData);
         stray.Add(std::span(reinterpret_cast<const std::uint8_t*>(buffer_.data()), read.count));
         // A failed port is for the write that follows to report.
         quiet = read.status != serial::ReadStatus::Ok || read.count == 0;

@@ -306,7 +306,7 @@ void CDravixDlg::FinishLostLink(bool tell) {
     m_txtStatus.SetText(link_.PortName() + std::string(kLinkLostStatus));
     m_cboPort.Enable(true);
     if (tell) {
-        messages_.ShowExplainedMessage(serial::kMsgReadFailed, serial::kExplainLinkLost);
+        link_.ShowFailure({serial::LinkFailureKind::LinkLost, link_.PortName()});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "port_diagnosis/link_failure_message.h"
 #include "port_diagnosis/open_failure.h"
 
 namespace fancfg::panel {
@@ -9,8 +10,8 @@ namespace fancfg::panel {
 // The serial client, handing each callback on to the events it was started with.
 class ControllerLink::Client final : public serial::CSerialIO {
   public:
-    Client(serial::SerialClientOptions options, LinkEvents& events)
-        : CSerialIO(std::move(options)), events_(events) {}
+    Client(serial::SerialClientOptions options, LinkEvents& events, ControllerLink& link)
+        : CSerialIO(std::move(options)), events_(events), link_(link) {}
     ~Client() override { StopWorker(); }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -24,20 +25,18 @@ class ControllerLink::Client final : public serial::CSerialIO {
         events_.OnDataReceived(data, count);
     }
     void OnDataWritten(int result) override { events_.OnDataWritten(result); }
+    void OnLinkFailure(const serial::LinkFailure& failure) override { link_.ShowFailure(failure); }
 
   private:
     LinkEvents& events_;
+    ControllerLink& link_;
 };
 
 ControllerLink::ControllerLink(serial::SerialClientOptions options, platform::UiInvoker& ui,
                                QWidget* owner, comm_log::CommLog& log,
                                comm_log::SerialRecorder::ContextSource context)
     : messages_(ui, owner), recorder_(log, std::move(context)), options_(std::move(options)) {
-    options_.messages = &messages_;
     options_.observer = &recorder_;
-    if (!options_.explainOpenFailure) {
-        options_.explainOpenFailure = port_diagnosis::ExplainOpenFailureText;
-    }
     messages_.SetObserver([&log](std::string_view text) { comm_log::RecordMessage(log, text); });
 }
 
@@ -48,7 +47,7 @@ ControllerLink::~ControllerLink() {
 
 void ControllerLink::Start(LinkEvents& events) {
     if (!client_) {
-        client_ = std::make_unique<Client>(options_, events);
+        client_ = std::make_unique<Client>(options_, events, *this);
     }
 }
 
@@ -56,6 +55,12 @@ void ControllerLink::Shutdown() {
     if (client_) {
         client_->Stop();
     }
+}
+
+void ControllerLink::ShowFailure(const serial::LinkFailure& failure) {
+    const port_diagnosis::LinkFailureMessage message =
+        port_diagnosis::WordLinkFailure(failure, port_diagnosis::ExplainOpenFailureText);
+    messages_.ShowExplainedMessage(message.text, message.explanation);
 }
 
 void ControllerLink::RequestOpen(const std::string& portName) {

@@ -1,7 +1,7 @@
 #pragma once
 // The panel's one connection to the controller: the serial client with its worker and request
 // queue, the recorder that puts the line into the communication log, and the message boxes in
-// which the transport's failures are shown.
+// which the failures the transport reports are worded (port_diagnosis) and shown.
 
 #include <QWidget>
 #include <cstdint>
@@ -32,8 +32,8 @@ class LinkEvents {
 
 class ControllerLink {
   public:
-    // Takes references only: nothing is shown, recorded or started until Start. An empty
-    // explainer in options is filled with the system's diagnosis of a failed open.
+    // Takes references only: nothing is shown, recorded or started until Start. A failed open is
+    // explained from the system's diagnosis.
     ControllerLink(serial::SerialClientOptions options, platform::UiInvoker& ui, QWidget* owner,
                    comm_log::CommLog& log, comm_log::SerialRecorder::ContextSource context);
     // Shuts down first.
@@ -64,6 +64,10 @@ class ControllerLink {
 
     // The message boxes of the transport, shared with the panel's own messages.
     platform::MessageBoxes& Messages() { return messages_; }
+    // Words a failure of the port and shows it in a box; returns when the box is dismissed. The
+    // worker's failures come here on its thread, which waits meanwhile; the panel calls it for a
+    // lost link it told the user of later.
+    void ShowFailure(const serial::LinkFailure& failure);
 
   private:
     class Client;

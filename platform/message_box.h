@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/ui_invoker.h"
-#include "serial/message_sink.h"
 
 class QWidget;
 
@@ -19,15 +18,15 @@ inline constexpr std::string_view kApplicationTitle = "Morvane Fan Configuration
 // Shows a message box with a single OK button and the application's title as caption, and
 // returns when it is dismissed. From another thread the box is shown by the user-interface thread
 // while the caller waits. Tests replace the presenter to capture texts instead of showing boxes.
-class MessageBoxes : public serial::MessageSink {
+class MessageBoxes {
   public:
     using Presenter = std::function<void(const std::string& text)>;
 
     MessageBoxes(UiInvoker& ui, QWidget* owner);
-    void ShowMessage(std::string_view text) override;
+    void ShowMessage(std::string_view text);
     // The explanation goes under the text in smaller print; a presenter gets both, the
     // explanation on the lines after the text.
-    void ShowExplainedMessage(std::string_view text, std::string_view explanation) override;
+    void ShowExplainedMessage(std::string_view text, std::string_view explanation);
     void SetPresenter(Presenter presenter);  // empty: the real QMessageBox
     // Told each text as its box is about to be shown, on the showing thread (a record of what
     // the user was told). Set it before any message can arrive.

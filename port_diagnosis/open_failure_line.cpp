@@ -1,7 +1,7 @@
 #include <string>
 
 #include "port_diagnosis/open_failure.h"
-#include "serial/message_sink.h"
+#include "port_diagnosis/link_failure_message.h"
 
 namespace fancfg::port_diagnosis {
 
@@ -33,7 +33,7 @@ std::string OpenFailureLine(const OpenFailure& failure) {
             what = " is in use";
             break;
         case OpenStep::LineSettings:
-            what = ": " + std::string(serial::kMsgSetConfigurationFailed);
+            what = ": " + std::string(kMsgSetConfigurationFailed);
             break;
         case OpenStep::Resolve:
             what = ": host not found";

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "serial/event_fd.h"
 #include "serial/port.h"
 #include "serial/serial_client.h"
+#include "serial/wake_up.h"
 #include "serial/write_queue.h"
 
 namespace fancfg::serial {
@@ -29,12 +29,10 @@ struct CSerialIO::Shared {
     void NotifyWorker();
 
     const SerialTiming timing;
-    MessageSink& messages;
     // The port the options named, else one of the client's own; ownPort comes first so that it
     // exists when port is bound to it (GCC's -Wuninitialized catches the reverse).
     const std::unique_ptr<Port> ownPort;
     Port& port;
-    const OpenFailureExplainer explainOpenFailure;
     const PortNameMap portNames;
     LinkObserver* const observer;
     const LineSettings lineSettings{};
@@ -64,7 +62,7 @@ struct CSerialIO::Shared {
     std::mutex wakeMutex;
     std::condition_variable wake;
     // Ends a read in progress when the worker is being stopped.
-    EventFd stopEvent;
+    WakeUp stopEvent;
 };
 
 }  // namespace fancfg::serial

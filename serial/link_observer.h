@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "serial/link_failure.h"
+
 namespace fancfg::serial {
 
 enum class LinkEventKind : std::uint8_t {
@@ -26,6 +28,9 @@ struct LinkEvent {
     std::string_view port;
     std::span<const std::uint8_t> bytes{};
     std::string_view detail{};
+    // OpenFailed, a WriteFailed the device refused, CloseFailed of an open port, LinkLost: the
+    // failure as data, as the client is given it (null for the events that carry none).
+    const LinkFailure* failure = nullptr;
 };
 
 // Told on the worker thread (and, for the close at the client's end, on the thread that ends

@@ -16,10 +16,12 @@
 
 namespace fancfg::serial {
 
+class WakeUp;
+
 enum class ReadStatus {
     Ok,           // the window ended or the buffer filled; count may be 0
     Failed,       // the link is gone (hang-up, I/O error, the far side closed)
-    Interrupted,  // the interrupt descriptor became readable; the worker is being stopped
+    Interrupted,  // the wake-up was signalled; the worker is being stopped
 };
 
 struct ReadResult {
@@ -79,11 +81,11 @@ class Port {
                                           const std::string& path) = 0;
 
     // Reads up to 300 bytes into buffer (zero-filled first, a zero after the data). Ends when 300
-    // bytes are in or `window` after it began, whichever is first, or at once when interruptFd
-    // (-1: none) becomes readable. With ReadEnd::FirstData it also ends once some bytes are in
-    // and no more are waiting.
+    // bytes are in or `window` after it began, whichever is first, or soon after wakeUp (null:
+    // none) is signalled, with ReadStatus::Interrupted. With ReadEnd::FirstData it also ends once
+    // some bytes are in and no more are waiting.
     virtual ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
-                            int interruptFd = -1, ReadEnd end = ReadEnd::Filled) = 0;
+                            const WakeUp* wakeUp = nullptr, ReadEnd end = ReadEnd::Filled) = 0;
 
     // Sends all of data; false when the port is not open, failed, or did not take every byte
     // in the time the line needs for them.

@@ -34,13 +34,13 @@ std::optional<OpenError> PortPerOpen::Open(const LineSettings& settings, const s
     return error;
 }
 
-ReadResult PortPerOpen::Read(ReadBuffer& buffer, std::chrono::milliseconds window, int interruptFd,
-                             ReadEnd end) {
+ReadResult PortPerOpen::Read(ReadBuffer& buffer, std::chrono::milliseconds window,
+                             const WakeUp* wakeUp, ReadEnd end) {
     if (!current_) {
         buffer.fill(0);
         return {ReadStatus::Failed, 0};
     }
-    return current_->Read(buffer, window, interruptFd, end);
+    return current_->Read(buffer, window, wakeUp, end);
 }
 
 bool PortPerOpen::Write(std::span<const std::uint8_t> data) {

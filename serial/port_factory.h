@@ -22,7 +22,7 @@ class PortPerOpen final : public Port {
   public:
     std::optional<OpenError> Open(const LineSettings& settings, const std::string& path) override;
     ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
-                    int interruptFd = -1, ReadEnd end = ReadEnd::Filled) override;
+                    const WakeUp* wakeUp = nullptr, ReadEnd end = ReadEnd::Filled) override;
     bool Write(std::span<const std::uint8_t> data) override;
     bool Close() override;
     bool IsOpen() const override;

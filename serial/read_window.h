@@ -1,9 +1,9 @@
 #pragma once
 // The one read window of the ports built on descriptors: bytes are taken until the buffer is
-// full, the window is over or, with ReadEnd::FirstData, the bytes that have arrived are in. The
-// window's end is checked after every take, so that a far side that never stops sending (bytes,
-// or Telnet commands that carry none) cannot hold a read past it. Private to the serial layer;
-// POSIX only.
+// full, the window is over, the wake-up is signalled or, with ReadEnd::FirstData, the bytes that
+// have arrived are in. The window's end is checked after every take, so that a far side that never
+// stops sending (bytes, or Telnet commands that carry none) cannot hold a read past it. Private to
+// the serial layer; POSIX only.
 
 #include <poll.h>
 
@@ -14,6 +14,7 @@
 
 #include "serial/descriptor_wait.h"
 #include "serial/port.h"
+#include "serial/wake_up.h"
 
 namespace fancfg::serial {
 
@@ -35,8 +36,8 @@ struct Take {
 // are left.
 template <class TakeOnce>
 ReadResult ReadWindow(int fd, Port::ReadBuffer& buffer, std::size_t count,
-                      std::chrono::steady_clock::time_point deadline, int interruptFd, ReadEnd end,
-                      TakeOnce take) {
+                      std::chrono::steady_clock::time_point deadline, const WakeUp* wakeUp,
+                      ReadEnd end, TakeOnce take) {
     bool linkTrouble = false;
     while (count < Port::kReadCapacity) {
         auto* room = reinterpret_cast<std::uint8_t*>(buffer.data() + count);
@@ -55,7 +56,8 @@ ReadResult ReadWindow(int fd, Port::ReadBuffer& buffer, std::size_t count,
         if (end == ReadEnd::FirstData && count > 0) {
             break;
         }
-        const DescriptorWait outcome = WaitForDescriptor(fd, POLLIN, deadline, interruptFd);
+        const DescriptorWait outcome = WaitForDescriptor(
+            fd, POLLIN, deadline, wakeUp != nullptr ? wakeUp->NativeHandle() : -1);
         if (outcome.interrupted) {
             return {ReadStatus::Interrupted, count};
         }

@@ -11,10 +11,8 @@ namespace fancfg::serial {
 
 CSerialIO::Shared::Shared(SerialClientOptions options)
     : timing(options.timing),
-      messages(options.messages != nullptr ? *options.messages : StandardErrorSink()),
       ownPort(options.port != nullptr ? nullptr : std::make_unique<PortPerOpen>()),
       port(options.port != nullptr ? *options.port : *ownPort),
-      explainOpenFailure(std::move(options.explainOpenFailure)),
       portNames(std::move(options.portNames)),
       observer(options.observer),
       deferLinkLostMessage(options.deferLinkLostMessage) {}
@@ -105,7 +103,7 @@ void CSerialIO::StopWorker() {
         return;
     }
     if (!shared_->port.Close()) {
-        shared_->messages.ShowMessage(kMsgCloseFailed);
+        OnLinkFailure({LinkFailureKind::CloseFailed, PortName()});
         return;
     }
     if (shared_->observer != nullptr) {
@@ -123,6 +121,13 @@ void CSerialIO::OnPortClosed(int closed) {
         return;
     }
     std::fputs(closed != 0 ? "port close successfully\n" : "port close failed\n", stdout);
+}
+
+void CSerialIO::OnLinkFailure(const LinkFailure& failure) {
+    // One call per line, so that lines from two threads never interleave.
+    std::fprintf(stderr, "port failure %d on %s (open step %d, error %d)\n",
+                 static_cast<int>(failure.kind), failure.port.c_str(),
+                 static_cast<int>(failure.open.step), failure.open.error);
 }
 
 void CSerialIO::OnDataReceived(const char* /*data*/, unsigned long /*count*/) {}

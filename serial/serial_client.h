@@ -4,15 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "serial/line_settings.h"
+#include "serial/link_failure.h"
 #include "serial/link_observer.h"
-#include "serial/message_sink.h"
 #include "serial/port.h"
 #include "serial/port_names.h"
 #include "serial/write_request.h"
@@ -21,10 +20,6 @@ namespace fancfg::serial {
 
 class SerialThread;
 
-// Words for the user below "Get configuration port has problem.": the cause of a failed open
-// and what to do about it. Called on the worker thread after the port has let go of the device.
-using OpenFailureExplainer = std::function<std::string(const OpenError&)>;
-
 struct SerialTiming {
     // How long one read of the open port lasts when fewer than 300 bytes arrive.
     std::chrono::milliseconds readWindow{902};
@@ -32,23 +27,20 @@ struct SerialTiming {
 
 struct SerialClientOptions {
     SerialTiming timing{};
-    // Null: StandardErrorSink().
-    MessageSink* messages = nullptr;
     // Null: the client's own port, which takes the implementation for each name it opens from
     // MakePort. Tests pass their own; it must outlive the client.
     Port* port = nullptr;
-    // Empty: a failed open shows its message with nothing below it.
-    OpenFailureExplainer explainOpenFailure{};
     // How "COMn" names map to device paths.
     PortNameMap portNames{};
     // Null: nobody watches the line. Told of every write, read, failure, open and close.
     LinkObserver* observer = nullptr;
-    // True: a lost link is reported by OnPortClosed alone, and the client shows its message
-    // itself once it knows whether the device comes back (the panel waits for it first).
+    // True: a lost link is reported by OnPortClosed alone, not by OnLinkFailure; the client
+    // tells the user itself once it knows whether the device comes back (the panel waits for it
+    // first).
     bool deferLinkLostMessage = false;
 };
 
-// The serial client: three requests that return at once, and four callbacks raised on the
+// The serial client: three requests that return at once, and five callbacks raised on the
 // worker thread. Write requests wait first in, first out (at most kWriteQueueCapacity of them);
 // the worker writes one per pass, so each reply gets a read window of its own. Requests still
 // waiting when the port closes, or when its link is lost, go with the port: each is reported as
@@ -91,6 +83,14 @@ class CSerialIO {
     virtual void OnDataReceived(const char* data, unsigned long count);
     // Always -1: a write failed or could not be carried out.
     virtual void OnDataWritten(int result);
+    // A failure the user is to hear of: an open (not a quiet reopen), a write the device refused,
+    // a close of an open port, a lost link (unless deferLinkLostMessage). Raised after the
+    // observer has been told and before the callback that ends the request (OnPortOpened(0),
+    // OnDataWritten(-1), OnPortClosed); the worker waits until it returns, so a receiver that
+    // waits for the user holds the line meanwhile. Also raised while the worker is being
+    // stopped, and on the stopping thread for a port that will not close then; a receiver must
+    // outlive StopWorker. This default writes the failure's data to standard error.
+    virtual void OnLinkFailure(const LinkFailure& failure);
 
     // Stops the worker (a read in progress ends at once) and then closes the port if it is open,
     // without raising a callback. Idempotent. A derived class calls it first in its destructor so

@@ -126,15 +126,15 @@ std::optional<OpenError> SerialPort::Open(const LineSettings& settings, const st
     return std::nullopt;
 }
 
-ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, int interruptFd,
-                            ReadEnd end) {
+ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window,
+                            const WakeUp* wakeUp, ReadEnd end) {
     buffer.fill(0);
     if (!IsOpen()) {
         return {ReadStatus::Failed, 0};
     }
     const int fd = fd_.Get();
     return ReadWindow(
-        fd, buffer, 0, Clock::now() + window, interruptFd, end, [fd](std::span<std::uint8_t> room) {
+        fd, buffer, 0, Clock::now() + window, wakeUp, end, [fd](std::span<std::uint8_t> room) {
             for (;;) {
                 const ssize_t n = ::read(fd, room.data(), room.size());
                 if (n > 0) {

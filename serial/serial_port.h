@@ -37,7 +37,7 @@ class SerialPort final : public Port {
     std::optional<OpenError> Open(const LineSettings& settings, const std::string& path) override;
 
     ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
-                    int interruptFd = -1, ReadEnd end = ReadEnd::Filled) override;
+                    const WakeUp* wakeUp = nullptr, ReadEnd end = ReadEnd::Filled) override;
 
     // Sends all of data with RTS high, allowing 3 ms a byte plus 2 ms; false also when the time
     // ran out before every byte was taken.

@@ -99,14 +99,16 @@ void SerialThread::Open(std::uint32_t openTicket) {
         std::lock_guard lock(shared_.nameMutex);
         shared_.remote = opened ? shared_.port.Remote() : std::nullopt;
     }
-    // Recorded before its message box opens, which may stay open for long: the record keeps the
-    // order in which things happened on the line. A retry while a device is away fails many
-    // times over; only the one that finds it is worth a line.
-    if (opened || !quietly) {
-        Tell(opened ? LinkEventKind::Opened : LinkEventKind::OpenFailed, {}, path);
-    }
-    if (failure && !quietly) {
-        ShowOpenFailure(*failure);
+    // Recorded before the failure is reported, since its receiver may hold it for long (until
+    // the user has seen it): the record keeps the order in which things happened on the line. A
+    // retry while a device is away fails many times over; only the one that finds it is worth a
+    // line.
+    if (opened) {
+        Tell(LinkEventKind::Opened, {}, path);
+    } else if (!quietly) {
+        const LinkFailure reported{LinkFailureKind::OpenFailed, name, *failure};
+        Tell(LinkEventKind::OpenFailed, {}, path, &reported);
+        Report(reported);
     }
     if (!Stopping()) {
         client_.OnPortOpened(opened ? 1 : 0);
@@ -117,31 +119,25 @@ void SerialThread::Open(std::uint32_t openTicket) {
     }
 }
 
-void SerialThread::ShowOpenFailure(const OpenError& failure) const {
-    // Refused line settings have their own message; the cause and fix go below it all the same
-    // (a serial server may need an option of its own before it sets its line).
-    const std::string explanation =
-        shared_.explainOpenFailure ? shared_.explainOpenFailure(failure) : std::string();
-    shared_.messages.ShowExplainedMessage(failure.step == OpenStep::LineSettings
-                                              ? kMsgSetConfigurationFailed
-                                              : kMsgGetConfigurationFailed,
-                                          explanation);
-}
-
 SerialThread::Closing SerialThread::ClosePort() const {
     const bool wasOpen = shared_.port.IsOpen();
     return Closing{wasOpen, shared_.port.Close()};
 }
 
-void SerialThread::ShowCloseFailure(Closing closing) const {
+std::optional<LinkFailure> SerialThread::CloseFailure(Closing closing) const {
     if (closing.wasOpen && !closing.closed) {
-        shared_.messages.ShowMessage(kMsgCloseFailed);
+        return LinkFailure{LinkFailureKind::CloseFailed, portName_};
     }
+    return std::nullopt;
+}
+
+void SerialThread::Report(const LinkFailure& failure) const {
+    client_.OnLinkFailure(failure);
 }
 
 bool SerialThread::Read() {
     const ReadResult result =
-        shared_.port.Read(readBuffer_, shared_.timing.readWindow, shared_.stopEvent.Fd());
+        shared_.port.Read(readBuffer_, shared_.timing.readWindow, &shared_.stopEvent);
     if (result.status == ReadStatus::Failed) {
         Tell(LinkEventKind::ReadFailed);
         return true;
@@ -167,11 +163,15 @@ void SerialThread::ServeWrite() {
     const bool tried = *count != 0 && shared_.port.IsOpen();
     const bool sent = tried && shared_.port.Write({outgoing_.data(), *count});
     const std::span<const std::uint8_t> frame(outgoing_.data(), *count);
-    // As with a failed open, the record hears of it before the message box opens.
-    Tell(sent ? LinkEventKind::Written : LinkEventKind::WriteFailed, frame,
-         sent ? std::string_view{} : WriteFailure(*count, shared_.port.IsOpen()));
+    // As with a failed open, the record hears of it before it is reported.
     if (tried && !sent) {
-        shared_.messages.ShowMessage(kMsgWriteFailed);
+        const LinkFailure reported{LinkFailureKind::WriteFailed, portName_};
+        Tell(LinkEventKind::WriteFailed, frame, WriteFailure(*count, shared_.port.IsOpen()),
+             &reported);
+        Report(reported);
+    } else {
+        Tell(sent ? LinkEventKind::Written : LinkEventKind::WriteFailed, frame,
+             sent ? std::string_view{} : WriteFailure(*count, shared_.port.IsOpen()));
     }
     if (!sent && !Stopping()) {
         client_.OnDataWritten(-1);
@@ -204,8 +204,12 @@ void SerialThread::ServeClose() {
         return;
     }
     const Closing closing = ClosePort();
-    Tell(closing.closed ? LinkEventKind::Closed : LinkEventKind::CloseFailed);
-    ShowCloseFailure(closing);
+    const std::optional<LinkFailure> failed = CloseFailure(closing);
+    Tell(closing.closed ? LinkEventKind::Closed : LinkEventKind::CloseFailed, {}, {},
+         failed ? &*failed : nullptr);
+    if (failed) {
+        Report(*failed);
+    }
     DropWaitingWrites();
     if (!Stopping()) {
         client_.OnPortClosed(closing.closed ? 1 : 0);
@@ -214,13 +218,16 @@ void SerialThread::ServeClose() {
 
 void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
     const Closing closing = ClosePort();
-    Tell(LinkEventKind::LinkLost);
-    ShowCloseFailure(closing);
+    const LinkFailure lost{LinkFailureKind::LinkLost, portName_};
+    Tell(LinkEventKind::LinkLost, {}, {}, &lost);
+    if (const std::optional<LinkFailure> failed = CloseFailure(closing)) {
+        Report(*failed);
+    }
     DropWaitingWrites();
     // The port is no longer wanted open, unless the user asked again meanwhile.
     shared_.openRequest.compare_exchange_strong(openTicket, 0, std::memory_order_acq_rel);
     if (!shared_.deferLinkLostMessage) {
-        shared_.messages.ShowExplainedMessage(kMsgReadFailed, kExplainLinkLost);
+        Report(lost);
     }
     if (!Stopping()) {
         client_.OnPortClosed(CSerialIO::kPortClosedLinkLost);
@@ -228,9 +235,9 @@ void SerialThread::ReportLinkLost(std::uint32_t openTicket) {
 }
 
 void SerialThread::Tell(LinkEventKind kind, std::span<const std::uint8_t> bytes,
-                        std::string_view detail) const {
+                        std::string_view detail, const LinkFailure* failure) const {
     if (shared_.observer != nullptr) {
-        shared_.observer->OnLinkEvent({kind, portName_, bytes, detail});
+        shared_.observer->OnLinkEvent({kind, portName_, bytes, detail, failure});
     }
 }
 

@@ -25,25 +25,25 @@ class SerialThread {
     SerialThread(const SerialThread&) = delete;
     SerialThread& operator=(const SerialThread&) = delete;
 
-    // Ends a read in progress at once and waits for the thread to finish; no callback is raised
-    // from the moment this is called. Idempotent. Must not be called from a callback.
+    // Ends a read in progress at once and waits for the thread to finish; from the moment this is
+    // called no callback is raised but OnLinkFailure (a failure of the pass being cut short is
+    // still told). Idempotent. Must not be called from a callback.
     void Stop();
 
   private:
     void Run();
     void Pass();
     void Open(std::uint32_t openTicket);
-    // "Get configuration port has problem.", or "Set configuration port has problem." when the
-    // line settings were refused, with the explainer's cause and fix below it.
-    void ShowOpenFailure(const OpenError& failure) const;
     struct Closing {
         bool wasOpen = false;
         bool closed = false;
     };
     Closing ClosePort() const;
-    // "Port Closing Failed." when the port was open and would not close; shown after the
-    // observer has been told, like every failure.
-    void ShowCloseFailure(Closing closing) const;
+    // A port that was open and would not close, as the failure to report (after the observer
+    // has been told, like every failure).
+    std::optional<LinkFailure> CloseFailure(Closing closing) const;
+    // Hands a failure to the client and waits until it has taken it.
+    void Report(const LinkFailure& failure) const;
     // True when the read found the link gone.
     bool Read();
     void ServeWrite();
@@ -57,7 +57,7 @@ class SerialThread {
     bool Stopping() const;
     // Tells the client's observer, if it has one, what just happened on the line.
     void Tell(LinkEventKind kind, std::span<const std::uint8_t> bytes = {},
-              std::string_view detail = {}) const;
+              std::string_view detail = {}, const LinkFailure* failure = nullptr) const;
 
     CSerialIO& client_;
     CSerialIO::Shared& shared_;

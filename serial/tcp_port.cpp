@@ -218,7 +218,7 @@ std::optional<OpenError> TcpPort::AwaitRefusal(const std::string& path, Clock::t
     }
 }
 
-ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, int interruptFd,
+ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, const WakeUp* wakeUp,
                          ReadEnd end) {
     buffer.fill(0);
     if (!IsOpen()) {
@@ -229,7 +229,7 @@ ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, i
     std::size_t count = std::min(arrived_.size(), kReadCapacity);
     std::copy_n(arrived_.begin(), count, buffer.begin());
     arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(count));
-    return ReadWindow(socket_.Get(), buffer, count, deadline, interruptFd, end,
+    return ReadWindow(socket_.Get(), buffer, count, deadline, wakeUp, end,
                       [this](std::span<std::uint8_t> room) { return TakeData(room); });
 }
 

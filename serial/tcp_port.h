@@ -52,7 +52,7 @@ class TcpPort final : public Port {
     // The link is gone when the far side closed the connection or it broke; Telnet commands and
     // answers between the data are taken out and answered here.
     ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
-                    int interruptFd = -1, ReadEnd end = ReadEnd::Filled) override;
+                    const WakeUp* wakeUp = nullptr, ReadEnd end = ReadEnd::Filled) override;
     // Returns once the frame has left this machine, so that a read window that follows counts
     // from there. While an RFC 2217 server has suspended sending, the frame waits for it to
     // resume (at most the write time limit).

@@ -1,10 +1,12 @@
 #include "serial/win32_port.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <utility>
 
 #include "serial/line_dcb.h"
+#include "serial/wake_up.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
@@ -19,6 +21,9 @@ constexpr DWORD kQueueSize = 4096;
 // A write may take 3 ms a byte plus 2 ms, as on Linux; the line needs about 1.04 ms a byte.
 constexpr DWORD kWriteMsPerByte = 3;
 constexpr DWORD kWriteMsExtra = 2;
+// A port opened for plain (not overlapped) reads waits in ReadFile alone; with a wake-up to
+// heed it waits in slices this long and looks at the wake-up between them.
+constexpr std::int64_t kWakeUpSliceMs = 10;
 
 // Reads that take what is waiting and return at once (wait 0), or that wait up to `wait` ms for
 // the first byte and then return with every byte that is in; writes as long as the line needs.
@@ -55,9 +60,9 @@ std::wstring PortClaimName(std::string_view name) {
 
 bool IsLostDeviceError(DWORD error) {
     switch (error) {
-        case ERROR_ACCESS_DENIED:         // the handle's device was removed
-        case ERROR_BAD_COMMAND:           // the device no longer takes requests
-        case ERROR_OPERATION_ABORTED:     // the driver ended the request as the device left
+        case ERROR_ACCESS_DENIED:      // the handle's device was removed
+        case ERROR_BAD_COMMAND:        // the device no longer takes requests
+        case ERROR_OPERATION_ABORTED:  // the driver ended the request as the device left
         case ERROR_DEVICE_NOT_CONNECTED:
         case ERROR_DEV_NOT_EXIST:
         case ERROR_GEN_FAILURE:
@@ -78,8 +83,9 @@ std::optional<OpenError> Win32Port::Open(const LineSettings& settings, const std
         return OpenError{path, OpenStep::Open, ERROR_BUSY};
     }
     // No sharing: the system refuses every other opener (ERROR_ACCESS_DENIED) while we hold it.
-    win32::UniqueHandle port(::CreateFileW(Win32DevicePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueHandle port(::CreateFileW(Win32DevicePath(path).c_str(),
+                                           GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     const auto failedAt = [&path](OpenStep step, DWORD error) {
         return OpenError{path, step, static_cast<int>(error)};
     };
@@ -176,7 +182,7 @@ std::optional<std::size_t> Win32Port::ReadSome(ReadBuffer& buffer, std::size_t a
 }
 
 ReadResult Win32Port::Read(ReadBuffer& buffer, std::chrono::milliseconds window,
-                           int /*interruptFd*/, ReadEnd end) {
+                           const WakeUp* wakeUp, ReadEnd end) {
     buffer.fill(0);
     if (!IsOpen() || lost_) {
         return {ReadStatus::Failed, 0};
@@ -184,13 +190,16 @@ ReadResult Win32Port::Read(ReadBuffer& buffer, std::chrono::milliseconds window,
     const auto deadline = Clock::now() + window;
     std::size_t count = 0;
     while (count < kReadCapacity) {
+        if (wakeUp != nullptr && wakeUp->IsSignalled()) {
+            return {ReadStatus::Interrupted, count};
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         // Once bytes are in, a FirstData read only takes those already waiting.
-        const bool waitMore =
-            left.count() > 0 && !(end == ReadEnd::FirstData && count > 0);
-        const DWORD wait = waitMore ? static_cast<DWORD>(std::min<std::int64_t>(
-                                          left.count(), std::int64_t{MAXDWORD - 1}))
-                                    : 0;
+        const bool waitMore = left.count() > 0 && !(end == ReadEnd::FirstData && count > 0);
+        const std::int64_t longest =
+            wakeUp != nullptr ? kWakeUpSliceMs : std::int64_t{MAXDWORD - 1};
+        const DWORD wait =
+            waitMore ? static_cast<DWORD>(std::min<std::int64_t>(left.count(), longest)) : 0;
         if (!SetReadWait(wait)) {
             lost_ = true;
             return {ReadStatus::Failed, count};
@@ -220,8 +229,8 @@ bool Win32Port::Write(std::span<const std::uint8_t> data) {
         ::EscapeCommFunction(handle_.Get(), SETRTS);
     }
     DWORD written = 0;
-    const bool sent = ::WriteFile(handle_.Get(), data.data(), static_cast<DWORD>(data.size()), &written,
-                                  nullptr) != FALSE;
+    const bool sent = ::WriteFile(handle_.Get(), data.data(), static_cast<DWORD>(data.size()),
+                                  &written, nullptr) != FALSE;
     const DWORD error = sent ? ERROR_SUCCESS : ::GetLastError();
     if (!driverTogglesRts_) {
         // RTS must stay high until the last stop bit has left, not just until the driver took it.

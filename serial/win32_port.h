@@ -33,8 +33,8 @@ bool IsLostDeviceError(DWORD error);
 // Used by one thread at a time. OpenError::error carries GetLastError() of the failed step. A
 // second opener of a port is refused by the system with ERROR_ACCESS_DENIED (OpenStep::Open); a
 // second opener in this utility, where the system lets it in (Wine, some virtual ports), at
-// OpenStep::Lock with ERROR_ALREADY_EXISTS. The interrupt descriptor of Read is not used: nothing
-// on Windows waits on one.
+// OpenStep::Lock with ERROR_ALREADY_EXISTS. A read given a wake-up ends within about 10 ms of its
+// signal.
 class Win32Port final : public Port {
   public:
     Win32Port() = default;
@@ -45,7 +45,7 @@ class Win32Port final : public Port {
 
     std::optional<OpenError> Open(const LineSettings& settings, const std::string& path) override;
     ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
-                    int interruptFd = -1, ReadEnd end = ReadEnd::Filled) override;
+                    const WakeUp* wakeUp = nullptr, ReadEnd end = ReadEnd::Filled) override;
     bool Write(std::span<const std::uint8_t> data) override;
     bool Close() override;
     bool IsOpen() const override { return open_.load(std::memory_order_acquire); }
@@ -59,7 +59,7 @@ class Win32Port final : public Port {
 
     win32::UniqueHandle handle_;
     win32::UniqueHandle claim_;  // the port's name claimed while it is open
-    DCB driverSettings_{};  // as the port was before this opener, put back on close
+    DCB driverSettings_{};       // as the port was before this opener, put back on close
     bool driverTogglesRts_ = false;
     // The read wait now set on the port (MAXDWORD: none set yet).
     DWORD readWait_ = MAXDWORD;

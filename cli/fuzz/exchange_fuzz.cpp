@@ -37,7 +37,7 @@ class ScriptedPort final : public serial::Port {
                                           const std::string&) override {
         return std::nullopt;
     }
-    serial::ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds, int,
+    serial::ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds, const serial::WakeUp*,
                             serial::ReadEnd) override {
         buffer.fill(0);
         std::size_t piece = cuts_.empty() ? kReadCapacity : cuts_[reads_ % cuts_.size()];

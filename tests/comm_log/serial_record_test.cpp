@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +48,7 @@ class SerialRecordTest : public ::testing::Test {
   protected:
     SerialRecordTest() {
         options.timing.readWindow = 100ms;
-        options.messages = &sink;
+        options.failures = &sink;
         options.port = &port;
         options.observer = &recorder;
     }
@@ -74,7 +74,7 @@ class SerialRecordTest : public ::testing::Test {
     SerialRecorder recorder{log, [] { return protocol::DisplayContext{1}; }};
     serial::SerialPort port;
     CapturingSink sink;
-    serial::SerialClientOptions options;
+    serial::testing::TestOptions options;
 };
 
 TEST_F(SerialRecordTest, AConversationWithTheControllerInOrderInTheRecordAndTheFile) {
@@ -145,7 +145,7 @@ TEST_F(SerialRecordTest, AConversationWithTheControllerInOrderInTheRecordAndTheF
                });
     EXPECT_TRUE(log.Entries()[10]->hex.starts_with(setAllHex)) << log.Entries()[10]->hex;
     EXPECT_EQ(log.Entries()[0]->port, controller.DevicePath());
-    EXPECT_EQ(sink.Texts(), std::vector<std::string>{std::string(serial::kMsgReadFailed)});
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{std::string(port_diagnosis::kMsgReadFailed)});
 
     // The file holds the same entries, line for line.
     ASSERT_TRUE(file->WaitWritten(5s));

@@ -12,9 +12,9 @@
 
 #include "panel_core/value_marks.h"
 #include "platform/muted_look.h"
+#include "port_diagnosis/link_failure_message.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/commands.h"
-#include "serial/message_sink.h"
 #include "tests/panel/frame_helpers.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/port_discovery/fake_device_database.h"
@@ -236,8 +236,9 @@ TEST_F(ComebackTooLate, ADeviceThatStaysAwayIsOneMessageAndAClosedPanel) {
     Connect();
     PullOut();
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1 connection lost"; }));
-    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(serial::kMsgReadFailed) + "\n" +
-                                                   std::string(serial::kExplainLinkLost)});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{std::string(port_diagnosis::kMsgReadFailed) + "\n" +
+                                       std::string(port_diagnosis::kExplainLinkLost)});
     EXPECT_EQ(Text(id::kOpen), "Open");
     EXPECT_TRUE(Enabled(id::kPort));
     EXPECT_FALSE(Enabled(id::kGetAll));

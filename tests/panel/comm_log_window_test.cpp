@@ -25,7 +25,7 @@
 #include "panel/comm_log_model.h"
 #include "panel/comm_log_window.h"
 #include "panel/reply_watch.h"
-#include "serial/message_sink.h"
+#include "port_diagnosis/link_failure_message.h"
 #include "tests/panel/connected_panel.h"
 #include "tests/panel/panel_doubles.h"
 
@@ -153,7 +153,7 @@ TEST_F(CommLogPanel, ASessionInTheWindowAndTheFileInOrder) {
                             "in|reply 0x68 RSP_SHOW_CONFIG",
                             "in|read failed",
                             "port|link lost",
-                            "message|" + std::string(serial::kMsgReadFailed),
+                            "message|" + std::string(port_diagnosis::kMsgReadFailed),
                         }));
     const auto written = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
         return e->text.starts_with("CMD_SET_IGNITION_INPUT");
@@ -178,8 +178,8 @@ TEST_F(CommLogPanel, ASessionInTheWindowAndTheFileInOrder) {
               "Port");
     // Every frame of the session fits its column, Get All's reply included.
     const QTreeView& view = *window.View();
-    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                       &view) + 1);
+    const int margins =
+        2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
     for (const auto& text : hex) {
         EXPECT_LE(view.fontMetrics().horizontalAdvance(QString::fromStdString(text)) + margins,
                   view.columnWidth(CommLogModel::kHex))
@@ -321,8 +321,8 @@ TEST_F(SmallCommLogPanel, TheFilterKeepsOneModelAndCopiesOnlyTheRowsItShows) {
     // Of the rows selected before, only those still shown are copied.
     window.CopySelectedRows();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              comm_log::FormatLine(*entries[1]) + "\n" + comm_log::FormatLine(*entries[3]) +
-                  "\n" + comm_log::FormatLine(*entries[5]) + "\n");
+              comm_log::FormatLine(*entries[1]) + "\n" + comm_log::FormatLine(*entries[3]) + "\n" +
+                  comm_log::FormatLine(*entries[5]) + "\n");
     view.clearSelection();
     view.selectionModel()->select(view.model()->index(1, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -362,8 +362,9 @@ TEST_F(SmallCommLogPanel, ClearWithAFilterAsksFirstForItClearsTheHiddenRowsToo) 
 
     AnswerQuestions(false);
     window.ClearLog();
-    EXPECT_EQ(Questions(), std::vector<std::string>{
-                               "The filter shows 3 of 7 entries. Clear all 7, the hidden ones too?"});
+    EXPECT_EQ(Questions(),
+              std::vector<std::string>{
+                  "The filter shows 3 of 7 entries. Clear all 7, the hidden ones too?"});
     // Nothing went; the question itself is recorded, as every message is.
     const auto kept = small.Entries();
     ASSERT_GE(kept.size(), 7u);
@@ -415,8 +416,7 @@ TEST_F(SilentCommLogPanel, ARequestWithoutReplyLeavesAnEntry) {
     ASSERT_TRUE(OpenPort());
     ASSERT_TRUE(WaitForFrames(1));  // the firmware query of opening
     const auto deadline = ReplyWatch::ReplyDeadline(panelOptions.serial.timing.readWindow);
-    const std::string expected =
-        "in|no reply within " + std::to_string(deadline.count()) + " ms";
+    const std::string expected = "in|no reply within " + std::to_string(deadline.count()) + " ms";
     ASSERT_TRUE(PumpUntil([&] {
         const auto steps = Steps(log.Entries());
         return std::find(steps.begin(), steps.end(), expected) != steps.end();

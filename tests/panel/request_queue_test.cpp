@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "port_diagnosis/link_failure_message.h"
 #include "protocol/commands.h"
-#include "serial/message_sink.h"
 #include "serial/write_request.h"
 #include "tests/panel/connected_panel.h"
 
@@ -153,8 +153,9 @@ TEST_F(RequestQueue, PulledCableWithARequestWaitingGivesOneMessage) {
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1 connection lost"; }));
     PumpFor(200ms);
     // The first line stays the message it always was; the cause and what follows come below.
-    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(serial::kMsgReadFailed) + "\n" +
-                                                   std::string(serial::kExplainLinkLost)});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{std::string(port_diagnosis::kMsgReadFailed) + "\n" +
+                                       std::string(port_diagnosis::kExplainLinkLost)});
     EXPECT_THAT(
         Messages().front(),
         ::testing::HasSubstr("The device went away: the cable was pulled or the adapter reset."));

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "port_diagnosis/link_failure_message.h"
+
 namespace fancfg::platform {
 namespace {
 
@@ -37,8 +39,8 @@ TEST(MessageBoxes, WorkerMessagesAreShownInOrderByTheUserInterfaceThreadWhileThe
     boxes.ShowMessage("first");
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        boxes.ShowMessage(serial::kMsgGetConfigurationFailed);
-        boxes.ShowMessage(serial::kMsgCloseFailed);
+        boxes.ShowMessage(port_diagnosis::kMsgGetConfigurationFailed);
+        boxes.ShowMessage(port_diagnosis::kMsgCloseFailed);
         done = true;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
@@ -86,7 +88,7 @@ TEST(MessageBoxes, AnExplanationGoesUnderTheMessageWhichStaysTheMainText) {
         }
     });
     // Returns once the box is dismissed.
-    boxes.ShowExplainedMessage(serial::kMsgGetConfigurationFailed,
+    boxes.ShowExplainedMessage(port_diagnosis::kMsgGetConfigurationFailed,
                                "There is no device /dev/ttyUSB0.\nPlug it in.");
     EXPECT_EQ(text, "Get configuration port has problem.");
     EXPECT_EQ(informative, "There is no device /dev/ttyUSB0.\nPlug it in.");
@@ -128,7 +130,7 @@ TEST(MessageBoxes, ACommandInAnExplanationFitsOnOneLine) {
         }
     });
     boxes.ShowExplainedMessage(
-        serial::kMsgGetConfigurationFailed,
+        port_diagnosis::kMsgGetConfigurationFailed,
         "Permission denied: /dev/ttyUSB0 belongs to the group dialout, and you (nobody) are not "
         "in it.\nJoin the group with: sudo usermod -aG dialout nobody then log out and log in "
         "again.");

@@ -39,9 +39,8 @@ struct Shown {
 Shown FailToOpen(const std::string& path) {
     SerialPort port;
     CapturingSink sink;
-    SerialClientOptions options = testing::TestClientOptions(port, sink, 100ms);
-    options.explainOpenFailure = port_diagnosis::ExplainOpenFailureText;
-    testing::RecordingClient client(std::move(options));
+    sink.explainOpenFailure = port_diagnosis::ExplainOpenFailureText;
+    testing::RecordingClient client(testing::TestClientOptions(port, sink, 100ms));
     client.RequestOpen(path);
     // The message is shown before the worker reports the failed open.
     EXPECT_EQ(client.Log().WaitFor(1), std::vector<testing::Event>{testing::Opened(0)});
@@ -93,7 +92,7 @@ bool LockExclusively(const std::string& path) {
 
 TEST(OpenFailureTest, MissingDeviceSaysSoAndNamesTheSerialDevicesThatExist) {
     const Shown shown = FailToOpen("/dev/fancfg-no-such-device");
-    EXPECT_EQ(shown.text, kMsgGetConfigurationFailed);
+    EXPECT_EQ(shown.text, port_diagnosis::kMsgGetConfigurationFailed);
     EXPECT_THAT(shown.explanation, HasSubstr("There is no device /dev/fancfg-no-such-device."));
     // Whatever this machine has, the fix says what to choose instead.
     const auto present = port_discovery::PortDiscovery::ForThisSystem().List();
@@ -110,7 +109,7 @@ TEST(OpenFailureTest, RegularFileAndOtherNonTerminalsAreNoSerialDevice) {
     std::ofstream(file) << "hello\n";
     const Shown regular = FailToOpen(file.string());
     std::filesystem::remove(file);
-    EXPECT_EQ(regular.text, kMsgGetConfigurationFailed);
+    EXPECT_EQ(regular.text, port_diagnosis::kMsgGetConfigurationFailed);
     EXPECT_THAT(regular.explanation,
                 HasSubstr(file.string() + " is not a serial device: it is a regular file."));
 
@@ -147,7 +146,7 @@ TEST(OpenFailureTest, PermissionDeniedNamesTheGroupAndTheCommandToJoinIt) {
     }
     ::close(channel[0]);
     ASSERT_EQ(result, 0);
-    EXPECT_THAT(both, HasSubstr(std::string(kMsgGetConfigurationFailed) +
+    EXPECT_THAT(both, HasSubstr(std::string(port_diagnosis::kMsgGetConfigurationFailed) +
                                 "\nPermission denied: " + pty.SlavePath() +
                                 " belongs to the group dialout, and you (nobody) are not in it."));
     EXPECT_THAT(both, HasSubstr("sudo usermod -aG dialout nobody then log out and log in again."));
@@ -174,7 +173,7 @@ TEST(OpenFailureTest, DeviceLockedByAnotherProgramNamesItsPid) {
     const Shown shown = FailToOpen(pty.SlavePath());
     ::kill(-locker, SIGKILL);
     ::waitpid(locker, nullptr, 0);
-    EXPECT_EQ(shown.text, kMsgGetConfigurationFailed);
+    EXPECT_EQ(shown.text, port_diagnosis::kMsgGetConfigurationFailed);
     EXPECT_THAT(shown.explanation, HasSubstr(pty.SlavePath() + " is in use by flock (pid " +
                                              std::to_string(locker) + ")."));
     EXPECT_THAT(shown.explanation, HasSubstr("Close that program"));
@@ -188,7 +187,7 @@ TEST(OpenFailureTest, DeviceHeldByThisUtilityElsewhereSaysSo) {
         return !held.Open(LineSettings{}, pty.SlavePath());
     });
     const Shown shown = FailToOpen(pty.SlavePath());
-    EXPECT_EQ(shown.text, kMsgGetConfigurationFailed);
+    EXPECT_EQ(shown.text, port_diagnosis::kMsgGetConfigurationFailed);
     EXPECT_THAT(shown.explanation, HasSubstr("is already open in another window of this utility"));
     EXPECT_THAT(shown.explanation, HasSubstr("pid " + std::to_string(window.Pid()) + ")"));
 }

@@ -41,7 +41,7 @@ TEST(PortPerOpenTest, EachOpenUsesThePortMadeForItsPath) {
     EXPECT_EQ(first.Read(frame.size(), 2s), frame);
     first.Write(std::vector<std::uint8_t>{'o', 'k'});
     Port::ReadBuffer buffer{};
-    const ReadResult read = port.Read(buffer, 500ms, -1, ReadEnd::FirstData);
+    const ReadResult read = port.Read(buffer, 500ms, nullptr, ReadEnd::FirstData);
     EXPECT_EQ(read.status, ReadStatus::Ok);
     EXPECT_EQ(std::string(buffer.data(), read.count), "ok");
 

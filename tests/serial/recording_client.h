@@ -1,6 +1,7 @@
 #pragma once
-// A serial client that records what the worker reports, and a message sink that records what
-// the transport shows, so that tests can wait for them and look at them from the test thread.
+// A serial client that records what the worker reports, and a sink that words the failures it
+// reports as the panel does and records them, so that tests can wait for them and look at them
+// from the test thread.
 
 #include <chrono>
 #include <condition_variable>
@@ -13,27 +14,52 @@
 #include <string_view>
 #include <vector>
 
+#include "port_diagnosis/link_failure_message.h"
 #include "serial/serial_client.h"
 
 namespace fancfg::serial::testing {
 
-// Client options for a test that owns its port and message sink.
-inline SerialClientOptions TestClientOptions(Port& port, MessageSink& messages,
-                                             std::chrono::milliseconds readWindow) {
-    SerialClientOptions options;
+// Takes the failures a test's client reports, on the worker thread, which waits meanwhile.
+class FailureReceiver {
+  public:
+    virtual void Receive(const LinkFailure& failure) = 0;
+
+  protected:
+    ~FailureReceiver() = default;
+};
+
+// The client's options and where its failures go (null: nowhere).
+struct TestOptions : SerialClientOptions {
+    FailureReceiver* failures = nullptr;
+};
+
+// Client options for a test that owns its port and failure receiver.
+inline TestOptions TestClientOptions(Port& port, FailureReceiver& failures,
+                                     std::chrono::milliseconds readWindow) {
+    TestOptions options;
     options.timing.readWindow = readWindow;
-    options.messages = &messages;
+    options.failures = &failures;
     options.port = &port;
     return options;
 }
 
-class CapturingSink final : public MessageSink {
+// Words each failure as the panel does and keeps the message and what goes below it.
+class CapturingSink final : public FailureReceiver {
   public:
-    void ShowMessage(std::string_view text) override { ShowExplainedMessage(text, {}); }
-    void ShowExplainedMessage(std::string_view text, std::string_view explanation) override {
+    // Empty: a failed open's message stands alone.
+    port_diagnosis::OpenFailureExplainer explainOpenFailure;
+
+    void Receive(const LinkFailure& failure) override {
+        const auto message = port_diagnosis::WordLinkFailure(failure, explainOpenFailure);
         std::lock_guard lock(mutex_);
-        texts_.emplace_back(text);
-        explanations_.emplace_back(explanation);
+        failures_.push_back(failure);
+        texts_.emplace_back(message.text);
+        explanations_.emplace_back(message.explanation);
+    }
+    // The failures as reported, in order.
+    std::vector<LinkFailure> Failures() const {
+        std::lock_guard lock(mutex_);
+        return failures_;
     }
     // The messages themselves, in order.
     std::vector<std::string> Texts() const {
@@ -48,6 +74,7 @@ class CapturingSink final : public MessageSink {
 
   private:
     mutable std::mutex mutex_;
+    std::vector<LinkFailure> failures_;
     std::vector<std::string> texts_;
     std::vector<std::string> explanations_;
 };
@@ -113,10 +140,13 @@ class RecordingClient : public CSerialIO {
     // Runs on the worker after each event is logged; set before the first request.
     using Hook = std::function<void(RecordingClient&, const Event&)>;
 
-    explicit RecordingClient(SerialClientOptions options,
+    explicit RecordingClient(TestOptions options,
                              std::shared_ptr<EventLog> log = std::make_shared<EventLog>(),
                              Hook hook = {})
-        : CSerialIO(std::move(options)), log_(std::move(log)), hook_(std::move(hook)) {}
+        : CSerialIO(options),
+          failures_(options.failures),
+          log_(std::move(log)),
+          hook_(std::move(hook)) {}
     ~RecordingClient() override { StopWorker(); }
 
     EventLog& Log() { return *log_; }
@@ -131,6 +161,11 @@ class RecordingClient : public CSerialIO {
         e.zeroAfterData = data[count] == 0;
         Record(std::move(e));
     }
+    void OnLinkFailure(const LinkFailure& failure) override {
+        if (failures_ != nullptr) {
+            failures_->Receive(failure);
+        }
+    }
 
   private:
     void Record(Event e) {
@@ -140,6 +175,7 @@ class RecordingClient : public CSerialIO {
         }
     }
 
+    FailureReceiver* failures_;
     std::shared_ptr<EventLog> log_;
     Hook hook_;
 };

@@ -49,7 +49,7 @@ std::pair<ReadStatus, Bytes> ReadAtLeast(Port& port, std::size_t count,
     const auto deadline = Clock::now() + timeout;
     Port::ReadBuffer buffer{};
     while (got.size() < count && Clock::now() < deadline) {
-        const auto read = port.Read(buffer, 100ms, -1, ReadEnd::FirstData);
+        const auto read = port.Read(buffer, 100ms, nullptr, ReadEnd::FirstData);
         got.insert(got.end(), buffer.begin(),
                    buffer.begin() + static_cast<std::ptrdiff_t>(read.count));
         if (read.status != ReadStatus::Ok) {

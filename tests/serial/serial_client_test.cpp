@@ -56,7 +56,7 @@ RecordingClient::Hook MarkTheOpenPass() {
 
 class SerialClientTest : public ::testing::Test {
   protected:
-    SerialClientOptions Options(std::chrono::milliseconds readWindow = 100ms) {
+    TestOptions Options(std::chrono::milliseconds readWindow = 100ms) {
         return TestClientOptions(port, sink, readWindow);
     }
 
@@ -99,7 +99,7 @@ TEST_F(SerialClientTest, OpenWriteReadCloseRoundTrip) {
 
 // A client given no port opens each name with the kind of port MakePort chooses for it.
 TEST_F(SerialClientTest, OwnPortServesAClientGivenNone) {
-    SerialClientOptions options = Options();
+    TestOptions options = Options();
     options.port = nullptr;
     RecordingClient client(std::move(options));
     client.RequestOpen(pty.SlavePath());
@@ -205,7 +205,7 @@ TEST_F(SerialClientTest, FailedOpenIsReportedOnceAndALaterRequestIsServed) {
     EXPECT_EQ(client.Log().WaitFor(1), Events{Opened(0)});
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(client.Log().Events(), Events{Opened(0)}) << "the request is withdrawn";
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgGetConfigurationFailed)});
+    EXPECT_EQ(sink.Texts(), Strings{std::string(port_diagnosis::kMsgGetConfigurationFailed)});
 
     client.RequestOpen(pty.SlavePath());
     EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(0), Opened(1)}));
@@ -225,7 +225,7 @@ TEST_F(SerialClientTest, OpenRequestWhileOpenMakesNoAttemptAndReadingGoesOn) {
 }
 
 TEST_F(SerialClientTest, ComNamesFollowTheMappingGivenAtStart) {
-    SerialClientOptions options = Options();
+    TestOptions options = Options();
     ASSERT_TRUE(options.portNames.AddMapping("COM7=" + pty.SlavePath()));
     RecordingClient client(std::move(options));
     client.RequestOpen("COM7");
@@ -243,7 +243,7 @@ TEST_F(SerialClientTest, UnplugMidReadClosesThePortAndTheWorkerKeepsServing) {
     // Noticed in the read, long before its window ends.
     const Events events = client.Log().WaitFor(2, kLongWindow / 2);
     EXPECT_EQ(events, (Events{Opened(1), Closed(CSerialIO::kPortClosedLinkLost)}));
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgReadFailed)});
+    EXPECT_EQ(sink.Texts(), Strings{std::string(port_diagnosis::kMsgReadFailed)});
     EXPECT_FALSE(port.IsOpen());
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(client.Log().Events().size(), 2u) << "no attempt to reopen by itself";
@@ -258,7 +258,7 @@ TEST_F(SerialClientTest, UnplugMidReadClosesThePortAndTheWorkerKeepsServing) {
 }
 
 TEST_F(SerialClientTest, ADeferredLostLinkMessageIsLeftToTheClient) {
-    SerialClientOptions options = Options(kLongWindow);
+    TestOptions options = Options(kLongWindow);
     options.deferLinkLostMessage = true;
     RecordingClient client(std::move(options), std::make_shared<EventLog>(), MarkTheOpenPass());
     client.RequestOpen(pty.SlavePath());
@@ -284,7 +284,7 @@ TEST_F(SerialClientTest, AReopenThatFailsIsQuietAndOneThatSucceedsIsAnOpen) {
     ASSERT_EQ(client.Log().WaitFor(3).back(), Closed(1));
     client.RequestOpen("/dev/fancfg-no-such-device");
     EXPECT_EQ(client.Log().WaitFor(4).back(), Opened(0));
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgGetConfigurationFailed)});
+    EXPECT_EQ(sink.Texts(), Strings{std::string(port_diagnosis::kMsgGetConfigurationFailed)});
 }
 
 TEST_F(SerialClientTest, UnplugDropsTheWaitingWritesWithThePortAndSaysSoOnce) {
@@ -298,7 +298,8 @@ TEST_F(SerialClientTest, UnplugDropsTheWaitingWritesWithThePortAndSaysSoOnce) {
     pty.CloseMaster();
     EXPECT_EQ(client.Log().WaitFor(4), (Events{Opened(1), Written(-1), Written(-1),
                                                Closed(CSerialIO::kPortClosedLinkLost)}));
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgReadFailed)}) << "no write was attempted";
+    EXPECT_EQ(sink.Texts(), Strings{std::string(port_diagnosis::kMsgReadFailed)})
+        << "no write was attempted";
 
     // Nothing of the lost connection reaches the next one.
     PtyPair replugged;
@@ -426,8 +427,8 @@ TEST_F(SerialClientTest, FramesNeverGoOutMixedWhateverTheTiming) {
         client.RequestWrite(Bytes(value % 2 == 1 ? 22 : 8, value));
         std::this_thread::sleep_for(std::chrono::microseconds(value % 7 * 50));
     }
-    EXPECT_TRUE(test_support::WaitUntil(
-        [&] { return client.RequestWrite(end) == WriteAccepted::Queued; }));
+    EXPECT_TRUE(
+        test_support::WaitUntil([&] { return client.RequestWrite(end) == WriteAccepted::Queued; }));
     peer.join();
 
     ASSERT_GE(received.size(), end.size());

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <thread>
 
-#include "serial/event_fd.h"
+#include "serial/wake_up.h"
 #include "tests/serial/pty_pair.h"
 #include "tests/serial/recording_client.h"
 
@@ -160,13 +160,13 @@ TEST_F(SerialPortTest, WriteToAHungUpLineFails) {
 
 TEST_F(SerialPortTest, InterruptEndsAReadInProgressAtOnce) {
     OpenPort();
-    EventFd stop;
+    WakeUp stop;
     std::jthread stopper([&] {
         std::this_thread::sleep_for(50ms);
         stop.Signal();
     });
     const auto start = Clock::now();
-    const ReadResult result = port.Read(buffer, kLongWindow, stop.Fd());
+    const ReadResult result = port.Read(buffer, kLongWindow, &stop);
     EXPECT_EQ(result.status, ReadStatus::Interrupted);
     EXPECT_LT(Since(start), kLongWindow / 2) << "ended by the interrupt, not the window";
 }

@@ -33,7 +33,7 @@ sim::SimOptions QuietSim() {
 
 class SerialSimTest : public ::testing::Test {
   protected:
-    SerialClientOptions Options(std::chrono::milliseconds readWindow) {
+    TestOptions Options(std::chrono::milliseconds readWindow) {
         return TestClientOptions(port, sink, readWindow);
     }
 
@@ -115,9 +115,8 @@ TEST_F(SerialSimTest, UnpluggedControllerIsReportedAsLostConnection) {
     ASSERT_EQ(client.Log().WaitFor(1), Events{Opened(1)});
     std::this_thread::sleep_for(50ms);
     controller.Unplug();
-    EXPECT_EQ(client.Log().WaitFor(2),
-              (Events{Opened(1), Closed(CSerialIO::kPortClosedLinkLost)}));
-    EXPECT_EQ(sink.Texts(), Strings{std::string(kMsgReadFailed)});
+    EXPECT_EQ(client.Log().WaitFor(2), (Events{Opened(1), Closed(CSerialIO::kPortClosedLinkLost)}));
+    EXPECT_EQ(sink.Texts(), Strings{std::string(port_diagnosis::kMsgReadFailed)});
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -15,6 +14,7 @@
 
 #include "posix/unique_fd.h"
 #include "serial/rfc2217.h"
+#include "serial/wake_up.h"
 #include "tests/serial/far_side.h"
 
 namespace fancfg::serial {
@@ -54,7 +54,7 @@ TEST(TcpPort, RawPortCarriesEveryByteUntouchedBothWays) {
     EXPECT_EQ(far.Receive(frame.size()), frame);
     far.Send(frame);
     Port::ReadBuffer buffer{};
-    const auto read = port.Read(buffer, 5s, -1, ReadEnd::FirstData);
+    const auto read = port.Read(buffer, 5s, nullptr, ReadEnd::FirstData);
     EXPECT_EQ(read.status, ReadStatus::Ok);
     EXPECT_EQ(Received(buffer, read), frame);
     ASSERT_TRUE(port.Remote());
@@ -115,9 +115,10 @@ TEST(TcpPort, InterruptEndsAReadAtOnce) {
     FarSide far;
     TcpPort port;
     ASSERT_EQ(port.Open(LineSettings{}, far.Url("socket")), std::nullopt);
-    posix::UniqueFd interrupt(::eventfd(1, EFD_CLOEXEC));
+    WakeUp interrupt;
+    interrupt.Signal();
     Port::ReadBuffer buffer{};
-    EXPECT_EQ(port.Read(buffer, 60s, interrupt.Get()).status, ReadStatus::Interrupted);
+    EXPECT_EQ(port.Read(buffer, 60s, &interrupt).status, ReadStatus::Interrupted);
 }
 
 TEST(TcpPort, AnOpenPortIsNotOpenedAgain) {
@@ -266,7 +267,7 @@ TEST(TcpPort, AWriteWaitsWhileTheServerHasSuspendedSending) {
     suspend.push_back(0x3C);
     far.Send(suspend);
     Port::ReadBuffer buffer{};
-    auto read = port.Read(buffer, 5s, -1, ReadEnd::FirstData);
+    auto read = port.Read(buffer, 5s, nullptr, ReadEnd::FirstData);
     ASSERT_EQ(Received(buffer, read), Bytes{0x3C});
 
     const Bytes frame{0x3E, 0x05, 0x01};
@@ -280,7 +281,7 @@ TEST(TcpPort, AWriteWaitsWhileTheServerHasSuspendedSending) {
     EXPECT_EQ(far.Receive(frame.size()), frame);
     EXPECT_TRUE(written.get());
     // The data that came while the frame waited is the next read's.
-    read = port.Read(buffer, 5s, -1, ReadEnd::FirstData);
+    read = port.Read(buffer, 5s, nullptr, ReadEnd::FirstData);
     EXPECT_EQ(read.status, ReadStatus::Ok);
     EXPECT_EQ(Received(buffer, read), Bytes{0x3D});
 }

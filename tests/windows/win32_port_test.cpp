@@ -10,6 +10,7 @@
 
 #include "serial/line_dcb.h"
 #include "serial/port_names.h"
+#include "serial/wake_up.h"
 #include "tests/config_file/temp_dir.h"
 
 namespace fancfg::serial {
@@ -161,6 +162,18 @@ TEST(Win32Port, AClosedPortNeitherReadsNorWrites) {
     const std::uint8_t byte = 0x55;
     EXPECT_FALSE(port.Write({&byte, 1}));
     EXPECT_FALSE(port.Close());
+}
+
+// What a waiting read of the port is woken by: an event any wait of the system sees, which a
+// look does not take back.
+TEST(WakeUp, ItsEventStaysSignalledOnceSignalled) {
+    WakeUp wakeUp;
+    EXPECT_FALSE(wakeUp.IsSignalled());
+    EXPECT_EQ(::WaitForSingleObject(wakeUp.NativeHandle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    wakeUp.Signal();
+    EXPECT_EQ(::WaitForSingleObject(wakeUp.NativeHandle(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(wakeUp.IsSignalled());
+    EXPECT_TRUE(wakeUp.IsSignalled());
 }
 
 }  // namespace

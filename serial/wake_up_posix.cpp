@@ -1,28 +1,29 @@
-#include "serial/event_fd.h"
-
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
 
+#include "serial/wake_up.h"
+
 namespace fancfg::serial {
 
-EventFd::EventFd() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (!fd_.Valid()) {
+WakeUp::WakeUp() : native_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (!native_.Valid()) {
         throw std::system_error(errno, std::generic_category(), "eventfd");
     }
 }
 
-void EventFd::Signal() {
+void WakeUp::Signal() {
     const std::uint64_t one = 1;
     // Only fails when the counter would overflow, and then it is signalled already.
-    [[maybe_unused]] const auto written = ::write(fd_.Get(), &one, sizeof one);
+    [[maybe_unused]] const auto written = ::write(native_.Get(), &one, sizeof one);
 }
 
-bool EventFd::IsSignalled() const {
-    pollfd entry{fd_.Get(), POLLIN, 0};
+bool WakeUp::IsSignalled() const {
+    pollfd entry{native_.Get(), POLLIN, 0};
     return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
 }
 
