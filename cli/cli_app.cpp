@@ -13,6 +13,7 @@
 #include "cli/exchange.h"
 #include "cli/file_check.h"
 #include "cli/file_input.h"
+#include "cli/history_export.h"
 #include "cli/journal_recorder.h"
 #include "cli/link_log.h"
 #include "cli/parameters.h"
@@ -20,6 +21,7 @@
 #include "cli/recipe_commands.h"
 #include "cli/report.h"
 #include "cli/since_time.h"
+#include "cli/station_command.h"
 #include "cli/unit_job.h"
 #include "comm_log/comm_log.h"
 #include "comm_log/log_file.h"
@@ -377,6 +379,8 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
         query.port = a.ports.front();
     }
     query.since = std::move(since);
+    query.workOrder = a.workOrder;
+    query.label = a.label;
     std::string error;
     const auto entries = journal.List(query, error);
     if (!error.empty()) {
@@ -385,11 +389,13 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
         SayWhatWaitsForHistory(journal, streams);
         return static_cast<int>(ExitStatus::PortError);
     }
-    std::string text;
+    std::string text = a.csv ? HistoryCsvHeader() : std::string();
     for (const auto& stored : entries) {
         const std::int64_t id = stored.id;
         const journal::Entry& e = stored.entry;
-        if (a.json) {
+        if (a.csv) {
+            text += HistoryCsvRow(id, e);
+        } else if (a.json) {
             text += "{\"id\":" + std::to_string(id) + ",\"kind\":" +
                     JsonString(journal::KindName(e.kind)) + ",\"time\":" + JsonString(e.when) +
                     ",\"station\":" + JsonString(e.station) + ",\"user\":" + JsonString(e.user) +
@@ -403,6 +409,7 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
                     (e.record ? JsonString(protocol::RecordWords(*e.record)) : "null") +
                     ",\"result\":" + JsonString(e.result) + ",\"file\":" + TextJson(e.file.name) +
                     ",\"file_sha256\":" + TextJson(e.file.sha256) +
+                    StationUnitJsonMembers(e.unit) +
                     ",\"fingerprint\":" + TextJson(e.fingerprint) + "}\n";
         } else {
             text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +
@@ -642,6 +649,9 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
             return Usage(streams, error);
         }
         following = logFile->Follow(record);
+    }
+    if (name == "station") {
+        return RunStation(a, ports, journal.get(), streams, logFile ? &record : nullptr);
     }
     std::optional<JournalRecorder> recorder;
     if (journal) {

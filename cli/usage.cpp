@@ -63,6 +63,13 @@ constexpr std::array kHistoryOptions{
                 "(status 6)",
                 &A::check},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
+    OptionEntry{"--work-order", "WO", "only the units a station wrote for this work order",
+                &A::workOrder},
+    OptionEntry{"--label", "LABEL", "only the entries of the unit with this label", &A::label},
+    OptionEntry{"--csv", "",
+                "one CSV row per entry, with a header: what a line's export needs, the station's "
+                "recipe, label, operator, work order and fixture included",
+                &A::csv},
 };
 
 constexpr std::array kEntryArgument{
@@ -148,6 +155,29 @@ constexpr std::array kRecipeSubcommands{
                     kShowOptions},
 };
 
+constexpr std::array kStationOptions{
+    OptionEntry{"NAME[@REV]", "",
+                "the released recipe to write (NAME alone: its newest approved revision)",
+                &A::recipeId},
+    OptionEntry{"--operator", "NAME", "the operator, shown on the page and kept with each unit",
+                &A::operatorName},
+    OptionEntry{"--work-order", "WO", "the work order, shown on the page and kept with each unit",
+                &A::workOrder},
+    OptionEntry{"--http", "ADDRESS:PORT",
+                "where the operator's page is served (127.0.0.1:8470; port 0: any free port); "
+                "an address other than a loopback one needs --token",
+                &A::http},
+    OptionEntry{"--label-pattern", "REGEX", "the whole of every unit's label must match REGEX",
+                &A::labelPattern},
+    OptionEntry{"--allow-unapproved", "",
+                "run a recipe nobody has approved yet; the page says so in red",
+                &A::allowUnapproved},
+    OptionEntry{"--token", "TOKEN",
+                "the secret the page asks for once, and without which every request is refused; "
+                "required off loopback, never logged or shown",
+                &A::token},
+};
+
 constexpr std::array kSubcommands{
     SubcommandEntry{"ports", "list the serial devices present", kNoOptions},
     SubcommandEntry{"firmware", "show the firmware version", kNoOptions},
@@ -196,6 +226,15 @@ constexpr std::array kSubcommands{
                     "person), 'recipe list', 'recipe show NAME@REV'; a released recipe never "
                     "changes: a new revision is a new recipe",
                     kNoOptions, false, nullptr, kRecipeSubcommands},
+    SubcommandEntry{"station",
+                    "a production station, one fixture per --port, until Ctrl+C: the operator's "
+                    "page (at the address it says) shows a tile per fixture; a unit is written "
+                    "with the approved recipe's values from the journal, as write writes a file, "
+                    "once it is on its port and its label is scanned, and its tile says PASS "
+                    "with the fingerprint or FAIL with the reason until the unit is taken away; "
+                    "a label that passed already needs Re-work on the page; each unit's journal "
+                    "entries hold the recipe, label, operator, work order, fixture and result",
+                    kStationOptions},
 };
 
 }  // namespace

@@ -87,7 +87,15 @@ struct Arguments {
     std::string recipeName;      // recipe release
     std::string recipeRevision;  // recipe release
     std::string recipeBy;        // recipe release, approve
-    std::string recipeId;        // recipe approve, show: NAME@REV
+    std::string recipeId;        // recipe approve, show: NAME@REV; station: NAME[@REV]
+    std::string operatorName;    // station
+    std::string workOrder;       // station, history
+    std::string label;           // history
+    bool csv = false;            // history
+    std::string http;            // station: ADDRESS:PORT
+    std::string labelPattern;    // station
+    bool allowUnapproved = false;  // station
+    std::string token;           // station
 };
 
 // Where an option or argument puts its value.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "cli/port_lookup.h"
+#include "comm_log/comm_log.h"
+#include "journal/journal.h"
+
+namespace fancfg::cli {
+
+// fancfg-cli station NAME[@REV]: one fixture per port, each unit written with the released
+// recipe's values from the journal as `write` writes a file, the operator's page served until
+// the station is stopped. `record`: the line's record for --log, or null.
+int RunStation(const Arguments& a, const std::vector<ResolvedPort>& ports,
+               journal::Journal* journal, const CliStreams& streams, comm_log::CommLog* record);
+
+}  // namespace fancfg::cli
