@@ -34,7 +34,8 @@ void SecurityHeaders(httplib::Response& res) {
                    "form-action 'self'; base-uri 'none'");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("X-Frame-Options", "DENY");
-    res.set_header("Referrer-Policy", "no-referrer");
+    // Not no-referrer: under it a form sends "Origin: null", which the origin check refuses.
+    res.set_header("Referrer-Policy", "same-origin");
     res.set_header("Cache-Control", "no-store");
 }
 
