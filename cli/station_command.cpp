@@ -33,10 +33,13 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view kProgram = "fancfg-cli";
 constexpr std::string_view kDefaultHttp = "127.0.0.1:8470";
-// How often a fixture looks at its port: often while a unit is expected or should be taken
-// away, less often while a unit sits waiting for its label.
-constexpr std::chrono::milliseconds kLookPace{250};
+// How often a fixture looks at its port while a unit sits waiting for its label (the label
+// wakes the fixture at once). Otherwise it looks at the pace of --wait-for-port, quick again after
+// each change, so that a unit plugged in or taken away is seen at once.
 constexpr std::chrono::milliseconds kLabelPace{1000};
+// Right after a change the operator's next step comes at once (the unit taken away, the next
+// one plugged in after its label): the first look comes sooner than --wait-for-port's.
+constexpr std::chrono::milliseconds kFirstLookAfterChange{5};
 
 struct Refusal {
     std::string text;
@@ -164,15 +167,22 @@ void RunFixture(const Setting& s, std::size_t index, const ResolvedPort& port,
         link.emplace(*s.record, port.given);
     }
     const std::string name = "fixture " + std::to_string(index + 1) + " (" + port.given + ")";
+    std::chrono::milliseconds pace = kFirstLookAfterChange;
+    station::TileView seen;
     while (!stop.stop_requested()) {
         const bool present = UnitOnPort(port.device);
         s.board.SeenPresent(index, present);
-        const auto view = s.board.View().tiles.at(index);
+        const station::TileView view = s.board.View().tiles.at(index);
+        const bool changed =
+            view.present != seen.present || view.phase != seen.phase || view.label != seen.label;
+        pace = changed ? kFirstLookAfterChange : NextPortLook(pace);
+        seen = view;
         const bool waitsForLabel = present && view.phase == station::Phase::Waiting;
         std::string label;
-        if (!s.board.TakeWrite(index, waitsForLabel ? kLabelPace : kLookPace, stop, label)) {
+        if (!s.board.TakeWrite(index, waitsForLabel ? kLabelPace : pace, stop, label)) {
             continue;
         }
+        pace = kFirstLookAfterChange;
         recorder.SetUnit({s.recipe.id.name, s.recipe.id.revision, label, s.a.operatorName,
                           s.a.workOrder, std::to_string(index + 1)});
         const ProgressSink progress = [&](std::string_view step) {

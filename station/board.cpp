@@ -70,7 +70,11 @@ bool Board::TakeWrite(std::size_t fixture, std::chrono::milliseconds limit, std:
                       std::string& label) {
     std::unique_lock lock(mutex_);
     Fixture& f = fixtures_.at(fixture);
-    if (!changed_.wait_for(lock, stop, limit, [&] { return f.ReadyToWrite(); })) {
+    // A label scanned while the unit is not there yet ends the wait too: the fixture's thread
+    // then looks for the unit at once.
+    const std::string before = f.Label();
+    changed_.wait_for(lock, stop, limit, [&] { return f.ReadyToWrite() || f.Label() != before; });
+    if (!f.ReadyToWrite()) {
         return false;
     }
     f.BeginWrite();

@@ -85,8 +85,8 @@ class Board {
                                          bool rework);
     void SeenPresent(std::size_t fixture, bool present);
 
-    // The fixture's thread: waits up to `limit` for its unit to be ready to write; true (and
-    // the fixture is writing) when it is. `label` receives the unit's label.
+    // The fixture's thread: waits up to `limit` for its unit to be ready to write, or for a new
+    // label; true (and the fixture is writing) when the unit is ready. `label` receives its label.
     bool TakeWrite(std::size_t fixture, std::chrono::milliseconds limit, std::stop_token stop,
                    std::string& label);
     void Step(std::size_t fixture, std::string step);

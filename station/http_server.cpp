@@ -111,6 +111,8 @@ struct StationServer::Impl {
 
     void Routes() {
         server.set_payload_max_length(kLargestBody);
+        // A tile's news is a few hundred bytes: sent at once, not held back to fill a packet.
+        server.set_tcp_nodelay(true);
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             return Guard(req, res);
         });

@@ -9,11 +9,11 @@ std::string StateJson(const StationInfo& info, const BoardView& view, std::strin
     const RecipeCard& r = info.recipe;
     json fixtures = json::array();
     for (const TileView& tile : view.tiles) {
-        const auto resultAt = tile.resultAt ? std::chrono::duration_cast<std::chrono::milliseconds>(
+        const auto resultAt = tile.resultAt ? std::chrono::duration_cast<std::chrono::microseconds>(
                                                   tile.resultAt->time_since_epoch())
                                                   .count()
                                             : 0;
-        fixtures.push_back({{"result_at_ms", resultAt},
+        fixtures.push_back({{"result_at_us", resultAt},
                             {"port", tile.port},
                             {"phase", PhaseName(tile.phase)},
                             {"present", tile.present},
