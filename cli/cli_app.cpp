@@ -651,7 +651,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         following = logFile->Follow(record);
     }
     if (name == "station") {
-        return RunStation(a, ports, journal.get(), streams, logFile ? &record : nullptr);
+        return RunStation(a, ports, journal.get(), streams, logFile ? &record : nullptr, results);
     }
     std::optional<JournalRecorder> recorder;
     if (journal) {

@@ -151,6 +151,7 @@ struct Setting {
     station::Board& board;
     journal::Journal& journal;
     comm_log::CommLog* record;
+    ResultsFile& results;
     Lines& out;
 };
 
@@ -195,13 +196,19 @@ void RunFixture(const Setting& s, std::size_t index, const ResolvedPort& port,
         s.board.Finish(index, passed, report.fingerprint, why);
         s.out.Say(name + " " + protocol::PrintableText(label) + ": " +
                   (passed ? "pass " + report.fingerprint : "fail: " + why));
+        if (s.results.IsOpen()) {
+            if (const std::string error = s.results.Append(port, job, report); !error.empty()) {
+                s.out.Say(name + ": the results file lacks this unit's row: " + error);
+            }
+        }
     }
 }
 
 }  // namespace
 
 int RunStation(const Arguments& a, const std::vector<ResolvedPort>& ports,
-               journal::Journal* journal, const CliStreams& streams, comm_log::CommLog* record) {
+               journal::Journal* journal, const CliStreams& streams, comm_log::CommLog* record,
+               ResultsFile& results) {
     const auto usage = [&](const std::string& text) {
         std::fputs((std::string(kProgram) + ": " + text + "\n").c_str(), streams.err);
         return static_cast<int>(ExitStatus::BadUsage);
@@ -302,7 +309,8 @@ int RunStation(const Arguments& a, const std::vector<ResolvedPort>& ports,
     const Setting setting{job,    {std::chrono::milliseconds(a.timeoutMs), a.retries},
                           recipe, a,
                           board,  *journal,
-                          record, out};
+                          record, results,
+                          out};
     {
         std::vector<std::jthread> fixtures;
         for (std::size_t i = 0; i < ports.size(); ++i) {

@@ -9,10 +9,11 @@
 namespace fancfg::cli {
 
 int RunStation(const Arguments&, const std::vector<ResolvedPort>&, journal::Journal*,
-               const CliStreams& streams, comm_log::CommLog*) {
-    std::fputs("fancfg-cli: this build has no station: its page server is built for Linux only; "
-               "run the station on a Linux machine of the line\n",
-               streams.err);
+               const CliStreams& streams, comm_log::CommLog*, ResultsFile&) {
+    std::fputs(
+        "fancfg-cli: this build has no station: its page server is built for Linux only; "
+        "run the station on a Linux machine of the line\n",
+        streams.err);
     return static_cast<int>(ExitStatus::BadUsage);
 }
 
