@@ -1,5 +1,6 @@
-// The Windows build has no production station: Debian packages cpp-httplib, which serves the
-// operator's page, for Linux only (its header holds no implementation for another system).
+// A Windows build made without cpp-httplib's whole header has no production station: Debian's
+// Linux package holds only its declarations, and scripts/fetch-httplib-source.sh brings the
+// header from Debian's source package (scripts/test-windows.sh does).
 
 #include <cstdio>
 #include <string>

@@ -30,6 +30,30 @@ target_include_directories(fancfg_cli11 SYSTEM INTERFACE ${FANCFG_CLI11_DIR})
 add_library(CLI11::CLI11 ALIAS fancfg_cli11)
 set(CLI11_FOUND TRUE)
 
+# The station's page server: cpp-httplib's whole header from Debian's source package
+# (scripts/fetch-httplib-source.sh; the Linux package's header holds declarations only), and
+# nlohmann-json, header-only, from Debian's Linux package. Without the header there is no station.
+set(FANCFG_HTTPLIB_SOURCE "" CACHE PATH "The folder holding cpp-httplib's whole httplib.h")
+if(FANCFG_HTTPLIB_SOURCE AND EXISTS ${FANCFG_HTTPLIB_SOURCE}/httplib.h)
+  set(FANCFG_HTTPLIB_DIR ${CMAKE_BINARY_DIR}/httplib-include)
+  file(MAKE_DIRECTORY ${FANCFG_HTTPLIB_DIR})
+  file(CREATE_LINK ${FANCFG_HTTPLIB_SOURCE}/httplib.h ${FANCFG_HTTPLIB_DIR}/httplib.h SYMBOLIC)
+  add_library(fancfg_httplib INTERFACE)
+  target_include_directories(fancfg_httplib SYSTEM INTERFACE ${FANCFG_HTTPLIB_DIR})
+  target_link_libraries(fancfg_httplib INTERFACE ws2_32)
+  find_path(FANCFG_JSON_HEADER nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+            NO_DEFAULT_PATH)
+  if(NOT FANCFG_JSON_HEADER)
+    message(FATAL_ERROR "nlohmann-json not found: install nlohmann-json3-dev (scripts/setup.sh)")
+  endif()
+  set(FANCFG_JSON_DIR ${CMAKE_BINARY_DIR}/json-include)
+  file(MAKE_DIRECTORY ${FANCFG_JSON_DIR})
+  file(CREATE_LINK ${FANCFG_JSON_HEADER}/nlohmann ${FANCFG_JSON_DIR}/nlohmann SYMBOLIC)
+  add_library(fancfg_json INTERFACE)
+  target_include_directories(fancfg_json SYSTEM INTERFACE ${FANCFG_JSON_DIR})
+  add_library(nlohmann_json::nlohmann_json ALIAS fancfg_json)
+endif()
+
 # GoogleTest built from Debian's source package with the cross compiler.
 if(FANCFG_BUILD_TESTS)
   if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
