@@ -651,7 +651,10 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
         following = logFile->Follow(record);
     }
     if (name == "station") {
-        return RunStation(a, ports, journal.get(), streams, logFile ? &record : nullptr, results);
+        const int status =
+            RunStation(a, ports, journal.get(), streams, logFile ? &record : nullptr, results);
+        return journal ? std::max(status, static_cast<int>(SayWhatWaits(*journal, streams)))
+                       : status;
     }
     std::optional<JournalRecorder> recorder;
     if (journal) {
