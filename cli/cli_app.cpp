@@ -652,7 +652,8 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     }
     if (name == "station") {
         const int status =
-            RunStation(a, ports, journal.get(), streams, logFile ? &record : nullptr, results);
+            RunStation(a, ports, journal.get(), streams, logFile ? &record : nullptr, results,
+                       discovery);
         return journal ? std::max(status, static_cast<int>(SayWhatWaits(*journal, streams)))
                        : status;
     }

@@ -1,5 +1,9 @@
 #include "cli/station_command.h"
 
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -155,6 +159,30 @@ struct Setting {
     Lines& out;
 };
 
+// Passes the machine's hot-plug news to the fixtures until stopped; nothing where there is none.
+void FollowHotPlug(const port_discovery::PortDiscovery& discovery, station::Board& board,
+                   std::stop_token stop) {
+#ifdef _WIN32
+    // The fixtures look at their ports at their own pace.
+    (void)discovery;
+    (void)board;
+    (void)stop;
+#else
+    const auto changes = discovery.WatchChanges();
+    if (!changes) {
+        return;
+    }
+    // Woken a few times a second to see whether the station stops.
+    constexpr int kStopLookMs = 250;
+    while (!stop.stop_requested()) {
+        pollfd news{changes->Fd(), POLLIN, 0};
+        if (::poll(&news, 1, kStopLookMs) > 0 && changes->Take()) {
+            board.Wake();
+        }
+    }
+#endif
+}
+
 // One fixture's thread: waits for its unit and label, writes the unit, waits for it to go.
 void RunFixture(const Setting& s, std::size_t index, const ResolvedPort& port,
                 std::stop_token stop) {
@@ -208,7 +236,7 @@ void RunFixture(const Setting& s, std::size_t index, const ResolvedPort& port,
 
 int RunStation(const Arguments& a, const std::vector<ResolvedPort>& ports,
                journal::Journal* journal, const CliStreams& streams, comm_log::CommLog* record,
-               ResultsFile& results) {
+               ResultsFile& results, const port_discovery::PortDiscovery& discovery) {
     const auto usage = [&](const std::string& text) {
         std::fputs((std::string(kProgram) + ": " + text + "\n").c_str(), streams.err);
         return static_cast<int>(ExitStatus::BadUsage);
@@ -313,6 +341,7 @@ int RunStation(const Arguments& a, const std::vector<ResolvedPort>& ports,
                           out};
     {
         std::vector<std::jthread> fixtures;
+        fixtures.emplace_back([&](std::stop_token stop) { FollowHotPlug(discovery, board, stop); });
         for (std::size_t i = 0; i < ports.size(); ++i) {
             fixtures.emplace_back(
                 [&, i](std::stop_token stop) { RunFixture(setting, i, ports[i], stop); });

@@ -10,7 +10,8 @@
 namespace fancfg::cli {
 
 int RunStation(const Arguments&, const std::vector<ResolvedPort>&, journal::Journal*,
-               const CliStreams& streams, comm_log::CommLog*, ResultsFile&) {
+               const CliStreams& streams, comm_log::CommLog*, ResultsFile&,
+               const port_discovery::PortDiscovery&) {
     std::fputs(
         "fancfg-cli: this build has no station: its page server is built for Linux only; "
         "run the station on a Linux machine of the line\n",

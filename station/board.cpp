@@ -73,7 +73,9 @@ bool Board::TakeWrite(std::size_t fixture, std::chrono::milliseconds limit, std:
     // A label scanned while the unit is not there yet ends the wait too: the fixture's thread
     // then looks for the unit at once.
     const std::string before = f.Label();
-    changed_.wait_for(lock, stop, limit, [&] { return f.ReadyToWrite() || f.Label() != before; });
+    const std::uint64_t woken = wakes_;
+    changed_.wait_for(lock, stop, limit,
+                      [&] { return f.ReadyToWrite() || f.Label() != before || wakes_ != woken; });
     if (!f.ReadyToWrite()) {
         return false;
     }
@@ -84,6 +86,12 @@ bool Board::TakeWrite(std::size_t fixture, std::chrono::milliseconds limit, std:
     }
     ChangedLocked();
     return true;
+}
+
+void Board::Wake() {
+    std::lock_guard lock(mutex_);
+    ++wakes_;
+    changed_.notify_all();
 }
 
 void Board::Step(std::size_t fixture, std::string step) {

@@ -90,6 +90,9 @@ class Board {
     bool TakeWrite(std::size_t fixture, std::chrono::milliseconds limit, std::stop_token stop,
                    std::string& label);
     void Step(std::size_t fixture, std::string step);
+    // The machine's hot-plug news: every fixture's thread waiting in TakeWrite looks at its port
+    // again at once. The page is not told: nothing it shows has changed.
+    void Wake();
     void Finish(std::size_t fixture, bool passed, std::string fingerprint, std::string reason);
 
     BoardView View() const;
@@ -110,6 +113,7 @@ class Board {
     Counts counts_;
     std::optional<Clock::time_point> firstStart_;
     std::uint64_t version_ = 1;
+    std::uint64_t wakes_ = 0;
 };
 
 }  // namespace fancfg::station
