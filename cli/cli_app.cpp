@@ -201,7 +201,8 @@ struct CommandEntries {
 };
 
 // A subcommand that runs on every --port: its job, its ports, its files, then the units.
-int RunOnUnits(BuildsJob buildJob, const CommandContext& context) {
+// A subcommand on every --port: a job built for each unit, or the units taken as a whole.
+int RunOnUnits(const SubcommandEntry& entry, const CommandContext& context) {
     const Arguments& a = context.arguments;
     const CliStreams& streams = context.streams;
     auto opened = OpenJournal(a, streams);
@@ -217,12 +218,15 @@ int RunOnUnits(BuildsJob buildJob, const CommandContext& context) {
                      "--require-journal needs a journal, and this run keeps none "
                      "(--journal none, or a build without one)");
     }
-    auto built = buildJob(a, journal.get());
-    if (const auto* error = std::get_if<UsageError>(&built)) {
-        return Usage(streams, error->message);
+    std::optional<Job> job;
+    if (entry.buildsJob != nullptr) {
+        auto built = entry.buildsJob(a, journal.get());
+        if (const auto* error = std::get_if<UsageError>(&built)) {
+            return Usage(streams, error->message);
+        }
+        job = std::move(std::get<Job>(built));
+        job->waitForPort = std::chrono::seconds(a.waitForPortS);
     }
-    Job& job = std::get<Job>(built);
-    job.waitForPort = std::chrono::seconds(a.waitForPortS);
 
     std::vector<ResolvedPort> ports;
     const auto devices = context.discovery.List();
@@ -240,8 +244,10 @@ int RunOnUnits(BuildsJob buildJob, const CommandContext& context) {
         }
         ports.push_back(std::move(port));
     }
-    if (const auto refused = CheckRestoreTargets(job, ports)) {
-        return Usage(streams, refused->message);
+    if (job) {
+        if (const auto refused = CheckRestoreTargets(*job, ports)) {
+            return Usage(streams, refused->message);
+        }
     }
     ResultsFile results;
     if (!a.resultsPath.empty()) {
@@ -261,11 +267,18 @@ int RunOnUnits(BuildsJob buildJob, const CommandContext& context) {
         }
         following = logFile->Follow(record);
     }
-    std::optional<JournalRecorder> recorder;
-    if (journal) {
-        job.watcher = &recorder.emplace(*journal, ports, a.requireJournal, job.source);
+    comm_log::CommLog* const lineRecord = logFile ? &record : nullptr;
+    int status = 0;
+    if (job) {
+        std::optional<JournalRecorder> recorder;
+        if (journal) {
+            job->watcher = &recorder.emplace(*journal, ports, a.requireJournal, job->source);
+        }
+        status = RunUnits(*job, ports, a, streams, results, lineRecord);
+    } else {
+        status = entry.runsOnPorts(a, ports, journal.get(), streams, lineRecord, results,
+                                   context.discovery);
     }
-    const int status = RunUnits(job, ports, a, streams, results, logFile ? &record : nullptr);
     if (journal) {
         return std::max(status, static_cast<int>(SayWhatWaits(*journal, streams)));
     }
@@ -330,8 +343,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     }
     const SubcommandEntry& entry = entries.Of(chosen);
     const CommandContext context{a, streams, discovery};
-    return entry.runsAlone != nullptr ? entry.runsAlone(context)
-                                      : RunOnUnits(entry.buildsJob, context);
+    return entry.runsAlone != nullptr ? entry.runsAlone(context) : RunOnUnits(entry, context);
 }
 
 }  // namespace fancfg::cli

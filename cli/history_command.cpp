@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/console.h"
+#include "cli/history_export.h"
 #include "cli/journal_open.h"
 #include "cli/json_text.h"
 #include "cli/since_time.h"
@@ -77,6 +78,8 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
         query.port = a.ports.front();
     }
     query.since = std::move(since);
+    query.workOrder = a.workOrder;
+    query.label = a.label;
     std::string error;
     const auto entries = journal.List(query, error);
     if (!error.empty()) {
@@ -85,11 +88,13 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
         SayWhatWaitsForHistory(journal, streams);
         return static_cast<int>(ExitStatus::PortError);
     }
-    std::string text;
+    std::string text = a.csv ? HistoryCsvHeader() : std::string();
     for (const auto& stored : entries) {
         const std::int64_t id = stored.id;
         const journal::Entry& e = stored.entry;
-        if (a.json) {
+        if (a.csv) {
+            text += HistoryCsvRow(id, e);
+        } else if (a.json) {
             text += JsonLine(
                 {{"id", id},
                  {"kind", journal::KindName(e.kind)},
@@ -108,6 +113,12 @@ int ShowHistory(journal::Journal& journal, const Arguments& a, std::string since
                  {"result", e.result},
                  {"file", TextOrNull(e.file.name)},
                  {"file_sha256", TextOrNull(e.file.sha256)},
+                 {"recipe", TextOrNull(e.unit.recipe)},
+                 {"revision", TextOrNull(e.unit.revision)},
+                 {"label", TextOrNull(e.unit.label)},
+                 {"operator", TextOrNull(e.unit.operatorName)},
+                 {"work_order", TextOrNull(e.unit.workOrder)},
+                 {"fixture", TextOrNull(e.unit.fixture)},
                  {"fingerprint", TextOrNull(e.fingerprint)}});
         } else {
             text += std::to_string(id) + "\t" + std::string(journal::KindName(e.kind)) + "\t" +

@@ -51,8 +51,16 @@ WaitedOpen OpenWhenPresent(serial::Port& port, const std::string& device,
         // Nothing to wake this thread when the device arrives: udev's news is the panel's, and
         // a unit's thread looks again soon instead.
         std::this_thread::sleep_for(std::min<Clock::duration>(retry, deadline - now));
-        retry = std::min(retry * 2, kLongestRetry);
+        retry = NextPortLook(retry);
     }
+}
+
+std::chrono::milliseconds FirstPortLook() {
+    return kFirstRetry;
+}
+
+std::chrono::milliseconds NextPortLook(std::chrono::milliseconds previous) {
+    return std::min(previous * 2, kLongestRetry);
 }
 
 std::string SecondsText(std::chrono::milliseconds wait) {

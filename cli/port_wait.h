@@ -28,6 +28,10 @@ struct WaitedOpen {
 WaitedOpen OpenWhenPresent(serial::Port& port, const std::string& device,
                            std::chrono::milliseconds limit);
 
+// The next wait before looking again for an absent port: twice the last, never above a quarter
+// of a second. OpenWhenPresent keeps it; a station's fixtures too.
+std::chrono::milliseconds NextPortLook(std::chrono::milliseconds previous);
+
 // "30 s", "1.5 s": a wait as the results say it.
 std::string SecondsText(std::chrono::milliseconds wait);
 

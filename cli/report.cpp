@@ -40,16 +40,6 @@ std::string DifferenceText(const DifferenceWords& words, const Difference& d) {
            std::string(words.actual) + d.actual;
 }
 
-std::string DifferencesText(const Job& job, const UnitReport& report) {
-    std::string text;
-    for (const auto& d : report.differences) {
-        if (!text.empty()) {
-            text += "; ";
-        }
-        text += DifferenceText(WordsFor(job), d);
-    }
-    return text;
-}
 
 std::string UtcNow() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -121,6 +111,17 @@ std::string TextReport(const ResolvedPort& port, const Job& job, const UnitRepor
 }
 
 }  // namespace
+
+std::string DifferencesText(const Job& job, const UnitReport& report) {
+    std::string text;
+    for (const auto& d : report.differences) {
+        if (!text.empty()) {
+            text += "; ";
+        }
+        text += DifferenceText(WordsFor(job), d);
+    }
+    return text;
+}
 
 std::string JsonString(std::string_view text) {
     std::string line = JsonLine(Json(text));

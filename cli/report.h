@@ -63,6 +63,9 @@ class ResultsFile {
     posix::UniqueFd fd_;
 };
 
+// A unit's differences in words, "; " between them: "StartRunTime: expected 1.0s, found 0.5s".
+std::string DifferencesText(const Job& job, const UnitReport& report);
+
 // A text as a JSON string, quotes included (nlohmann-json's escapes).
 std::string JsonString(std::string_view text);
 // A field for a CSV row, quoted when it must be.

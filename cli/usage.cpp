@@ -4,6 +4,7 @@
 #include "cli/job_builders.h"
 #include "cli/ports_command.h"
 #include "cli/recipe_commands.h"
+#include "cli/station_command.h"
 #include "protocol/motor_speed.h"
 
 namespace fancfg::cli {
@@ -67,6 +68,13 @@ constexpr std::array kHistoryOptions{
                 "(status 6)",
                 &A::check},
     OptionEntry{"--json", "", "machine-readable output", &A::json},
+    OptionEntry{"--work-order", "WO", "only the units a station wrote for this work order",
+                &A::workOrder},
+    OptionEntry{"--label", "LABEL", "only the entries of the unit with this label", &A::label},
+    OptionEntry{"--csv", "",
+                "one CSV row per entry, with a header: what a line's export needs, the station's "
+                "recipe, label, operator, work order and fixture included",
+                &A::csv},
 };
 
 constexpr std::array kEntryArgument{
@@ -160,6 +168,29 @@ constexpr std::array kRecipeSubcommands{
                     .runsAlone = &RunRecipeShow},
 };
 
+constexpr std::array kStationOptions{
+    OptionEntry{"NAME[@REV]", "",
+                "the released recipe to write (NAME alone: its newest approved revision)",
+                &A::recipeId},
+    OptionEntry{"--operator", "NAME", "the operator, shown on the page and kept with each unit",
+                &A::operatorName},
+    OptionEntry{"--work-order", "WO", "the work order, shown on the page and kept with each unit",
+                &A::workOrder},
+    OptionEntry{"--http", "ADDRESS:PORT",
+                "where the operator's page is served (127.0.0.1:8470; port 0: any free port); "
+                "an address other than a loopback one needs --token",
+                &A::http},
+    OptionEntry{"--label-pattern", "REGEX", "the whole of every unit's label must match REGEX",
+                &A::labelPattern},
+    OptionEntry{"--allow-unapproved", "",
+                "run a recipe nobody has approved yet; the page says so in red",
+                &A::allowUnapproved},
+    OptionEntry{"--token", "TOKEN",
+                "the secret the page asks for once, and without which every request is refused; "
+                "required off loopback, never logged or shown",
+                &A::token},
+};
+
 constexpr std::array kSubcommands{
     SubcommandEntry{.name = "ports",
                     .help = "list the serial devices present",
@@ -240,6 +271,16 @@ constexpr std::array kSubcommands{
                             "released recipe never changes: a new revision is a new recipe",
                     .options = kNoOptions,
                     .subcommands = kRecipeSubcommands},
+    SubcommandEntry{.name = "station",
+                    .help = "a production station, one fixture per --port, until Ctrl+C: the operator's "
+                            "page (at the address it says) shows a tile per fixture; a unit is written "
+                            "with the approved recipe's values from the journal, as write writes a file, "
+                            "once it is on its port and its label is scanned, and its tile says PASS "
+                            "with the fingerprint or FAIL with the reason until the unit is taken away; "
+                            "a label that passed already needs Re-work on the page; each unit's journal "
+                            "entries hold the recipe, label, operator, work order, fixture and result",
+                    .options = kStationOptions,
+                    .runsOnPorts = &RunStation},
 };
 
 consteval bool EachRunsOneWay() {

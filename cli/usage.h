@@ -11,14 +11,25 @@
 #include <variant>
 #include <vector>
 
+namespace fancfg::comm_log {
+class CommLog;
+}
+
+namespace fancfg::port_discovery {
+class PortDiscovery;
+}
+
 namespace fancfg::journal {
 class Journal;
 }
 
 namespace fancfg::cli {
 
+struct CliStreams;
 struct CommandContext;
 struct Job;
+struct ResolvedPort;
+class ResultsFile;
 struct UsageError;
 
 enum class ExitStatus : int {
@@ -95,7 +106,15 @@ struct Arguments {
     std::string recipeName;      // recipe release
     std::string recipeRevision;  // recipe release
     std::string recipeBy;        // recipe release, approve
-    std::string recipeId;        // recipe approve, show: NAME@REV
+    std::string recipeId;        // recipe approve, show: NAME@REV; station: NAME[@REV]
+    std::string operatorName;    // station
+    std::string workOrder;       // station, history
+    std::string label;           // history
+    bool csv = false;            // history
+    std::string http;            // station: ADDRESS:PORT
+    std::string labelPattern;    // station
+    bool allowUnapproved = false;  // station
+    std::string token;           // station
 };
 
 // Where an option or argument puts its value.
@@ -120,11 +139,16 @@ struct OptionEntry {
     int high = 0;
 };
 
-// How a subcommand runs, one of two ways: on its own (the journal's history, the ports present),
-// returning the exit status; or as a job on every --port, built before any port is opened
-// (null journal: the run keeps none), or why it cannot be.
+// How a subcommand runs, one of three ways: on its own (the journal's history, the ports present),
+// returning the exit status; as a job on every --port, built before any port is opened (null
+// journal: the run keeps none), or why it cannot be; or on all the --port units at once, with the
+// run's journal, line record (null without --log) and results file (the production station).
 using RunsAlone = int (*)(const CommandContext& context);
 using BuildsJob = std::variant<Job, UsageError> (*)(const Arguments& a, journal::Journal* journal);
+using RunsOnPorts = int (*)(const Arguments& a, const std::vector<ResolvedPort>& ports,
+                            journal::Journal* journal, const CliStreams& streams,
+                            comm_log::CommLog* record, ResultsFile& results,
+                            const port_discovery::PortDiscovery& discovery);
 
 struct SubcommandEntry {
     std::string_view name;
@@ -136,15 +160,17 @@ struct SubcommandEntry {
     std::string (*moreHelp)() = nullptr;
     // Its own subcommands, one of which it needs ("recipe release"); none for most.
     std::span<const SubcommandEntry> subcommands = {};
-    // How it runs, when it has no subcommands of its own: one of the two.
+    // How it runs, when it has no subcommands of its own: one of the three.
     RunsAlone runsAlone = nullptr;
     BuildsJob buildsJob = nullptr;
+    RunsOnPorts runsOnPorts = nullptr;
 };
 
 // A subcommand with subcommands of its own runs through them; any other runs one way.
 constexpr bool RunsOneWay(const SubcommandEntry& entry) {
     if (!entry.subcommands.empty()) {
-        if (entry.runsAlone != nullptr || entry.buildsJob != nullptr) {
+        if (entry.runsAlone != nullptr || entry.buildsJob != nullptr ||
+            entry.runsOnPorts != nullptr) {
             return false;
         }
         for (const auto& inner : entry.subcommands) {
@@ -154,7 +180,9 @@ constexpr bool RunsOneWay(const SubcommandEntry& entry) {
         }
         return true;
     }
-    return (entry.runsAlone != nullptr) != (entry.buildsJob != nullptr);
+    return (entry.runsAlone != nullptr ? 1 : 0) + (entry.buildsJob != nullptr ? 1 : 0) +
+               (entry.runsOnPorts != nullptr ? 1 : 0) ==
+           1;
 }
 
 // The options that come before or after any subcommand.

@@ -41,6 +41,18 @@ file(CREATE_LINK ${FANCFG_NLOHMANN_HEADER}/nlohmann ${FANCFG_NLOHMANN_DIR}/nlohm
 add_library(fancfg_nlohmann_json INTERFACE)
 target_include_directories(fancfg_nlohmann_json SYSTEM INTERFACE ${FANCFG_NLOHMANN_DIR})
 add_library(nlohmann_json::nlohmann_json ALIAS fancfg_nlohmann_json)
+# The station's page server: cpp-httplib's whole header from Debian's source package
+# (scripts/fetch-httplib-source.sh; the Linux package's header holds declarations only).
+# Without the header there is no station.
+set(FANCFG_HTTPLIB_SOURCE "" CACHE PATH "The folder holding cpp-httplib's whole httplib.h")
+if(FANCFG_HTTPLIB_SOURCE AND EXISTS ${FANCFG_HTTPLIB_SOURCE}/httplib.h)
+  set(FANCFG_HTTPLIB_DIR ${CMAKE_BINARY_DIR}/httplib-include)
+  file(MAKE_DIRECTORY ${FANCFG_HTTPLIB_DIR})
+  file(CREATE_LINK ${FANCFG_HTTPLIB_SOURCE}/httplib.h ${FANCFG_HTTPLIB_DIR}/httplib.h SYMBOLIC)
+  add_library(fancfg_httplib INTERFACE)
+  target_include_directories(fancfg_httplib SYSTEM INTERFACE ${FANCFG_HTTPLIB_DIR})
+  target_link_libraries(fancfg_httplib INTERFACE ws2_32)
+endif()
 
 # GoogleTest built from Debian's source package with the cross compiler.
 if(FANCFG_BUILD_TESTS)

@@ -27,6 +27,18 @@ struct SourceFile {
     bool operator==(const SourceFile&) const = default;
 };
 
+// A unit written at a production station: what it was given and by whom. Empty everywhere else.
+struct StationUnit {
+    std::string recipe;    // the released recipe's name
+    std::string revision;  // and its revision
+    std::string label;     // the unit's label, as scanned
+    std::string operatorName;
+    std::string workOrder;
+    std::string fixture;  // the station's name for the fixture the unit sat in
+
+    bool operator==(const StationUnit&) const = default;
+};
+
 // One configuration read from or written to one controller.
 struct Entry {
     EntryKind kind = EntryKind::Read;
@@ -47,6 +59,7 @@ struct Entry {
     // The fingerprint of `record` (config_file/fingerprint.h): what the unit held; empty when
     // no record was read, and in entries made before fingerprints were kept.
     std::string fingerprint;
+    StationUnit unit;  // at a production station
 
     bool operator==(const Entry&) const = default;
 };

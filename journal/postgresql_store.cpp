@@ -316,6 +316,8 @@ std::vector<StoredEntry> PostgresqlStore::List(const Query& query, std::string& 
         query.port.empty() ? Field() : Field(query.port),
         query.since.empty() ? Field() : Field(query.since),
         query.id ? Field(std::to_string(*query.id)) : Field(),
+        query.workOrder.empty() ? Field() : Field(query.workOrder),
+        query.label.empty() ? Field() : Field(query.label),
     };
     const Result result = Run(SelectStatement("$"), &parameters, error);
     if (!result) {

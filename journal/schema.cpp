@@ -18,7 +18,9 @@ std::optional<protocol::ConfigRecord> FieldRecord(const Field& field) {
     return ParseRecordHex(*field);
 }
 
-std::string Text(const Field& field) { return field.value_or(std::string()); }
+std::string Text(const Field& field) {
+    return field.value_or(std::string());
+}
 
 Field TextOrNull(const std::string& text) {
     if (text.empty()) {
@@ -60,7 +62,13 @@ std::vector<Field> EntryFields(const Entry& e) {
             e.result,
             TextOrNull(e.file.name),
             TextOrNull(e.file.sha256),
-            TextOrNull(e.fingerprint)};
+            TextOrNull(e.fingerprint),
+            TextOrNull(e.unit.recipe),
+            TextOrNull(e.unit.revision),
+            TextOrNull(e.unit.label),
+            TextOrNull(e.unit.operatorName),
+            TextOrNull(e.unit.workOrder),
+            TextOrNull(e.unit.fixture)};
 }
 
 Entry EntryFromFields(std::span<const Field> f) {
@@ -85,6 +93,12 @@ Entry EntryFromFields(std::span<const Field> f) {
     e.file.name = Text(f[14]);
     e.file.sha256 = Text(f[15]);
     e.fingerprint = Text(f[16]);
+    e.unit.recipe = Text(f[17]);
+    e.unit.revision = Text(f[18]);
+    e.unit.label = Text(f[19]);
+    e.unit.operatorName = Text(f[20]);
+    e.unit.workOrder = Text(f[21]);
+    e.unit.fixture = Text(f[22]);
     return e;
 }
 
@@ -112,9 +126,13 @@ std::string SelectStatement(std::string_view placeholderPrefix) {
     const std::string port = "CAST(" + p + "1 AS TEXT)";
     const std::string since = "CAST(" + p + "2 AS TEXT)";
     const std::string id = "CAST(" + p + "3 AS BIGINT)";
-    return "SELECT id, " + ColumnList() + " FROM entries WHERE (" + port + " IS NULL OR port = " +
-           port + ") AND (" + since + " IS NULL OR at_utc >= " + since + ") AND (" + id +
-           " IS NULL OR id = " + id + ") ORDER BY id DESC";
+    const std::string workOrder = "CAST(" + p + "4 AS TEXT)";
+    const std::string label = "CAST(" + p + "5 AS TEXT)";
+    return "SELECT id, " + ColumnList() + " FROM entries WHERE (" + port +
+           " IS NULL OR port = " + port + ") AND (" + since + " IS NULL OR at_utc >= " + since +
+           ") AND (" + id + " IS NULL OR id = " + id + ") AND (" + workOrder +
+           " IS NULL OR work_order = " + workOrder + ") AND (" + label +
+           " IS NULL OR label = " + label + ") ORDER BY id DESC";
 }
 
 std::string OldestStatement(std::string_view placeholderPrefix) {

@@ -58,15 +58,35 @@ inline constexpr std::array kMigrations{
     // row of its own, and a new revision a new recipe. Entries made before have NULL in the new
     // columns and stand before the chain's start.
     Migration{3, kMigration3, kMigration3},
+    // A production station's unit: the recipe written (name and revision), the unit's label as
+    // scanned, the operator, the work order and the fixture it sat in. NULL in entries made
+    // elsewhere and in those made before, which the chain leaves as they were.
+    Migration{4,
+              "ALTER TABLE entries ADD COLUMN recipe_name TEXT;"
+              "ALTER TABLE entries ADD COLUMN recipe_revision TEXT;"
+              "ALTER TABLE entries ADD COLUMN label TEXT;"
+              "ALTER TABLE entries ADD COLUMN operator_name TEXT;"
+              "ALTER TABLE entries ADD COLUMN work_order TEXT;"
+              "ALTER TABLE entries ADD COLUMN fixture TEXT;"
+              "CREATE INDEX entries_work_order_label ON entries (work_order, label)",
+              "ALTER TABLE entries ADD COLUMN recipe_name TEXT;"
+              "ALTER TABLE entries ADD COLUMN recipe_revision TEXT;"
+              "ALTER TABLE entries ADD COLUMN label TEXT;"
+              "ALTER TABLE entries ADD COLUMN operator_name TEXT;"
+              "ALTER TABLE entries ADD COLUMN work_order TEXT;"
+              "ALTER TABLE entries ADD COLUMN fixture TEXT;"
+              "CREATE INDEX entries_work_order_label ON entries (work_order, label)"},
 };
 
 inline constexpr int kSchemaVersion = kMigrations.back().version;
 
 // The entry columns after id, in the order EntryFields gives them.
-inline constexpr std::array<std::string_view, 17> kEntryColumns{
-    "kind",     "at_utc",     "station",  "user_name", "program", "version",
-    "port",     "adapter",    "usb_serial", "firmware", "record", "sent",
-    "read_back", "result",   "file_name", "file_sha256", "fingerprint",
+inline constexpr std::array<std::string_view, 23> kEntryColumns{
+    "kind",        "at_utc",          "station",     "user_name",     "program",
+    "version",     "port",            "adapter",     "usb_serial",    "firmware",
+    "record",      "sent",            "read_back",   "result",        "file_name",
+    "file_sha256", "fingerprint",     "recipe_name", "recipe_revision", "label",
+    "operator_name", "work_order",    "fixture",
 };
 
 // The chain's columns, which the store fills as it inserts the entry (journal/entry_chain.h).
@@ -85,8 +105,8 @@ StoredEntry StoredFromFields(std::int64_t id, std::vector<Field> fields);
 // "INSERT INTO entries (kind, ..., entry_hash) VALUES (<p1>, ...)", every stored column, with
 // placeholders made from the 1-based position ("?1" for SQLite, "$1" for PostgreSQL).
 std::string InsertStatement(std::string_view placeholderPrefix);
-// "SELECT id, kind, ..., entry_hash FROM entries" and the WHERE/ORDER clause for `port`, `since` and `id`
-// bound as parameters 1, 2 and 3; a NULL parameter does not filter.
+// "SELECT id, kind, ..., entry_hash FROM entries" and the WHERE/ORDER clause for `port`, `since`,
+// `id`, `workOrder` and `label` bound as parameters 1 to 5; a NULL parameter does not filter.
 std::string SelectStatement(std::string_view placeholderPrefix);
 // "SELECT id, kind, ... FROM entries ORDER BY id LIMIT <p>1": the oldest entries, first.
 std::string OldestStatement(std::string_view placeholderPrefix);

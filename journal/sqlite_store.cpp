@@ -356,6 +356,8 @@ std::vector<StoredEntry> SqliteStore::List(const Query& query, std::string& erro
     } else {
         sq.bind_null(select.get(), 3);
     }
+    BindField(sq, select.get(), 4, query.workOrder.empty() ? Field() : Field(query.workOrder));
+    BindField(sq, select.get(), 5, query.label.empty() ? Field() : Field(query.label));
     return ReadEntries(d, select.get(), error);
 }
 

@@ -18,6 +18,8 @@ struct Query {
     std::string port;   // only this port's entries; all when empty
     std::string since;  // only entries from this UTC date or time on ("2026-12-01"); all when empty
     std::optional<std::int64_t> id;  // just this entry
+    std::string workOrder;           // only this work order's entries; all when empty
+    std::string label;               // only the entries of the unit with this label; all when empty
 };
 
 // Where entries are kept. A store may fail at any moment (disk full, server gone); it says why

@@ -44,9 +44,18 @@ mkdir -p "$build"
 wineboot=$!
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
+# The station's page server needs cpp-httplib's whole header, from Debian's source package.
+httplib=$("$root/scripts/fetch-httplib-source.sh" "$build/cpp-httplib" 2>"$build/cpp-httplib.log" ||
+  true)
+if [ -z "$httplib" ]; then
+  echo "test-windows: cpp-httplib's source could not be fetched ($build/cpp-httplib.log):" \
+       "fancfg-cli.exe is built without its station"
+fi
+
 echo "test-windows: building the Windows tree in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
-  -DFANCFG_WERROR=$werror -DFANCFG_BUILD_TESTS=ON "${launcher[@]}" >/dev/null
+  -DFANCFG_WERROR=$werror -DFANCFG_BUILD_TESTS=ON "-DFANCFG_HTTPLIB_SOURCE=$httplib" \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 wait "$wineboot" || {

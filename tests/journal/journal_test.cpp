@@ -160,11 +160,40 @@ TEST(SqliteJournal, KeepsEveryFieldAndListsNewestFirstWithFilters) {
     EXPECT_GT(all[0].id, all[1].id);
 
     std::string error;
-    EXPECT_EQ(journal.List(Query{"/dev/ttyUSB0", "", std::nullopt}, error).size(), 2u);
-    EXPECT_EQ(journal.List(Query{"/dev/ttyUSB0", "2026-12-01", std::nullopt}, error).size(), 1u);
-    const auto one = journal.List(Query{"", "", all[2].id}, error);
+    EXPECT_EQ(journal.List(Query{"/dev/ttyUSB0", "", std::nullopt, "", ""}, error).size(), 2u);
+    EXPECT_EQ(journal.List(Query{"/dev/ttyUSB0", "2026-12-01", std::nullopt, "", ""}, error).size(),
+              1u);
+    const auto one = journal.List(Query{"", "", all[2].id, "", ""}, error);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].entry, first);
+    EXPECT_EQ(error, "");
+}
+
+TEST(SqliteJournal, KeepsAStationUnitAndFindsItByWorkOrderAndLabel) {
+    TempDir dir;
+    Journal journal(std::make_unique<SqliteStore>((dir / "journal.sqlite3").string()), nullptr);
+    Entry unit = SampleEntry(EntryKind::Write, "/dev/ttyUSB0", 1);
+    unit.unit = {"fan-a", "3", "SN-0001", "Ana", "WO-17", "fixture 2"};
+    Entry sameOrder = SampleEntry(EntryKind::Write, "/dev/ttyUSB1", 2);
+    sameOrder.unit = {"fan-a", "3", "SN-0002", "Ana", "WO-17", "fixture 1"};
+    Entry otherOrder = SampleEntry(EntryKind::Write, "/dev/ttyUSB1", 3);
+    otherOrder.unit = {"fan-a", "3", "SN-0001", "Ana", "WO-18", "fixture 1"};
+    for (const Entry& entry : {unit, sameOrder, otherOrder, SampleEntry(EntryKind::Read, "x", 4)}) {
+        ASSERT_TRUE(journal.Record(entry));
+    }
+    std::string error;
+    Query byOrder;
+    byOrder.workOrder = "WO-17";
+    EXPECT_EQ(journal.List(byOrder, error).size(), 2u);
+    Query byLabel = byOrder;
+    byLabel.label = "SN-0001";
+    const auto found = journal.List(byLabel, error);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].entry.unit, unit.unit);
+    EXPECT_EQ(found[0].entry.port, unit.port);
+    Query labelOnly;
+    labelOnly.label = "SN-0001";
+    EXPECT_EQ(journal.List(labelOnly, error).size(), 2u);
     EXPECT_EQ(error, "");
 }
 
@@ -198,8 +227,9 @@ TEST(SqliteJournal, AJournalOfTheFirstSchemaKeepsItsEntriesAndGainsTheFileColumn
     EXPECT_TRUE(old.file.Empty());
 
     EXPECT_EQ(PragmaText(path, "PRAGMA user_version"), std::to_string(kSchemaVersion));
-    EXPECT_EQ(PragmaText(path, "SELECT group_concat(name, ',') FROM pragma_table_info('entries') "
-                               "WHERE name LIKE 'file%'"),
+    EXPECT_EQ(PragmaText(path,
+                         "SELECT group_concat(name, ',') FROM pragma_table_info('entries') "
+                         "WHERE name LIKE 'file%'"),
               "file_name,file_sha256");
 }
 

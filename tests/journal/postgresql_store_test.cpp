@@ -86,11 +86,31 @@ TEST_F(PostgresqlJournal, KeepsEveryFieldAndFiltersAsTheFileDoes) {
     const auto all = ListAll(journal);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1].entry, first);
-    EXPECT_EQ(ListAll(journal, Query{"/dev/ttyUSB1", "", std::nullopt}).size(), 1u);
-    EXPECT_EQ(ListAll(journal, Query{"", "2026-12-01", std::nullopt}).size(), 1u);
-    const auto one = ListAll(journal, Query{"", "", all[1].id});
+    EXPECT_EQ(ListAll(journal, Query{"/dev/ttyUSB1", "", std::nullopt, "", ""}).size(), 1u);
+    EXPECT_EQ(ListAll(journal, Query{"", "2026-12-01", std::nullopt, "", ""}).size(), 1u);
+    const auto one = ListAll(journal, Query{"", "", all[1].id, "", ""});
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].entry, first);
+}
+
+TEST_F(PostgresqlJournal, KeepsAStationUnitAndFindsItByWorkOrderAndLabel) {
+    Journal journal(std::make_unique<PostgresqlStore>(server_.Uri()), nullptr);
+    Entry unit = Numbered(1);
+    unit.kind = EntryKind::Write;
+    unit.unit = {"fan-a", "3", "SN-0001 \"x\"", "Ana", "WO-17", "fixture 2"};
+    ASSERT_TRUE(journal.Record(unit));
+    Entry other = Numbered(2);
+    other.unit = {"fan-a", "3", "SN-0002", "Ana", "WO-17", "fixture 1"};
+    ASSERT_TRUE(journal.Record(other));
+    ASSERT_TRUE(journal.Record(Numbered(3)));
+    Query byOrder;
+    byOrder.workOrder = "WO-17";
+    EXPECT_EQ(ListAll(journal, byOrder).size(), 2u);
+    Query byLabel = byOrder;
+    byLabel.label = unit.unit.label;
+    const auto found = ListAll(journal, byLabel);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].entry.unit, unit.unit);
 }
 
 TEST_F(PostgresqlJournal, AJournalOfTheFirstSchemaKeepsItsEntriesAndGainsTheFileColumns) {
