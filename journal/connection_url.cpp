@@ -5,7 +5,7 @@
 #include <charconv>
 #include <vector>
 
-#include "journal/hex_digit.h"
+#include "protocol/hex_digit.h"
 
 namespace fancfg::journal {
 namespace {
@@ -27,8 +27,8 @@ std::string PercentDecoded(std::string_view text) {
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexDigitValue(text[i + 1]);
-            const int low = HexDigitValue(text[i + 2]);
+            const int high = protocol::HexDigitValue(text[i + 1]);
+            const int low = protocol::HexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 decoded.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

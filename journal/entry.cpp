@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "journal/hex_digit.h"
+#include "protocol/hex_digit.h"
 
 namespace fancfg::journal {
 
@@ -73,8 +73,8 @@ std::optional<protocol::ConfigRecord> ParseRecordHex(std::string_view text) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < record.bytes.size(); ++i) {
-        const int high = HexDigitValue(text[2 * i]);
-        const int low = HexDigitValue(text[2 * i + 1]);
+        const int high = protocol::HexDigitValue(text[2 * i]);
+        const int low = protocol::HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -35,6 +35,16 @@ inline constexpr std::string_view kMigration3 =
     "approved_by TEXT NOT NULL, approved_at TEXT NOT NULL, PRIMARY KEY (name, revision), "
     "FOREIGN KEY (name, revision) REFERENCES recipes (name, revision))";
 
+// Both servers take the same statements for the fourth version.
+inline constexpr std::string_view kMigration4 =
+    "ALTER TABLE entries ADD COLUMN recipe_name TEXT;"
+    "ALTER TABLE entries ADD COLUMN recipe_revision TEXT;"
+    "ALTER TABLE entries ADD COLUMN label TEXT;"
+    "ALTER TABLE entries ADD COLUMN operator_name TEXT;"
+    "ALTER TABLE entries ADD COLUMN work_order TEXT;"
+    "ALTER TABLE entries ADD COLUMN fixture TEXT;"
+    "CREATE INDEX entries_work_order_label ON entries (work_order, label)";
+
 inline constexpr std::array kMigrations{
     Migration{1,
               "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, "
@@ -61,21 +71,7 @@ inline constexpr std::array kMigrations{
     // A production station's unit: the recipe written (name and revision), the unit's label as
     // scanned, the operator, the work order and the fixture it sat in. NULL in entries made
     // elsewhere and in those made before, which the chain leaves as they were.
-    Migration{4,
-              "ALTER TABLE entries ADD COLUMN recipe_name TEXT;"
-              "ALTER TABLE entries ADD COLUMN recipe_revision TEXT;"
-              "ALTER TABLE entries ADD COLUMN label TEXT;"
-              "ALTER TABLE entries ADD COLUMN operator_name TEXT;"
-              "ALTER TABLE entries ADD COLUMN work_order TEXT;"
-              "ALTER TABLE entries ADD COLUMN fixture TEXT;"
-              "CREATE INDEX entries_work_order_label ON entries (work_order, label)",
-              "ALTER TABLE entries ADD COLUMN recipe_name TEXT;"
-              "ALTER TABLE entries ADD COLUMN recipe_revision TEXT;"
-              "ALTER TABLE entries ADD COLUMN label TEXT;"
-              "ALTER TABLE entries ADD COLUMN operator_name TEXT;"
-              "ALTER TABLE entries ADD COLUMN work_order TEXT;"
-              "ALTER TABLE entries ADD COLUMN fixture TEXT;"
-              "CREATE INDEX entries_work_order_label ON entries (work_order, label)"},
+    Migration{4, kMigration4, kMigration4},
 };
 
 inline constexpr int kSchemaVersion = kMigrations.back().version;

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace fancfg::journal {
+namespace fancfg::protocol {
 
 // The value of one hexadecimal digit in either letter case; -1 for any other character.
 constexpr int HexDigitValue(char c) {
@@ -16,4 +16,4 @@ constexpr int HexDigitValue(char c) {
     return -1;
 }
 
-}  // namespace fancfg::journal
+}  // namespace fancfg::protocol
