@@ -283,17 +283,6 @@ constexpr std::array kSubcommands{
                     .runsOnPorts = &RunStation},
 };
 
-consteval bool EachRunsOneWay() {
-    for (const auto& entry : kSubcommands) {
-        if (!RunsOneWay(entry)) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(EachRunsOneWay(), "each subcommand runs one way: on its own, as a job on every "
-                                "unit, or through its own subcommands");
-
 }  // namespace
 
 std::span<const OptionEntry> GlobalOptions() {

@@ -81,6 +81,17 @@ std::set<std::string> FirstCellWords(const std::vector<Row>& rows, const std::re
     return words;
 }
 
+// Checked here rather than by the compiler: GCC takes a function's address compared with null
+// for no constant in its sanitizer builds.
+TEST(Usage, EachSubcommandRunsOneWay) {
+    for (const SubcommandEntry& entry : Subcommands()) {
+        EXPECT_TRUE(RunsOneWay(entry))
+            << entry.name
+            << ": a subcommand runs on its own, as a job on every unit, on all the units at once, "
+               "or through its own subcommands";
+    }
+}
+
 TEST(Usage, TheReadmesExitStatusesAreTheTools) {
     std::vector<Row> expected;
     for (const auto& entry : kExitStatuses) {
