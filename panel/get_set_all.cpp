@@ -12,11 +12,11 @@
 #include "panel/dravix_dlg.h"
 #include "panel/panel_journal.h"
 #include "panel_core/file_notices.h"
+#include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"
 #include "platform/busy_cursor.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
-#include "protocol/leading_number.h"
 #include "protocol/reply_proof.h"
 #include "protocol/reply_texts.h"
 
@@ -70,7 +70,7 @@ constexpr std::string_view kNotShown = "not chosen";
 constexpr const auto& kShownRows = panel_core::kBindings;
 
 // The value a row shows: the check box's state, or its list's selection; a threshold list's
-// item stands for its number, a blank item for none.
+// item stands for its number, the blank item for none.
 std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
     const int selector = kShownRows[k].selector;
     if (static_cast<RecordByte>(k) == RecordByte::PwmInputInverted) {
@@ -80,14 +80,7 @@ std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
     if (index < 0 || index >= dlg.ItemCount(selector)) {
         return std::nullopt;
     }
-    if (protocol::kParameters[k].HoldsNumber()) {
-        const std::string text = dlg.ItemText(selector, index);
-        if (protocol::LeadingNumber(text) <= 0) {
-            return std::nullopt;
-        }
-        return protocol::ThresholdValue(text);
-    }
-    return static_cast<std::uint8_t>(index);
+    return panel_core::ValueOfItem(protocol::kParameters[k], index);
 }
 
 // The value a row shows, when it means something: the row holds the controller's value (this

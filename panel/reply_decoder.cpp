@@ -10,6 +10,8 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel/panel_journal.h"
+#include "panel_core/list_values.h"
+#include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
@@ -114,11 +116,6 @@ bool ShowItem(const platform::ComboBox& list, std::string& itemText,
     return true;
 }
 
-// The item a stored threshold value stands for: the first whose text begins with its digits.
-int FindThresholdItem(const platform::ComboBox& list, std::uint8_t value, int startAfter) {
-    return list.FindItemPrefix(std::to_string(value), startAfter);
-}
-
 // A reply that reports one parameter: its result text, and its list or check box.
 void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
     const Parameter parameter = reply.row->parameter;
@@ -132,22 +129,18 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
     }
     if (const auto* threshold = FindReply(kThresholdReplies, parameter)) {
         (dlg.*(threshold->result)).SetText(ShownWords(reply, dlg.m_inputSelection));
-        const auto& list = dlg.*(threshold->list);
-        list.SelectIndex(FindThresholdItem(list, value, -1));
+        (dlg.*(threshold->list)).SelectIndex(panel_core::ItemOfValue(*reply.row, value));
         return;
     }
 
     switch (parameter) {
         case Parameter::IgnitionInput:
-            // An unknown index must not fall into the text search: an empty text would match
-            // the first item and show a setting the controller never reported.
-            if (ShowItem(dlg.m_cboIgnitionInput, dlg.m_ignitionInputText,
-                         dlg.m_txtIgnitionInputResult, value)) {
-                dlg.m_cboIgnitionInput.SelectIndex(
-                    dlg.m_cboIgnitionInput.FindItemPrefix(dlg.m_ignitionInputText, -1));
-            } else {
-                dlg.m_cboIgnitionInput.SelectIndex(-1);
-            }
+            // An unknown index selects nothing rather than a setting the controller never reported.
+            dlg.m_cboIgnitionInput.SelectIndex(ShowItem(dlg.m_cboIgnitionInput,
+                                                        dlg.m_ignitionInputText,
+                                                        dlg.m_txtIgnitionInputResult, value)
+                                                   ? panel_core::ItemOfValue(*reply.row, value)
+                                                   : -1);
             break;
         case Parameter::InputSelection:
             if (value >= dlg.m_cboInputSelection.ItemCount()) {
@@ -327,12 +320,12 @@ void CDravixDlg::ApplyStoredSelections() {
 
     if (m_inputSelection != 1) {
         if (applyingFileSelections == 0) {
-            // The record holds threshold values; the search starts at the second item and
-            // wraps round to the first.
-            m_cboStartThreshold.SelectIndex(FindThresholdItem(
-                m_cboStartThreshold, m_configRecord[RecordByte::StartThreshold], 0));
-            m_cboFullSpeedThreshold.SelectIndex(FindThresholdItem(
-                m_cboFullSpeedThreshold, m_configRecord[RecordByte::FullSpeedThreshold], 0));
+            // The record holds threshold values, each shown by the item of its number.
+            for (const RecordByte byte :
+                 {RecordByte::StartThreshold, RecordByte::FullSpeedThreshold}) {
+                SelectIndex(panel_core::BindingOf(byte).selector,
+                            panel_core::ItemOfValue(protocol::RowOf(byte), m_configRecord[byte]));
+            }
         } else {
             // A loaded file leaves list positions in the mirrors.
             m_cboStartThreshold.SelectIndex(m_startThreshold);
