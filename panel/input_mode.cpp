@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panel/dravix_dlg.h"
+#include "panel_core/list_values.h"
 #include "panel_core/result_column.h"
 #include "panel_core/source_layout.h"
 #include "protocol/motor_speed.h"
@@ -53,7 +54,8 @@ void CDravixDlg::OnSelChangeInputSelection() {
     panel_core::BlankResultColumn(*this, {});
 
     const int chosen = m_cboInputSelection.SelectedIndex();
-    m_inputSelectionText = m_cboInputSelection.ItemText(chosen);
+    m_inputSelectionText =
+        panel_core::ItemText(protocol::RowOf(protocol::RecordByte::InputSelection), chosen);
     m_inputSelection = static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
     NoteInputMode();
 

@@ -15,6 +15,7 @@
 #include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
 #include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
@@ -102,16 +103,19 @@ const Entry* FindReply(const std::array<Entry, N>& table, Parameter parameter) {
     return nullptr;
 }
 
-// Shows item `index` of `list` in `result` and keeps its text in `itemText`. An index past the
-// list empties the member and shows the raw number. Returns whether the item exists.
-bool ShowItem(const platform::ComboBox& list, std::string& itemText,
+// Shows in `result` the words of the parameter's item at `index`, and keeps them in `itemText`;
+// the words are the parameter's own, whatever texts the list holds. An index past what the list
+// holds (a list its source's layout emptied among them) empties the member and shows the raw
+// number. Returns whether the item exists.
+bool ShowItem(std::uint8_t inputSelection, const platform::ComboBox& list, std::string& itemText,
               const platform::StaticText& result, std::uint8_t index) {
     if (index >= list.ItemCount()) {
         itemText.clear();
         result.SetText(UnknownItemText(index));
         return false;
     }
-    itemText = list.ItemText(index);
+    const panel_core::ParameterBinding& binding = *panel_core::BindingOfSelector(list.Id());
+    itemText = protocol::ValueWords(binding.Row(), index, inputSelection);
     result.SetText(itemText);
     return true;
 }
@@ -123,7 +127,8 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
 
     if (const auto* index = FindReply(kIndexReplies, parameter)) {
         const auto& list = dlg.*(index->list);
-        const bool known = ShowItem(list, dlg.*(index->itemText), dlg.*(index->result), value);
+        const bool known = ShowItem(dlg.m_inputSelection, list, dlg.*(index->itemText),
+                                    dlg.*(index->result), value);
         list.SelectIndex(known ? value : -1);
         return;
     }
@@ -136,11 +141,11 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
     switch (parameter) {
         case Parameter::IgnitionInput:
             // An unknown index selects nothing rather than a setting the controller never reported.
-            dlg.m_cboIgnitionInput.SelectIndex(ShowItem(dlg.m_cboIgnitionInput,
-                                                        dlg.m_ignitionInputText,
-                                                        dlg.m_txtIgnitionInputResult, value)
-                                                   ? panel_core::ItemOfValue(*reply.row, value)
-                                                   : -1);
+            dlg.m_cboIgnitionInput.SelectIndex(
+                ShowItem(dlg.m_inputSelection, dlg.m_cboIgnitionInput, dlg.m_ignitionInputText,
+                         dlg.m_txtIgnitionInputResult, value)
+                    ? panel_core::ItemOfValue(*reply.row, value)
+                    : -1);
             break;
         case Parameter::InputSelection:
             if (value >= dlg.m_cboInputSelection.ItemCount()) {
@@ -150,7 +155,8 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
                 break;
             }
             if (value != dlg.m_cboInputSelection.SelectedIndex()) {
-                dlg.m_inputSelectionText = dlg.m_cboInputSelection.ItemText(value);
+                dlg.m_inputSelectionText =
+                    protocol::ValueWords(*reply.row, value, dlg.m_inputSelection);
                 dlg.m_cboInputSelection.SelectIndex(value);
             }
             dlg.m_txtInputSelectionResult.SetText(dlg.m_inputSelectionText);
@@ -342,34 +348,34 @@ void CDravixDlg::ShowStoredConfig() {
     panel_core::BlankResultColumn(*this, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
 
     const auto& record = m_configRecord;
-    ShowItem(m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,
+    ShowItem(m_inputSelection, m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,
              record[RecordByte::IgnitionInput]);
-    ShowItem(m_cboInputSelection, m_inputSelectionText, m_txtInputSelectionResult,
+    ShowItem(m_inputSelection, m_cboInputSelection, m_inputSelectionText, m_txtInputSelectionResult,
              record[RecordByte::InputSelection]);
 
     switch (m_inputSelection) {
         case 0:
-            ShowItem(m_cboOverrideInput, m_overrideInputText, m_txtOverrideInputResult,
-                     record[RecordByte::OverrideInput]);
-            ShowItem(m_cboStartRunTime, m_startRunTimeText, m_txtStartRunTimeResult,
-                     record[RecordByte::StartRunTime]);
+            ShowItem(m_inputSelection, m_cboOverrideInput, m_overrideInputText,
+                     m_txtOverrideInputResult, record[RecordByte::OverrideInput]);
+            ShowItem(m_inputSelection, m_cboStartRunTime, m_startRunTimeText,
+                     m_txtStartRunTimeResult, record[RecordByte::StartRunTime]);
             m_txtStartThresholdResult.SetText(ThresholdText(0, record[RecordByte::StartThreshold]));
             m_txtFullSpeedThresholdResult.SetText(
                 ThresholdText(0, record[RecordByte::FullSpeedThreshold]));
-            ShowItem(m_cboPwmOutputFrequency, m_pwmOutputFreqText, m_txtPwmOutputFrequencyResult,
-                     record[RecordByte::PwmOutputFrequency]);
+            ShowItem(m_inputSelection, m_cboPwmOutputFrequency, m_pwmOutputFreqText,
+                     m_txtPwmOutputFrequencyResult, record[RecordByte::PwmOutputFrequency]);
             m_txtAnalogSelectionResult.SetText(
                 AnalogSensorText(record[RecordByte::AnalogSelection]));
             break;
         case 1: {
-            ShowItem(m_cboPwmInputFrequency, m_pwmInputFreqText, m_txtPwmInputFrequencyResult,
-                     record[RecordByte::PwmInputFrequency]);
-            ShowItem(m_cboOverrideInput, m_overrideInputText, m_txtOverrideInputResult,
-                     record[RecordByte::OverrideInput]);
-            ShowItem(m_cboStartRunTime, m_startRunTimeText, m_txtStartRunTimeResult,
-                     record[RecordByte::StartRunTime]);
-            ShowItem(m_cboPwmOutputFrequency, m_pwmOutputFreqText, m_txtPwmOutputFrequencyResult,
-                     record[RecordByte::PwmOutputFrequency]);
+            ShowItem(m_inputSelection, m_cboPwmInputFrequency, m_pwmInputFreqText,
+                     m_txtPwmInputFrequencyResult, record[RecordByte::PwmInputFrequency]);
+            ShowItem(m_inputSelection, m_cboOverrideInput, m_overrideInputText,
+                     m_txtOverrideInputResult, record[RecordByte::OverrideInput]);
+            ShowItem(m_inputSelection, m_cboStartRunTime, m_startRunTimeText,
+                     m_txtStartRunTimeResult, record[RecordByte::StartRunTime]);
+            ShowItem(m_inputSelection, m_cboPwmOutputFrequency, m_pwmOutputFreqText,
+                     m_txtPwmOutputFrequencyResult, record[RecordByte::PwmOutputFrequency]);
             const bool inverted = record[RecordByte::PwmInputInverted] == 1;
             m_txtPwmInputInvertedResult.SetText(YesNoText(inverted));
             m_pwmInverted = inverted ? 1 : 0;
@@ -377,12 +383,11 @@ void CDravixDlg::ShowStoredConfig() {
             break;
         }
         default: {
-            // The CAN source's own setting. Its list may have been emptied by a port close, so
-            // the text comes from the item table rather than from the list.
-            const std::uint8_t canInput = record[RecordByte::CanInput];
-            m_txtCanInputResult.SetText(canInput < protocol::kCanInputItems.size()
-                                            ? std::string(protocol::kCanInputItems[canInput])
-                                            : UnknownItemText(canInput));
+            // The CAN source's own setting, in its parameter's words even when a port close
+            // emptied its list.
+            m_txtCanInputResult.SetText(protocol::ValueWords(protocol::RowOf(RecordByte::CanInput),
+                                                             record[RecordByte::CanInput],
+                                                             m_inputSelection));
             break;
         }
     }

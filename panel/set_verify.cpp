@@ -198,9 +198,9 @@ void RunSet(CDravixDlg& dlg, Row which) {
     const ParameterRow& row = RowOf(which);
     const auto& selector = dlg.*(row.selector);
     const int position = selector.SelectedIndex();
-    const std::string text = selector.ItemText(position);
     if (row.itemText != nullptr) {
-        dlg.*(row.itemText) = text;
+        dlg.*(row.itemText) =
+            panel_core::ItemText(panel_core::BindingOfSelector(selector.Id())->Row(), position);
     }
     const std::uint8_t value = SetValue(row.setCode, position);
     dlg.*(row.mirror) = value;

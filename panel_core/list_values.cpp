@@ -1,5 +1,10 @@
 #include "panel_core/list_values.h"
 
+#include <cstddef>
+#include <vector>
+
+#include "protocol/value_lists.h"
+
 namespace fancfg::panel_core {
 namespace {
 
@@ -39,6 +44,22 @@ std::optional<std::uint8_t> ValueOfItem(const protocol::ParameterRow& row, int p
         return std::nullopt;
     }
     return static_cast<std::uint8_t>(value);
+}
+
+std::vector<std::string> FilledItems(const protocol::ParameterRow& row) {
+    return protocol::ListItems(row, protocol::InputMode::AnalogSensor);
+}
+
+std::string ItemText(const protocol::ParameterRow& row, int position) {
+    const std::vector<std::string> items = FilledItems(row);
+    if (position < 0 || static_cast<std::size_t>(position) > items.size()) {
+        return {};
+    }
+    if (static_cast<std::size_t>(position) == items.size()) {
+        // The blank item a user's choice of the source appends to a threshold list.
+        return row.HoldsNumber() ? std::string(protocol::kBlankThresholdItem) : std::string();
+    }
+    return items[static_cast<std::size_t>(position)];
 }
 
 }  // namespace fancfg::panel_core

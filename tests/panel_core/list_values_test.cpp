@@ -11,6 +11,7 @@
 
 #include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"
+#include "protocol/value_lists.h"
 
 namespace fancfg::panel_core {
 namespace {
@@ -78,6 +79,21 @@ TEST(ThresholdItems, StandForTheNumbersTheirTextsShow) {
 TEST(ListItems, StandForTheirPositions) {
     EXPECT_EQ(ValueOfItem(Row(Parameter::PwmOutputFrequency), 5), std::uint8_t{5});
     EXPECT_EQ(ValueOfItem(Row(Parameter::PwmOutputFrequency), -1), std::nullopt);
+}
+
+// A row's item words are the layout's, whatever mode it is in: a threshold list's lower-case
+// "degrees" and the blank item after them, the list texts otherwise; nothing for no selection or
+// past the list.
+TEST(ItemTexts, AreTheTextsTheLayoutFillsTheListWith) {
+    EXPECT_EQ(ItemText(Row(Parameter::StartThreshold), 1), "80 degrees");
+    EXPECT_EQ(ItemText(Row(Parameter::FullSpeedThreshold), 0), "100 degrees");
+    EXPECT_EQ(ItemText(Row(Parameter::FullSpeedThreshold), 25), protocol::kBlankThresholdItem);
+    EXPECT_EQ(ItemText(Row(Parameter::FullSpeedThreshold), 26), "");
+    EXPECT_EQ(ItemText(Row(Parameter::StartRunTime), 3), "1.0s");
+    EXPECT_EQ(ItemText(Row(Parameter::StartRunTime), 4), "");
+    EXPECT_EQ(ItemText(Row(Parameter::InputSelection), 2), "CAN");
+    EXPECT_EQ(ItemText(Row(Parameter::InputSelection), 3), "");
+    EXPECT_EQ(ItemText(Row(Parameter::IgnitionInput), -1), "");
 }
 
 }  // namespace
