@@ -3,7 +3,6 @@
 // shows put in, read it back, and show what the controller holds.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,26 +25,6 @@ namespace {
 // After the summary of a Set All whose read-back the lost link took, read when the unit came back.
 constexpr std::string_view kReadOnReturn = " (read when the controller came back)";
 
-struct ColumnBlank {
-    int text;
-    std::size_t width;
-};
-
-// The status column as both actions clear it before the controller's answer.
-constexpr std::array<ColumnBlank, 11> kStatusColumn{{
-    {id::kIgnitionInputResult, 9},
-    {id::kInputSelectionResult, 9},
-    {id::kAnalogSelectionResult, 9},
-    {id::kPwmInputFrequencyResult, 9},
-    {id::kCanInputResult, 9},
-    {id::kOverrideInputResult, 9},
-    {id::kStartRunTimeResult, 9},
-    {id::kStartThresholdResult, 9},
-    {id::kFullSpeedThresholdResult, 9},
-    {id::kPwmOutputFrequencyResult, 12},
-    {id::kPwmInputInvertedResult, 12},
-}};
-
 // Whether a Get All request empties the row's list until the reply lays it out again for the
 // reported input source. The CAN input keeps its items (and the desired pressure list, of no
 // parameter, too); the Inverted row has a check box.
@@ -54,10 +33,11 @@ bool RefilledByReply(protocol::RecordByte byte) {
     return byte != RecordByte::CanInput && byte != RecordByte::PwmInputInverted;
 }
 
+// The status column as both actions clear it before the controller's answer.
 void BlankStatusColumn(CDravixDlg& dlg) {
-    for (const auto& [text, width] : kStatusColumn) {
-        dlg.SetText(text, std::string(width, ' '));
-        dlg.SetControlMuted(text, false, {});
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        dlg.SetText(row.result, std::string(row.answerBlankWidth, ' '));
+        dlg.SetControlMuted(row.result, false, {});
     }
 }
 

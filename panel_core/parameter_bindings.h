@@ -26,6 +26,8 @@ struct ParameterBinding {
     int set;
     int verify;
     int result;
+    // How many blanks Get All and Set All clear the result text to before the controller answers.
+    std::size_t answerBlankWidth = 9;
 
     constexpr const protocol::ParameterRow& Row() const { return protocol::RowOf(byte); }
 };
@@ -53,11 +55,11 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
     {RecordByte::CanInput, "CAN Input", id::kCanInput, id::kSetCanInput, id::kVerifyCanInput,
      id::kCanInputResult},
     {RecordByte::PwmOutputFrequency, "PWM Output Frequency", id::kPwmOutputFrequency,
-     id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult},
+     id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult, 12},
     {RecordByte::StartRunTime, "Motor Start Run Time", id::kStartRunTime, id::kSetStartRunTime,
      id::kVerifyStartRunTime, id::kStartRunTimeResult},
     {RecordByte::PwmInputInverted, "PWM Input Inverted", id::kPwmInputInverted, kNoControl,
-     id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult},
+     id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult, 12},
 }};
 
 constexpr const ParameterBinding& BindingOf(RecordByte byte) {
