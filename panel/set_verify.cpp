@@ -314,6 +314,72 @@ void CDravixDlg::OnVerifyPwmOutputFrequency() {
     RunVerify(*this, Row::PwmOutputFrequency);
 }
 
+namespace {
+
+// Each parameter row's handlers, in record order as the bindings: what its selector's change (a
+// click, for the Inverted box) and its "Verify" button call.
+struct RowHandlers {
+    protocol::RecordByte byte;
+    platform::ControlEvent selectorEvent;
+    void (CDravixDlg::*change)();
+    void (CDravixDlg::*verify)();
+};
+
+using platform::ControlEvent;
+using protocol::RecordByte;
+
+constexpr std::array<RowHandlers, panel_core::kBindings.size()> kRowHandlers{{
+    {RecordByte::StartThreshold, ControlEvent::SelChange, &D::OnSelChangeStartThreshold,
+     &D::OnVerifyStartThreshold},
+    {RecordByte::FullSpeedThreshold, ControlEvent::SelChange, &D::OnSelChangeFullSpeedThreshold,
+     &D::OnVerifyFullSpeedThreshold},
+    {RecordByte::OverrideInput, ControlEvent::SelChange, &D::OnSelChangeOverrideInput,
+     &D::OnVerifyOverrideInput},
+    {RecordByte::IgnitionInput, ControlEvent::SelChange, &D::OnSelChangeIgnitionInput,
+     &D::OnVerifyIgnitionInput},
+    {RecordByte::InputSelection, ControlEvent::SelChange, &D::OnSelChangeInputSelection,
+     &D::OnVerifyInputSelection},
+    {RecordByte::AnalogSelection, ControlEvent::SelChange, &D::OnSelChangeAnalogSelection,
+     &D::OnVerifyAnalogSelection},
+    {RecordByte::PwmInputFrequency, ControlEvent::SelChange, &D::OnSelChangePwmInputFrequency,
+     &D::OnVerifyPwmInputFrequency},
+    {RecordByte::CanInput, ControlEvent::SelChange, &D::OnSelChangeCanInput, &D::OnVerifyCanInput},
+    {RecordByte::PwmOutputFrequency, ControlEvent::SelChange, &D::OnSelChangePwmOutputFrequency,
+     &D::OnVerifyPwmOutputFrequency},
+    {RecordByte::StartRunTime, ControlEvent::SelChange, &D::OnSelChangeStartRunTime,
+     &D::OnVerifyStartRunTime},
+    {RecordByte::PwmInputInverted, ControlEvent::Clicked, &D::OnClickedPwmInputInverted,
+     &D::OnVerifyPwmInputInverted},
+}};
+
+constexpr bool HandlersFollowTheBindings() {
+    for (std::size_t k = 0; k < kRowHandlers.size(); ++k) {
+        if (kRowHandlers[k].byte != panel_core::kBindings[k].byte) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(HandlersFollowTheBindings(), "handler row k is binding k's");
+
+}  // namespace
+
+bool CDravixDlg::RouteRowEvent(int id, platform::ControlEvent event) {
+    for (std::size_t k = 0; k < kRowHandlers.size(); ++k) {
+        const panel_core::ParameterBinding& binding = panel_core::kBindings[k];
+        const RowHandlers& handlers = kRowHandlers[k];
+        if (id == binding.selector && event == handlers.selectorEvent) {
+            (this->*(handlers.change))();
+            return true;
+        }
+        if (id == binding.verify && event == ControlEvent::Clicked) {
+            (this->*(handlers.verify))();
+            return true;
+        }
+    }
+    return false;
+}
+
 void CDravixDlg::OnGetFirmwareVersion() {
     RunVerify(*this, Row::FirmwareVersion);
 }
