@@ -11,6 +11,7 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel_core/list_values.h"
+#include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "panel_core/source_layout.h"
 #include "protocol/motor_speed.h"
@@ -41,12 +42,6 @@ using panel_core::kResultBlank;
 // The Input Selection row's own controls; its list is never switched here.
 constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVerifyInputSelection,
                                                 id::kInputSelectionResult};
-
-// What only a loaded configuration switches on, beyond its source's rows: before the lists are
-// filled, and after the layout.
-constexpr std::array kEnabledBeforeLoad{id::kIgnitionInputResult, id::kVerifyOverrideInput,
-                                        id::kOverrideInputResult, id::kStartRunTimeResult};
-constexpr std::array kEnabledAfterLoad{id::kVerifyStartRunTime, id::kVerifyIgnitionInput};
 
 }  // namespace
 
@@ -96,9 +91,6 @@ void CDravixDlg::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool al
 
 void CDravixDlg::ApplyInputModeLayout() {
     NoteInputMode();
-    for (const int control : kEnabledBeforeLoad) {
-        EnableControl(control, true);
-    }
     m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
     m_cboInputSelection.Fill(protocol::kInputSelectionItems);
     m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
@@ -117,8 +109,13 @@ void CDravixDlg::ApplyInputModeLayout() {
     for (const int control : kInputSelectionRowControls) {
         EnableControl(control, true);
     }
-    for (const int control : kEnabledAfterLoad) {
-        EnableControl(control, true);
+    // What only a loaded configuration switches on, beyond its source's rows (which no layout
+    // switches off).
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (row.loadSwitchesOn) {
+            EnableControl(row.verify, true);
+            EnableControl(row.result, true);
+        }
     }
 }
 
