@@ -155,6 +155,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The one-byte mirror of a record byte; null for the Inverted state (an int) and the
     // reserved bytes.
     std::uint8_t* MirrorOf(protocol::RecordByte byte);
+    // The words a row keeps of the item it shows; null for a row that keeps none.
+    std::string* ItemTextOf(protocol::RecordByte byte);
     // Lays the panel out for a whole record and selects its values, as a Get All reply does.
     void ShowConfiguration(const protocol::ConfigRecord& record);
 

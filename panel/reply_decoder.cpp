@@ -58,6 +58,20 @@ constexpr std::uint8_t CDravixDlg::*ByteMirror(RecordByte byte) {
 
 static_assert(ByteMirror(RecordByte::PwmInputInverted) == nullptr);
 
+// Record byte -> the words a row keeps of the item it shows. The CAN input and the Inverted box
+// keep none.
+constexpr std::array<std::pair<RecordByte, std::string CDravixDlg::*>, 9> kItemTexts{{
+    {RecordByte::StartThreshold, &CDravixDlg::m_startThresholdText},
+    {RecordByte::FullSpeedThreshold, &CDravixDlg::m_fullSpeedThresholdText},
+    {RecordByte::OverrideInput, &CDravixDlg::m_overrideInputText},
+    {RecordByte::IgnitionInput, &CDravixDlg::m_ignitionInputText},
+    {RecordByte::InputSelection, &CDravixDlg::m_inputSelectionText},
+    {RecordByte::AnalogSelection, &CDravixDlg::m_analogSelectionText},
+    {RecordByte::PwmInputFrequency, &CDravixDlg::m_pwmInputFreqText},
+    {RecordByte::PwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqText},
+    {RecordByte::StartRunTime, &CDravixDlg::m_startRunTimeText},
+}};
+
 using protocol::Parameter;
 
 // Replies that answer with the position of an item in one list.
@@ -297,6 +311,15 @@ void CDravixDlg::ShowConfiguration(const protocol::ConfigRecord& record) {
 std::uint8_t* CDravixDlg::MirrorOf(RecordByte byte) {
     std::uint8_t CDravixDlg::*mirror = ByteMirror(byte);
     return mirror != nullptr ? &(this->*mirror) : nullptr;
+}
+
+std::string* CDravixDlg::ItemTextOf(RecordByte byte) {
+    for (const auto& [recordByte, text] : kItemTexts) {
+        if (recordByte == byte) {
+            return &(this->*text);
+        }
+    }
+    return nullptr;
 }
 
 void CDravixDlg::LoadMirrorsFromRecord() {
