@@ -73,121 +73,68 @@ constexpr std::array<std::pair<RecordByte, std::string CDravixDlg::*>, 9> kItemT
 }};
 
 using protocol::Parameter;
+using protocol::ReplyShown;
 
-// Replies that answer with the position of an item in one list.
-struct IndexReply {
-    Parameter parameter;
-    platform::ComboBox CDravixDlg::*list;
-    std::string CDravixDlg::*itemText;
-    platform::StaticText CDravixDlg::*result;
-};
-
-constexpr std::array<IndexReply, 4> kIndexReplies{{
-    {Parameter::StartRunTime, &CDravixDlg::m_cboStartRunTime, &CDravixDlg::m_startRunTimeText,
-     &CDravixDlg::m_txtStartRunTimeResult},
-    {Parameter::PwmInputFrequency, &CDravixDlg::m_cboPwmInputFrequency,
-     &CDravixDlg::m_pwmInputFreqText, &CDravixDlg::m_txtPwmInputFrequencyResult},
-    {Parameter::PwmOutputFrequency, &CDravixDlg::m_cboPwmOutputFrequency,
-     &CDravixDlg::m_pwmOutputFreqText, &CDravixDlg::m_txtPwmOutputFrequencyResult},
-    {Parameter::AnalogSelection, &CDravixDlg::m_cboAnalogSelection,
-     &CDravixDlg::m_analogSelectionText, &CDravixDlg::m_txtAnalogSelectionResult},
-}};
-
-// Replies that carry a threshold value rather than a position.
-struct ThresholdReply {
-    Parameter parameter;
-    platform::ComboBox CDravixDlg::*list;
-    platform::StaticText CDravixDlg::*result;
-};
-
-constexpr std::array<ThresholdReply, 2> kThresholdReplies{{
-    {Parameter::StartThreshold, &CDravixDlg::m_cboStartThreshold,
-     &CDravixDlg::m_txtStartThresholdResult},
-    {Parameter::FullSpeedThreshold, &CDravixDlg::m_cboFullSpeedThreshold,
-     &CDravixDlg::m_txtFullSpeedThresholdResult},
-}};
-
-template <typename Entry, std::size_t N>
-const Entry* FindReply(const std::array<Entry, N>& table, Parameter parameter) {
-    for (const auto& entry : table) {
-        if (entry.parameter == parameter) {
-            return &entry;
-        }
+// Shows in the row's result the words of the parameter's item at `index`, and keeps them as the
+// row's item text; the words are the parameter's own, whatever texts the list holds. An index
+// past what the list holds (a list its source's layout emptied among them) empties the item text
+// and shows the raw number. Returns whether the item exists.
+bool ShowItem(CDravixDlg& dlg, RecordByte byte, std::uint8_t index) {
+    const panel_core::ParameterBinding& binding = panel_core::BindingOf(byte);
+    std::string words;
+    const bool known = index < dlg.ItemCount(binding.selector);
+    if (known) {
+        words = protocol::ValueWords(binding.Row(), index, dlg.m_inputSelection);
     }
-    return nullptr;
+    dlg.SetText(binding.result, known ? words : UnknownItemText(index));
+    if (std::string* kept = dlg.ItemTextOf(byte)) {
+        *kept = words;
+    }
+    return known;
 }
 
-// Shows in `result` the words of the parameter's item at `index`, and keeps them in `itemText`;
-// the words are the parameter's own, whatever texts the list holds. An index past what the list
-// holds (a list its source's layout emptied among them) empties the member and shows the raw
-// number. Returns whether the item exists.
-bool ShowItem(std::uint8_t inputSelection, const platform::ComboBox& list, std::string& itemText,
-              const platform::StaticText& result, std::uint8_t index) {
-    if (index >= list.ItemCount()) {
-        itemText.clear();
-        result.SetText(UnknownItemText(index));
-        return false;
-    }
-    const panel_core::ParameterBinding& binding = *panel_core::BindingOfSelector(list.Id());
-    itemText = protocol::ValueWords(binding.Row(), index, inputSelection);
-    result.SetText(itemText);
-    return true;
-}
-
-// A reply that reports one parameter: its result text, and its list or check box.
+// A reply that reports one parameter: its result text, and its list or check box, by the way the
+// parameter's row words its replies.
 void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
-    const Parameter parameter = reply.row->parameter;
+    const protocol::ParameterRow& row = *reply.row;
+    const panel_core::ParameterBinding& binding = panel_core::BindingOf(row.recordByte);
     const std::uint8_t value = reply.Value();
 
-    if (const auto* index = FindReply(kIndexReplies, parameter)) {
-        const auto& list = dlg.*(index->list);
-        const bool known = ShowItem(dlg.m_inputSelection, list, dlg.*(index->itemText),
-                                    dlg.*(index->result), value);
-        list.SelectIndex(known ? value : -1);
+    if (row.parameter == Parameter::InputSelection) {
+        // The source keeps its item text while the reply names the source already chosen.
+        if (value >= dlg.m_cboInputSelection.ItemCount()) {
+            dlg.m_inputSelectionText.clear();
+            dlg.m_cboInputSelection.SelectIndex(-1);
+            dlg.m_txtInputSelectionResult.SetText(UnknownItemText(value));
+            return;
+        }
+        if (value != dlg.m_cboInputSelection.SelectedIndex()) {
+            dlg.m_inputSelectionText = protocol::ValueWords(row, value, dlg.m_inputSelection);
+            dlg.m_cboInputSelection.SelectIndex(value);
+        }
+        dlg.m_txtInputSelectionResult.SetText(dlg.m_inputSelectionText);
         return;
     }
-    if (const auto* threshold = FindReply(kThresholdReplies, parameter)) {
-        (dlg.*(threshold->result)).SetText(ShownWords(reply, dlg.m_inputSelection));
-        (dlg.*(threshold->list)).SelectIndex(panel_core::ItemOfValue(*reply.row, value));
-        return;
-    }
-
-    switch (parameter) {
-        case Parameter::IgnitionInput:
-            // An unknown index selects nothing rather than a setting the controller never reported.
-            dlg.m_cboIgnitionInput.SelectIndex(
-                ShowItem(dlg.m_inputSelection, dlg.m_cboIgnitionInput, dlg.m_ignitionInputText,
-                         dlg.m_txtIgnitionInputResult, value)
-                    ? panel_core::ItemOfValue(*reply.row, value)
-                    : -1);
+    switch (row.shown) {
+        case ReplyShown::Item:
+            // An unknown index selects nothing rather than a setting never reported.
+            dlg.SelectIndex(binding.selector, ShowItem(dlg, row.recordByte, value)
+                                                  ? panel_core::ItemOfValue(row, value)
+                                                  : -1);
             break;
-        case Parameter::InputSelection:
-            if (value >= dlg.m_cboInputSelection.ItemCount()) {
-                dlg.m_inputSelectionText.clear();
-                dlg.m_cboInputSelection.SelectIndex(-1);
-                dlg.m_txtInputSelectionResult.SetText(UnknownItemText(value));
-                break;
-            }
-            if (value != dlg.m_cboInputSelection.SelectedIndex()) {
-                dlg.m_inputSelectionText =
-                    protocol::ValueWords(*reply.row, value, dlg.m_inputSelection);
-                dlg.m_cboInputSelection.SelectIndex(value);
-            }
-            dlg.m_txtInputSelectionResult.SetText(dlg.m_inputSelectionText);
+        case ReplyShown::WithUnit:
+        case ReplyShown::PlusTwelve:
+            dlg.SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
+            dlg.SelectIndex(binding.selector, panel_core::ItemOfValue(row, value));
             break;
-        case Parameter::OverrideInput:
-            dlg.m_txtOverrideInputResult.SetText(ShownWords(reply, dlg.m_inputSelection));
-            dlg.m_cboOverrideInput.SelectIndex(value);
-            break;
-        case Parameter::PwmInputInverted: {
+        case ReplyShown::YesNo: {
+            // Only the Inverted box is worded so; only 1 means inverted.
             const bool inverted = value == 1;
-            dlg.m_txtPwmInputInvertedResult.SetText(ShownWords(reply, dlg.m_inputSelection));
+            dlg.SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
             dlg.m_pwmInverted = inverted ? 1 : 0;
-            dlg.m_chkPwmInputInverted.SetCheck(inverted);
+            dlg.SetChecked(binding.selector, inverted);
             break;
         }
-        default:
-            break;  // every other parameter is in one of the tables above
     }
 }
 
@@ -371,34 +318,26 @@ void CDravixDlg::ShowStoredConfig() {
     panel_core::BlankResultColumn(*this, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
 
     const auto& record = m_configRecord;
-    ShowItem(m_inputSelection, m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,
-             record[RecordByte::IgnitionInput]);
-    ShowItem(m_inputSelection, m_cboInputSelection, m_inputSelectionText, m_txtInputSelectionResult,
-             record[RecordByte::InputSelection]);
+    const auto show = [&](RecordByte byte) { ShowItem(*this, byte, record[byte]); };
+    show(RecordByte::IgnitionInput);
+    show(RecordByte::InputSelection);
 
     switch (m_inputSelection) {
         case 0:
-            ShowItem(m_inputSelection, m_cboOverrideInput, m_overrideInputText,
-                     m_txtOverrideInputResult, record[RecordByte::OverrideInput]);
-            ShowItem(m_inputSelection, m_cboStartRunTime, m_startRunTimeText,
-                     m_txtStartRunTimeResult, record[RecordByte::StartRunTime]);
+            show(RecordByte::OverrideInput);
+            show(RecordByte::StartRunTime);
             m_txtStartThresholdResult.SetText(ThresholdText(0, record[RecordByte::StartThreshold]));
             m_txtFullSpeedThresholdResult.SetText(
                 ThresholdText(0, record[RecordByte::FullSpeedThreshold]));
-            ShowItem(m_inputSelection, m_cboPwmOutputFrequency, m_pwmOutputFreqText,
-                     m_txtPwmOutputFrequencyResult, record[RecordByte::PwmOutputFrequency]);
+            show(RecordByte::PwmOutputFrequency);
             m_txtAnalogSelectionResult.SetText(
                 AnalogSensorText(record[RecordByte::AnalogSelection]));
             break;
         case 1: {
-            ShowItem(m_inputSelection, m_cboPwmInputFrequency, m_pwmInputFreqText,
-                     m_txtPwmInputFrequencyResult, record[RecordByte::PwmInputFrequency]);
-            ShowItem(m_inputSelection, m_cboOverrideInput, m_overrideInputText,
-                     m_txtOverrideInputResult, record[RecordByte::OverrideInput]);
-            ShowItem(m_inputSelection, m_cboStartRunTime, m_startRunTimeText,
-                     m_txtStartRunTimeResult, record[RecordByte::StartRunTime]);
-            ShowItem(m_inputSelection, m_cboPwmOutputFrequency, m_pwmOutputFreqText,
-                     m_txtPwmOutputFrequencyResult, record[RecordByte::PwmOutputFrequency]);
+            show(RecordByte::PwmInputFrequency);
+            show(RecordByte::OverrideInput);
+            show(RecordByte::StartRunTime);
+            show(RecordByte::PwmOutputFrequency);
             const bool inverted = record[RecordByte::PwmInputInverted] == 1;
             m_txtPwmInputInvertedResult.SetText(YesNoText(inverted));
             m_pwmInverted = inverted ? 1 : 0;
