@@ -281,35 +281,30 @@ void CDravixDlg::LoadMirrorsFromRecord() {
 }
 
 void CDravixDlg::ApplyStoredSelections() {
-    m_cboIgnitionInput.SelectIndex(m_ignitionInputSel);
-    m_cboInputSelection.SelectIndex(m_inputSelection);
-    m_cboAnalogSelection.SelectIndex(m_analogSelection);
-    m_cboPwmInputFrequency.SelectIndex(m_pwmInputFreqSel);
-    m_cboOverrideInput.SelectIndex(m_overrideInputSel);
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (row.byte == RecordByte::CanInput) {
+            continue;  // shown by its callers: a record's always, a file's only when it gives one
+        }
+        if (row.byte == RecordByte::PwmInputInverted) {
+            // Only 1 means inverted, as everywhere else the state is read.
+            SetChecked(row.selector, m_pwmInverted == 1);
+            continue;
+        }
+        if (!row.Row().HoldsNumber()) {
+            SelectIndex(row.selector, *MirrorOf(row.byte));
+            continue;
+        }
+        if (m_inputSelection == 1) {
+            continue;  // the PWM source shows no thresholds
+        }
+        // The record holds threshold values, each shown by the item of its number; a loaded file
+        // leaves list positions in the mirrors.
+        SelectIndex(row.selector, applyingFileSelections == 0
+                                      ? panel_core::ItemOfValue(row.Row(), m_configRecord[row.byte])
+                                      : *MirrorOf(row.byte));
+    }
     // No selection reads back as -1, which the byte keeps as 0xFF.
     m_overrideInputSel = static_cast<std::uint8_t>(m_cboOverrideInput.SelectedIndex());
-
-    // Only 1 means inverted, as everywhere else the state is read.
-    m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
-
-    m_cboStartRunTime.SelectIndex(m_startRunTimeSel);
-
-    if (m_inputSelection != 1) {
-        if (applyingFileSelections == 0) {
-            // The record holds threshold values, each shown by the item of its number.
-            for (const RecordByte byte :
-                 {RecordByte::StartThreshold, RecordByte::FullSpeedThreshold}) {
-                SelectIndex(panel_core::BindingOf(byte).selector,
-                            panel_core::ItemOfValue(protocol::RowOf(byte), m_configRecord[byte]));
-            }
-        } else {
-            // A loaded file leaves list positions in the mirrors.
-            m_cboStartThreshold.SelectIndex(m_startThreshold);
-            m_cboFullSpeedThreshold.SelectIndex(m_fullSpeedThreshold);
-        }
-    }
-
-    m_cboPwmOutputFrequency.SelectIndex(m_pwmOutputFreqSel);
 }
 
 void CDravixDlg::ShowStoredConfig() {
