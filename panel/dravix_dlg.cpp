@@ -36,38 +36,10 @@ struct Route {
     void (CDravixDlg::*handler)();
 };
 
-// Every control event the panel answers. Anything not listed (the hidden "Set" buttons, the
-// Desired Pressure row) has no handler.
+// Every control event the panel answers beyond the parameter rows' (RouteRowEvent). Anything not
+// listed (the hidden "Set" buttons, the Desired Pressure row) has no handler.
 constexpr std::array kRoutes{
     Route{id::kOpen, ControlEvent::Clicked, &CDravixDlg::OnOpenClose},
-    Route{id::kIgnitionInput, ControlEvent::SelChange, &CDravixDlg::OnSelChangeIgnitionInput},
-    Route{id::kVerifyIgnitionInput, ControlEvent::Clicked, &CDravixDlg::OnVerifyIgnitionInput},
-    Route{id::kInputSelection, ControlEvent::SelChange, &CDravixDlg::OnSelChangeInputSelection},
-    Route{id::kVerifyInputSelection, ControlEvent::Clicked, &CDravixDlg::OnVerifyInputSelection},
-    Route{id::kAnalogSelection, ControlEvent::SelChange, &CDravixDlg::OnSelChangeAnalogSelection},
-    Route{id::kVerifyAnalogSelection, ControlEvent::Clicked, &CDravixDlg::OnVerifyAnalogSelection},
-    Route{id::kPwmInputFrequency, ControlEvent::SelChange,
-          &CDravixDlg::OnSelChangePwmInputFrequency},
-    Route{id::kVerifyPwmInputFrequency, ControlEvent::Clicked,
-          &CDravixDlg::OnVerifyPwmInputFrequency},
-    Route{id::kCanInput, ControlEvent::SelChange, &CDravixDlg::OnSelChangeCanInput},
-    Route{id::kVerifyCanInput, ControlEvent::Clicked, &CDravixDlg::OnVerifyCanInput},
-    Route{id::kVerifyOverrideInput, ControlEvent::Clicked, &CDravixDlg::OnVerifyOverrideInput},
-    Route{id::kPwmInputInverted, ControlEvent::Clicked, &CDravixDlg::OnClickedPwmInputInverted},
-    Route{id::kVerifyPwmInputInverted, ControlEvent::Clicked,
-          &CDravixDlg::OnVerifyPwmInputInverted},
-    Route{id::kStartRunTime, ControlEvent::SelChange, &CDravixDlg::OnSelChangeStartRunTime},
-    Route{id::kVerifyStartRunTime, ControlEvent::Clicked, &CDravixDlg::OnVerifyStartRunTime},
-    Route{id::kStartThreshold, ControlEvent::SelChange, &CDravixDlg::OnSelChangeStartThreshold},
-    Route{id::kVerifyStartThreshold, ControlEvent::Clicked, &CDravixDlg::OnVerifyStartThreshold},
-    Route{id::kFullSpeedThreshold, ControlEvent::SelChange,
-          &CDravixDlg::OnSelChangeFullSpeedThreshold},
-    Route{id::kVerifyFullSpeedThreshold, ControlEvent::Clicked,
-          &CDravixDlg::OnVerifyFullSpeedThreshold},
-    Route{id::kPwmOutputFrequency, ControlEvent::SelChange,
-          &CDravixDlg::OnSelChangePwmOutputFrequency},
-    Route{id::kVerifyPwmOutputFrequency, ControlEvent::Clicked,
-          &CDravixDlg::OnVerifyPwmOutputFrequency},
     Route{id::kOpenFile, ControlEvent::Clicked, &CDravixDlg::OnOpenFile},
     Route{id::kSaveAsFile, ControlEvent::Clicked, &CDravixDlg::OnSaveAsFile},
     Route{id::kGetFirmwareVersion, ControlEvent::Clicked, &CDravixDlg::OnGetFirmwareVersion},
@@ -75,7 +47,6 @@ constexpr std::array kRoutes{
     Route{id::kAuxRelayOff, ControlEvent::Clicked, &CDravixDlg::OnAuxRelayOff},
     Route{id::kMotorSpeed, ControlEvent::Scroll, &CDravixDlg::OnMotorSpeedScroll},
     Route{id::kUseSensor, ControlEvent::Clicked, &CDravixDlg::OnUseSensor},
-    Route{id::kOverrideInput, ControlEvent::SelChange, &CDravixDlg::OnSelChangeOverrideInput},
     Route{id::kSetAll, ControlEvent::Clicked, &CDravixDlg::OnSetAll},
     Route{id::kGetAll, ControlEvent::Clicked, &CDravixDlg::OnGetAll},
 };
@@ -171,6 +142,9 @@ void CDravixDlg::OnInitDialog() {
 }
 
 void CDravixDlg::OnControlEvent(int id, platform::ControlEvent event) {
+    if (RouteRowEvent(id, event)) {
+        return;
+    }
     const auto route = std::find_if(kRoutes.begin(), kRoutes.end(),
                                     [&](const Route& r) { return r.id == id && r.event == event; });
     if (route != kRoutes.end()) {

@@ -22,11 +22,11 @@
 #include "journal/entry_maker.h"
 #include "journal/journal_location.h"
 #include "journal/unit_firmware.h"
-#include "panel_core/comeback.h"
 #include "panel/control_ids.h"
 #include "panel/controller_link.h"
-#include "panel_core/return_check.h"
+#include "panel_core/comeback.h"
 #include "panel_core/output_marks.h"
+#include "panel_core/return_check.h"
 #include "panel_core/value_marks.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -102,6 +102,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // quit_guard.cpp: asks first while the outputs are driven.
     void OnCancel() override;
     void OnControlEvent(int id, platform::ControlEvent event) override;
+    // set_verify.cpp: an event of a parameter row's selector or "Verify" button, to its handler;
+    // false for any other control's.
+    bool RouteRowEvent(int id, platform::ControlEvent event);
 
     // --- connection side: raised on the worker, carried out on the user-interface thread ---
     void OnPortOpened(int opened) override;
@@ -152,6 +155,8 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The one-byte mirror of a record byte; null for the Inverted state (an int) and the
     // reserved bytes.
     std::uint8_t* MirrorOf(protocol::RecordByte byte);
+    // The words a row keeps of the item it shows; null for a row that keeps none.
+    std::string* ItemTextOf(protocol::RecordByte byte);
     // Lays the panel out for a whole record and selects its values, as a Get All reply does.
     void ShowConfiguration(const protocol::ConfigRecord& record);
 

@@ -3,14 +3,12 @@
 // only maps its lines onto the panel's lists, mirrors and record. A record from the journal
 // comes into the panel, and goes to a file, the same way.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "config_file/config_extension.h"
 #include "config_file/config_lines.h"
@@ -21,9 +19,9 @@
 #include "config_file/mode_thresholds.h"
 #include "panel/dravix_dlg.h"
 #include "panel_core/file_notices.h"
+#include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
-#include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"
 #include "protocol/set_all_check.h"
 
@@ -40,63 +38,20 @@ constexpr std::string_view kFilterName = kConfigFilterName;
 constexpr std::string_view kSuffix = kConfigSuffix;
 constexpr std::string_view kInitialSaveName = "untitled";
 
-// Where one line of the file lives in the panel. The Inverted line has no list: its value is
-// m_pwmInverted. Threshold lines also keep the text of the item their position selects.
-struct LineBinding {
-    ConfigLine line;
-    int list;  // platform::kNoId: the line has no list
-    std::uint8_t CDravixDlg::*mirror;
-    std::string CDravixDlg::*itemText;
-};
-
-// The list of a line's parameter, as its binding names it.
-constexpr int ListOf(ConfigLine line) {
-    return panel_core::BindingOf(config_file::EntryOf(line).recordByte).selector;
+// The list a line's value is shown in; the Inverted line has none: its value is m_pwmInverted.
+constexpr int ListOf(const config_file::LineEntry& entry) {
+    return entry.recordByte == RecordByte::PwmInputInverted
+               ? platform::kNoId
+               : panel_core::BindingOf(entry.recordByte).selector;
 }
 
-constexpr std::array<LineBinding, kLineCount> kLineBindings{{
-    {ConfigLine::IgnitionInput, ListOf(ConfigLine::IgnitionInput), &CDravixDlg::m_ignitionInputSel,
-     nullptr},
-    {ConfigLine::InputSelection, ListOf(ConfigLine::InputSelection), &CDravixDlg::m_inputSelection,
-     nullptr},
-    {ConfigLine::AnalogSelection, ListOf(ConfigLine::AnalogSelection),
-     &CDravixDlg::m_analogSelection, nullptr},
-    {ConfigLine::PwmInputFrequency, ListOf(ConfigLine::PwmInputFrequency),
-     &CDravixDlg::m_pwmInputFreqSel, nullptr},
-    {ConfigLine::CanInput, ListOf(ConfigLine::CanInput), &CDravixDlg::m_canInputSel, nullptr},
-    {ConfigLine::OverrideInput, ListOf(ConfigLine::OverrideInput), &CDravixDlg::m_overrideInputSel,
-     nullptr},
-    {ConfigLine::PwmInputInverted, platform::kNoId, nullptr, nullptr},
-    {ConfigLine::StartRunTime, ListOf(ConfigLine::StartRunTime), &CDravixDlg::m_startRunTimeSel,
-     nullptr},
-    {ConfigLine::StartThreshold, ListOf(ConfigLine::StartThreshold), &CDravixDlg::m_startThreshold,
-     &CDravixDlg::m_startThresholdText},
-    {ConfigLine::FullSpeedThreshold, ListOf(ConfigLine::FullSpeedThreshold),
-     &CDravixDlg::m_fullSpeedThreshold, &CDravixDlg::m_fullSpeedThresholdText},
-    {ConfigLine::PwmOutputFrequency, ListOf(ConfigLine::PwmOutputFrequency),
-     &CDravixDlg::m_pwmOutputFreqSel, nullptr},
-}};
-
-constexpr bool BindingsFollowTheFile() {
-    for (std::size_t i = 0; i < kLineCount; ++i) {
-        const LineBinding& binding = kLineBindings[i];
-        const bool threshold = kLineTable[i].kind == LineKind::ThresholdPosition;
-        if (binding.line != kLineTable[i].line || (binding.itemText != nullptr) != threshold ||
-            (binding.list == platform::kNoId) != (binding.mirror == nullptr)) {
-            return false;
-        }
-    }
-    return true;
+// The control whose value marks stand for a line's.
+constexpr int MarkedControlOf(const config_file::LineEntry& entry) {
+    return panel_core::BindingOf(entry.recordByte).selector;
 }
-static_assert(BindingsFollowTheFile());
 
 // What a record value line without a value leaves in its mirror: the list's "no selection".
 constexpr std::uint8_t kNoSelection = 0xFF;
-
-// The threshold list whose positions a file's threshold line names.
-std::vector<std::string> ThresholdItems(protocol::RecordByte byte) {
-    return protocol::ListItems(protocol::RowOf(byte), protocol::InputMode::AnalogSensor);
-}
 
 }  // namespace
 
@@ -142,9 +97,8 @@ bool CDravixDlg::LoadRecordIntoPanel(const journal::Entry& entry) {
     LayOutLoadedValues(false);
     // Unlike a file's line, a stored record's CAN input is the unit's own: shown and sent.
     m_cboCanInput.SelectIndex(m_canInputSel);
-    for (const LineBinding& binding : kLineBindings) {
-        m_valueMarks.Confirm(binding.list != platform::kNoId ? binding.list
-                                                             : id::kPwmInputInverted);
+    for (const config_file::LineEntry& line : kLineTable) {
+        m_valueMarks.Confirm(MarkedControlOf(line));
     }
     NoteLoadedValues(false);
     loadedEntry_ = entry;
@@ -224,7 +178,6 @@ void CDravixDlg::OnOpenFile() {
     // was: Set All keeps the controller's value there.
     for (std::size_t i = 0; i < given.linesPresent; ++i) {
         const config_file::LineEntry& entry = kLineTable[i];
-        const LineBinding& binding = kLineBindings[i];
         const std::optional<std::uint8_t> value =
             given.given[static_cast<std::size_t>(entry.recordByte)];
         if (value) {
@@ -232,8 +185,8 @@ void CDravixDlg::OnOpenFile() {
         }
         if (entry.kind == LineKind::RecordValue) {
             const std::uint8_t shown = value.value_or(kNoSelection);
-            if (binding.mirror != nullptr) {
-                this->*binding.mirror = shown;
+            if (std::uint8_t* mirror = MirrorOf(entry.recordByte)) {
+                *mirror = shown;
             } else {
                 m_pwmInverted = value.value_or(m_pwmInverted);
             }
@@ -241,13 +194,11 @@ void CDravixDlg::OnOpenFile() {
         }
         // The position in the Analog Sensor list; the layout below selects it in the refilled
         // list (a mode without thresholds shows none, but Set All still writes it).
-        const int position =
-            value ? config_file::ThresholdPositionOf(ThresholdItems(entry.recordByte), *value) : -1;
-        SelectIndex(binding.list, position);
-        this->*binding.mirror = static_cast<std::uint8_t>(position);
-        this->*binding.itemText =
-            position >= 0 ? ThresholdItems(entry.recordByte)[static_cast<std::size_t>(position)]
-                          : std::string();
+        const protocol::ParameterRow& row = protocol::RowOf(entry.recordByte);
+        const int position = value ? panel_core::ItemOfValue(row, *value) : -1;
+        SelectIndex(ListOf(entry), position);
+        *MirrorOf(entry.recordByte) = static_cast<std::uint8_t>(position);
+        *ItemTextOf(entry.recordByte) = panel_core::ItemText(row, position);
     }
 
     if (read.outcome == config_file::ReadOutcome::ReadFailed) {
@@ -266,8 +217,7 @@ void CDravixDlg::OnOpenFile() {
     // The rows the file gives now hold the user's chosen values (Set All writes them, shown or
     // not); a line without a value, or one the file lacks, holds the controller's.
     for (std::size_t i = 0; i < kLineCount; ++i) {
-        const int list = kLineBindings[i].list;
-        const int selector = list != platform::kNoId ? list : id::kPwmInputInverted;
+        const int selector = MarkedControlOf(kLineTable[i]);
         if (given.Gives(kLineTable[i].recordByte)) {
             m_valueMarks.Confirm(selector);
         } else {
@@ -297,25 +247,24 @@ void CDravixDlg::OnSaveAsFile() {
     config_file::ConfigFileValues values{};
     std::string unread;
     for (std::size_t i = 0; i < kLineCount; ++i) {
-        const LineBinding& binding = kLineBindings[i];
-        int selected =
-            binding.list != platform::kNoId ? SelectedIndex(binding.list) : m_pwmInverted;
         const config_file::LineEntry& entry = kLineTable[i];
+        const int list = ListOf(entry);
+        int selected = list != platform::kNoId ? SelectedIndex(list) : m_pwmInverted;
         if (selected < 0 && entry.kind == LineKind::ThresholdPosition &&
-            m_valueMarks.IsGiven(binding.list)) {
+            m_valueMarks.IsGiven(list)) {
             // A mode without thresholds shows none, but the record holds the ones read or
             // loaded: a file is a whole configuration.
-            selected = config_file::ThresholdPositionOf(ThresholdItems(entry.recordByte),
-                                                        m_configRecord[entry.recordByte]);
+            selected = panel_core::ItemOfValue(protocol::RowOf(entry.recordByte),
+                                               m_configRecord[entry.recordByte]);
         }
         if (selected < 0 && entry.kind == LineKind::RecordValue) {
             selected = m_configRecord[entry.recordByte];
-            if (!m_valueMarks.IsConfirmed(binding.list)) {
+            if (!m_valueMarks.IsConfirmed(list)) {
                 unread += (unread.empty() ? "" : ", ") +
                           std::string(protocol::RowLabel(entry.recordByte));
             }
         }
-        values[i] = config_file::SavedLineValue(binding.line, selected);
+        values[i] = config_file::SavedLineValue(entry.line, selected);
     }
     // A reply that could not be read is not a value: the user decides whether the values last
     // read stand for those rows.

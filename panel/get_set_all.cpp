@@ -3,7 +3,6 @@
 // shows put in, read it back, and show what the controller holds.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,11 +11,11 @@
 #include "panel/dravix_dlg.h"
 #include "panel/panel_journal.h"
 #include "panel_core/file_notices.h"
+#include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"
 #include "platform/busy_cursor.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
-#include "protocol/leading_number.h"
 #include "protocol/reply_proof.h"
 #include "protocol/reply_texts.h"
 
@@ -26,26 +25,6 @@ namespace {
 // After the summary of a Set All whose read-back the lost link took, read when the unit came back.
 constexpr std::string_view kReadOnReturn = " (read when the controller came back)";
 
-struct ColumnBlank {
-    int text;
-    std::size_t width;
-};
-
-// The status column as both actions clear it before the controller's answer.
-constexpr std::array<ColumnBlank, 11> kStatusColumn{{
-    {id::kIgnitionInputResult, 9},
-    {id::kInputSelectionResult, 9},
-    {id::kAnalogSelectionResult, 9},
-    {id::kPwmInputFrequencyResult, 9},
-    {id::kCanInputResult, 9},
-    {id::kOverrideInputResult, 9},
-    {id::kStartRunTimeResult, 9},
-    {id::kStartThresholdResult, 9},
-    {id::kFullSpeedThresholdResult, 9},
-    {id::kPwmOutputFrequencyResult, 12},
-    {id::kPwmInputInvertedResult, 12},
-}};
-
 // Whether a Get All request empties the row's list until the reply lays it out again for the
 // reported input source. The CAN input keeps its items (and the desired pressure list, of no
 // parameter, too); the Inverted row has a check box.
@@ -54,10 +33,11 @@ bool RefilledByReply(protocol::RecordByte byte) {
     return byte != RecordByte::CanInput && byte != RecordByte::PwmInputInverted;
 }
 
+// The status column as both actions clear it before the controller's answer.
 void BlankStatusColumn(CDravixDlg& dlg) {
-    for (const auto& [text, width] : kStatusColumn) {
-        dlg.SetText(text, std::string(width, ' '));
-        dlg.SetControlMuted(text, false, {});
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        dlg.SetText(row.result, std::string(row.answerBlankWidth, ' '));
+        dlg.SetControlMuted(row.result, false, {});
     }
 }
 
@@ -70,7 +50,7 @@ constexpr std::string_view kNotShown = "not chosen";
 constexpr const auto& kShownRows = panel_core::kBindings;
 
 // The value a row shows: the check box's state, or its list's selection; a threshold list's
-// item stands for its number, a blank item for none.
+// item stands for its number, the blank item for none.
 std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
     const int selector = kShownRows[k].selector;
     if (static_cast<RecordByte>(k) == RecordByte::PwmInputInverted) {
@@ -80,14 +60,7 @@ std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
     if (index < 0 || index >= dlg.ItemCount(selector)) {
         return std::nullopt;
     }
-    if (protocol::kParameters[k].HoldsNumber()) {
-        const std::string text = dlg.ItemText(selector, index);
-        if (protocol::LeadingNumber(text) <= 0) {
-            return std::nullopt;
-        }
-        return protocol::ThresholdValue(text);
-    }
-    return static_cast<std::uint8_t>(index);
+    return panel_core::ValueOfItem(protocol::kParameters[k], index);
 }
 
 // The value a row shows, when it means something: the row holds the controller's value (this

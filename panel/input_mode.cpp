@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "panel/dravix_dlg.h"
+#include "panel_core/list_values.h"
+#include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "panel_core/source_layout.h"
 #include "protocol/motor_speed.h"
@@ -41,19 +43,14 @@ using panel_core::kResultBlank;
 constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVerifyInputSelection,
                                                 id::kInputSelectionResult};
 
-// What only a loaded configuration switches on, beyond its source's rows: before the lists are
-// filled, and after the layout.
-constexpr std::array kEnabledBeforeLoad{id::kIgnitionInputResult, id::kVerifyOverrideInput,
-                                        id::kOverrideInputResult, id::kStartRunTimeResult};
-constexpr std::array kEnabledAfterLoad{id::kVerifyStartRunTime, id::kVerifyIgnitionInput};
-
 }  // namespace
 
 void CDravixDlg::OnSelChangeInputSelection() {
     panel_core::BlankResultColumn(*this, {});
 
     const int chosen = m_cboInputSelection.SelectedIndex();
-    m_inputSelectionText = m_cboInputSelection.ItemText(chosen);
+    m_inputSelectionText =
+        panel_core::ItemText(protocol::RowOf(protocol::RecordByte::InputSelection), chosen);
     m_inputSelection = static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
     NoteInputMode();
 
@@ -94,9 +91,6 @@ void CDravixDlg::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool al
 
 void CDravixDlg::ApplyInputModeLayout() {
     NoteInputMode();
-    for (const int control : kEnabledBeforeLoad) {
-        EnableControl(control, true);
-    }
     m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
     m_cboInputSelection.Fill(protocol::kInputSelectionItems);
     m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
@@ -115,8 +109,13 @@ void CDravixDlg::ApplyInputModeLayout() {
     for (const int control : kInputSelectionRowControls) {
         EnableControl(control, true);
     }
-    for (const int control : kEnabledAfterLoad) {
-        EnableControl(control, true);
+    // What only a loaded configuration switches on, beyond its source's rows (which no layout
+    // switches off).
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (row.loadSwitchesOn) {
+            EnableControl(row.verify, true);
+            EnableControl(row.result, true);
+        }
     }
 }
 

@@ -10,9 +10,12 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel/panel_journal.h"
+#include "panel_core/list_values.h"
+#include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
 #include "protocol/reply_proof.h"
 #include "protocol/reply_reader.h"
 #include "protocol/reply_texts.h"
@@ -55,126 +58,83 @@ constexpr std::uint8_t CDravixDlg::*ByteMirror(RecordByte byte) {
 
 static_assert(ByteMirror(RecordByte::PwmInputInverted) == nullptr);
 
+// Record byte -> the words a row keeps of the item it shows. The CAN input and the Inverted box
+// keep none.
+constexpr std::array<std::pair<RecordByte, std::string CDravixDlg::*>, 9> kItemTexts{{
+    {RecordByte::StartThreshold, &CDravixDlg::m_startThresholdText},
+    {RecordByte::FullSpeedThreshold, &CDravixDlg::m_fullSpeedThresholdText},
+    {RecordByte::OverrideInput, &CDravixDlg::m_overrideInputText},
+    {RecordByte::IgnitionInput, &CDravixDlg::m_ignitionInputText},
+    {RecordByte::InputSelection, &CDravixDlg::m_inputSelectionText},
+    {RecordByte::AnalogSelection, &CDravixDlg::m_analogSelectionText},
+    {RecordByte::PwmInputFrequency, &CDravixDlg::m_pwmInputFreqText},
+    {RecordByte::PwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqText},
+    {RecordByte::StartRunTime, &CDravixDlg::m_startRunTimeText},
+}};
+
 using protocol::Parameter;
+using protocol::ReplyShown;
 
-// Replies that answer with the position of an item in one list.
-struct IndexReply {
-    Parameter parameter;
-    platform::ComboBox CDravixDlg::*list;
-    std::string CDravixDlg::*itemText;
-    platform::StaticText CDravixDlg::*result;
-};
-
-constexpr std::array<IndexReply, 4> kIndexReplies{{
-    {Parameter::StartRunTime, &CDravixDlg::m_cboStartRunTime, &CDravixDlg::m_startRunTimeText,
-     &CDravixDlg::m_txtStartRunTimeResult},
-    {Parameter::PwmInputFrequency, &CDravixDlg::m_cboPwmInputFrequency,
-     &CDravixDlg::m_pwmInputFreqText, &CDravixDlg::m_txtPwmInputFrequencyResult},
-    {Parameter::PwmOutputFrequency, &CDravixDlg::m_cboPwmOutputFrequency,
-     &CDravixDlg::m_pwmOutputFreqText, &CDravixDlg::m_txtPwmOutputFrequencyResult},
-    {Parameter::AnalogSelection, &CDravixDlg::m_cboAnalogSelection,
-     &CDravixDlg::m_analogSelectionText, &CDravixDlg::m_txtAnalogSelectionResult},
-}};
-
-// Replies that carry a threshold value rather than a position.
-struct ThresholdReply {
-    Parameter parameter;
-    platform::ComboBox CDravixDlg::*list;
-    platform::StaticText CDravixDlg::*result;
-};
-
-constexpr std::array<ThresholdReply, 2> kThresholdReplies{{
-    {Parameter::StartThreshold, &CDravixDlg::m_cboStartThreshold,
-     &CDravixDlg::m_txtStartThresholdResult},
-    {Parameter::FullSpeedThreshold, &CDravixDlg::m_cboFullSpeedThreshold,
-     &CDravixDlg::m_txtFullSpeedThresholdResult},
-}};
-
-template <typename Entry, std::size_t N>
-const Entry* FindReply(const std::array<Entry, N>& table, Parameter parameter) {
-    for (const auto& entry : table) {
-        if (entry.parameter == parameter) {
-            return &entry;
-        }
+// Shows in the row's result the words of the parameter's item at `index`, and keeps them as the
+// row's item text; the words are the parameter's own, whatever texts the list holds. An index
+// past what the list holds (a list its source's layout emptied among them) empties the item text
+// and shows the raw number. Returns whether the item exists.
+bool ShowItem(CDravixDlg& dlg, RecordByte byte, std::uint8_t index) {
+    const panel_core::ParameterBinding& binding = panel_core::BindingOf(byte);
+    std::string words;
+    const bool known = index < dlg.ItemCount(binding.selector);
+    if (known) {
+        words = protocol::ValueWords(binding.Row(), index, dlg.m_inputSelection);
     }
-    return nullptr;
-}
-
-// Shows item `index` of `list` in `result` and keeps its text in `itemText`. An index past the
-// list empties the member and shows the raw number. Returns whether the item exists.
-bool ShowItem(const platform::ComboBox& list, std::string& itemText,
-              const platform::StaticText& result, std::uint8_t index) {
-    if (index >= list.ItemCount()) {
-        itemText.clear();
-        result.SetText(UnknownItemText(index));
-        return false;
+    dlg.SetText(binding.result, known ? words : UnknownItemText(index));
+    if (std::string* kept = dlg.ItemTextOf(byte)) {
+        *kept = words;
     }
-    itemText = list.ItemText(index);
-    result.SetText(itemText);
-    return true;
+    return known;
 }
 
-// The item a stored threshold value stands for: the first whose text begins with its digits.
-int FindThresholdItem(const platform::ComboBox& list, std::uint8_t value, int startAfter) {
-    return list.FindItemPrefix(std::to_string(value), startAfter);
-}
-
-// A reply that reports one parameter: its result text, and its list or check box.
+// A reply that reports one parameter: its result text, and its list or check box, by the way the
+// parameter's row words its replies.
 void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
-    const Parameter parameter = reply.row->parameter;
+    const protocol::ParameterRow& row = *reply.row;
+    const panel_core::ParameterBinding& binding = panel_core::BindingOf(row.recordByte);
     const std::uint8_t value = reply.Value();
 
-    if (const auto* index = FindReply(kIndexReplies, parameter)) {
-        const auto& list = dlg.*(index->list);
-        const bool known = ShowItem(list, dlg.*(index->itemText), dlg.*(index->result), value);
-        list.SelectIndex(known ? value : -1);
+    if (row.parameter == Parameter::InputSelection) {
+        // The source keeps its item text while the reply names the source already chosen.
+        if (value >= dlg.m_cboInputSelection.ItemCount()) {
+            dlg.m_inputSelectionText.clear();
+            dlg.m_cboInputSelection.SelectIndex(-1);
+            dlg.m_txtInputSelectionResult.SetText(UnknownItemText(value));
+            return;
+        }
+        if (value != dlg.m_cboInputSelection.SelectedIndex()) {
+            dlg.m_inputSelectionText = protocol::ValueWords(row, value, dlg.m_inputSelection);
+            dlg.m_cboInputSelection.SelectIndex(value);
+        }
+        dlg.m_txtInputSelectionResult.SetText(dlg.m_inputSelectionText);
         return;
     }
-    if (const auto* threshold = FindReply(kThresholdReplies, parameter)) {
-        (dlg.*(threshold->result)).SetText(ShownWords(reply, dlg.m_inputSelection));
-        const auto& list = dlg.*(threshold->list);
-        list.SelectIndex(FindThresholdItem(list, value, -1));
-        return;
-    }
-
-    switch (parameter) {
-        case Parameter::IgnitionInput:
-            // An unknown index must not fall into the text search: an empty text would match
-            // the first item and show a setting the controller never reported.
-            if (ShowItem(dlg.m_cboIgnitionInput, dlg.m_ignitionInputText,
-                         dlg.m_txtIgnitionInputResult, value)) {
-                dlg.m_cboIgnitionInput.SelectIndex(
-                    dlg.m_cboIgnitionInput.FindItemPrefix(dlg.m_ignitionInputText, -1));
-            } else {
-                dlg.m_cboIgnitionInput.SelectIndex(-1);
-            }
+    switch (row.shown) {
+        case ReplyShown::Item:
+            // An unknown index selects nothing rather than a setting never reported.
+            dlg.SelectIndex(binding.selector, ShowItem(dlg, row.recordByte, value)
+                                                  ? panel_core::ItemOfValue(row, value)
+                                                  : -1);
             break;
-        case Parameter::InputSelection:
-            if (value >= dlg.m_cboInputSelection.ItemCount()) {
-                dlg.m_inputSelectionText.clear();
-                dlg.m_cboInputSelection.SelectIndex(-1);
-                dlg.m_txtInputSelectionResult.SetText(UnknownItemText(value));
-                break;
-            }
-            if (value != dlg.m_cboInputSelection.SelectedIndex()) {
-                dlg.m_inputSelectionText = dlg.m_cboInputSelection.ItemText(value);
-                dlg.m_cboInputSelection.SelectIndex(value);
-            }
-            dlg.m_txtInputSelectionResult.SetText(dlg.m_inputSelectionText);
+        case ReplyShown::WithUnit:
+        case ReplyShown::PlusTwelve:
+            dlg.SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
+            dlg.SelectIndex(binding.selector, panel_core::ItemOfValue(row, value));
             break;
-        case Parameter::OverrideInput:
-            dlg.m_txtOverrideInputResult.SetText(ShownWords(reply, dlg.m_inputSelection));
-            dlg.m_cboOverrideInput.SelectIndex(value);
-            break;
-        case Parameter::PwmInputInverted: {
+        case ReplyShown::YesNo: {
+            // Only the Inverted box is worded so; only 1 means inverted.
             const bool inverted = value == 1;
-            dlg.m_txtPwmInputInvertedResult.SetText(ShownWords(reply, dlg.m_inputSelection));
+            dlg.SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
             dlg.m_pwmInverted = inverted ? 1 : 0;
-            dlg.m_chkPwmInputInverted.SetCheck(inverted);
+            dlg.SetChecked(binding.selector, inverted);
             break;
         }
-        default:
-            break;  // every other parameter is in one of the tables above
     }
 }
 
@@ -300,6 +260,15 @@ std::uint8_t* CDravixDlg::MirrorOf(RecordByte byte) {
     return mirror != nullptr ? &(this->*mirror) : nullptr;
 }
 
+std::string* CDravixDlg::ItemTextOf(RecordByte byte) {
+    for (const auto& [recordByte, text] : kItemTexts) {
+        if (recordByte == byte) {
+            return &(this->*text);
+        }
+    }
+    return nullptr;
+}
+
 void CDravixDlg::LoadMirrorsFromRecord() {
     for (const RecordByte byte : protocol::kMirrorLoadOrder) {
         if (byte == RecordByte::PwmInputInverted) {
@@ -312,35 +281,30 @@ void CDravixDlg::LoadMirrorsFromRecord() {
 }
 
 void CDravixDlg::ApplyStoredSelections() {
-    m_cboIgnitionInput.SelectIndex(m_ignitionInputSel);
-    m_cboInputSelection.SelectIndex(m_inputSelection);
-    m_cboAnalogSelection.SelectIndex(m_analogSelection);
-    m_cboPwmInputFrequency.SelectIndex(m_pwmInputFreqSel);
-    m_cboOverrideInput.SelectIndex(m_overrideInputSel);
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (row.byte == RecordByte::CanInput) {
+            continue;  // shown by its callers: a record's always, a file's only when it gives one
+        }
+        if (row.byte == RecordByte::PwmInputInverted) {
+            // Only 1 means inverted, as everywhere else the state is read.
+            SetChecked(row.selector, m_pwmInverted == 1);
+            continue;
+        }
+        if (!row.Row().HoldsNumber()) {
+            SelectIndex(row.selector, *MirrorOf(row.byte));
+            continue;
+        }
+        if (m_inputSelection == 1) {
+            continue;  // the PWM source shows no thresholds
+        }
+        // The record holds threshold values, each shown by the item of its number; a loaded file
+        // leaves list positions in the mirrors.
+        SelectIndex(row.selector, applyingFileSelections == 0
+                                      ? panel_core::ItemOfValue(row.Row(), m_configRecord[row.byte])
+                                      : *MirrorOf(row.byte));
+    }
     // No selection reads back as -1, which the byte keeps as 0xFF.
     m_overrideInputSel = static_cast<std::uint8_t>(m_cboOverrideInput.SelectedIndex());
-
-    // Only 1 means inverted, as everywhere else the state is read.
-    m_chkPwmInputInverted.SetCheck(m_pwmInverted == 1);
-
-    m_cboStartRunTime.SelectIndex(m_startRunTimeSel);
-
-    if (m_inputSelection != 1) {
-        if (applyingFileSelections == 0) {
-            // The record holds threshold values; the search starts at the second item and
-            // wraps round to the first.
-            m_cboStartThreshold.SelectIndex(FindThresholdItem(
-                m_cboStartThreshold, m_configRecord[RecordByte::StartThreshold], 0));
-            m_cboFullSpeedThreshold.SelectIndex(FindThresholdItem(
-                m_cboFullSpeedThreshold, m_configRecord[RecordByte::FullSpeedThreshold], 0));
-        } else {
-            // A loaded file leaves list positions in the mirrors.
-            m_cboStartThreshold.SelectIndex(m_startThreshold);
-            m_cboFullSpeedThreshold.SelectIndex(m_fullSpeedThreshold);
-        }
-    }
-
-    m_cboPwmOutputFrequency.SelectIndex(m_pwmOutputFreqSel);
 }
 
 void CDravixDlg::ShowStoredConfig() {
@@ -349,34 +313,26 @@ void CDravixDlg::ShowStoredConfig() {
     panel_core::BlankResultColumn(*this, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
 
     const auto& record = m_configRecord;
-    ShowItem(m_cboIgnitionInput, m_ignitionInputText, m_txtIgnitionInputResult,
-             record[RecordByte::IgnitionInput]);
-    ShowItem(m_cboInputSelection, m_inputSelectionText, m_txtInputSelectionResult,
-             record[RecordByte::InputSelection]);
+    const auto show = [&](RecordByte byte) { ShowItem(*this, byte, record[byte]); };
+    show(RecordByte::IgnitionInput);
+    show(RecordByte::InputSelection);
 
     switch (m_inputSelection) {
         case 0:
-            ShowItem(m_cboOverrideInput, m_overrideInputText, m_txtOverrideInputResult,
-                     record[RecordByte::OverrideInput]);
-            ShowItem(m_cboStartRunTime, m_startRunTimeText, m_txtStartRunTimeResult,
-                     record[RecordByte::StartRunTime]);
+            show(RecordByte::OverrideInput);
+            show(RecordByte::StartRunTime);
             m_txtStartThresholdResult.SetText(ThresholdText(0, record[RecordByte::StartThreshold]));
             m_txtFullSpeedThresholdResult.SetText(
                 ThresholdText(0, record[RecordByte::FullSpeedThreshold]));
-            ShowItem(m_cboPwmOutputFrequency, m_pwmOutputFreqText, m_txtPwmOutputFrequencyResult,
-                     record[RecordByte::PwmOutputFrequency]);
+            show(RecordByte::PwmOutputFrequency);
             m_txtAnalogSelectionResult.SetText(
                 AnalogSensorText(record[RecordByte::AnalogSelection]));
             break;
         case 1: {
-            ShowItem(m_cboPwmInputFrequency, m_pwmInputFreqText, m_txtPwmInputFrequencyResult,
-                     record[RecordByte::PwmInputFrequency]);
-            ShowItem(m_cboOverrideInput, m_overrideInputText, m_txtOverrideInputResult,
-                     record[RecordByte::OverrideInput]);
-            ShowItem(m_cboStartRunTime, m_startRunTimeText, m_txtStartRunTimeResult,
-                     record[RecordByte::StartRunTime]);
-            ShowItem(m_cboPwmOutputFrequency, m_pwmOutputFreqText, m_txtPwmOutputFrequencyResult,
-                     record[RecordByte::PwmOutputFrequency]);
+            show(RecordByte::PwmInputFrequency);
+            show(RecordByte::OverrideInput);
+            show(RecordByte::StartRunTime);
+            show(RecordByte::PwmOutputFrequency);
             const bool inverted = record[RecordByte::PwmInputInverted] == 1;
             m_txtPwmInputInvertedResult.SetText(YesNoText(inverted));
             m_pwmInverted = inverted ? 1 : 0;
@@ -384,12 +340,11 @@ void CDravixDlg::ShowStoredConfig() {
             break;
         }
         default: {
-            // The CAN source's own setting. Its list may have been emptied by a port close, so
-            // the text comes from the item table rather than from the list.
-            const std::uint8_t canInput = record[RecordByte::CanInput];
-            m_txtCanInputResult.SetText(canInput < protocol::kCanInputItems.size()
-                                            ? std::string(protocol::kCanInputItems[canInput])
-                                            : UnknownItemText(canInput));
+            // The CAN source's own setting, in its parameter's words even when a port close
+            // emptied its list.
+            m_txtCanInputResult.SetText(protocol::ValueWords(protocol::RowOf(RecordByte::CanInput),
+                                                             record[RecordByte::CanInput],
+                                                             m_inputSelection));
             break;
         }
     }

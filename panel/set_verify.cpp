@@ -8,11 +8,11 @@
 #include <string>
 
 #include "panel/dravix_dlg.h"
+#include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
-#include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"
 
 namespace fancfg::panel {
@@ -27,14 +27,10 @@ struct Blank {
     When when = When::Never;
 };
 
-// What a set command carries: the list position, or the number an item's text starts with.
-enum class ValueFrom : std::uint8_t { Position, LeadingNumber };
-
 struct ParameterRow {
     // Set side; setCode 0 for a row whose set is not driven by a list.
     std::uint8_t setCode = 0;
     platform::ComboBox CDravixDlg::*selector = nullptr;
-    ValueFrom valueFrom = ValueFrom::Position;
     std::string CDravixDlg::*itemText = nullptr;  // null: the row keeps no item text
     std::uint8_t CDravixDlg::*mirror = nullptr;
     std::array<int, 2> enables{};  // 0: no control
@@ -128,7 +124,6 @@ constexpr std::array<ParameterRow, static_cast<std::size_t>(Row::Count)> kRows{{
     // StartThreshold: sends the threshold itself and leaves its result text alone.
     {.setCode = SetCode(Parameter::StartThreshold),
      .selector = &D::m_cboStartThreshold,
-     .valueFrom = ValueFrom::LeadingNumber,
      .itemText = &D::m_startThresholdText,
      .mirror = &D::m_startThreshold,
      .getCode = GetCode(Parameter::StartThreshold),
@@ -136,7 +131,6 @@ constexpr std::array<ParameterRow, static_cast<std::size_t>(Row::Count)> kRows{{
     // FullSpeedThreshold
     {.setCode = SetCode(Parameter::FullSpeedThreshold),
      .selector = &D::m_cboFullSpeedThreshold,
-     .valueFrom = ValueFrom::LeadingNumber,
      .itemText = &D::m_fullSpeedThresholdText,
      .mirror = &D::m_fullSpeedThreshold,
      .enables = ButtonsOf(Parameter::FullSpeedThreshold),
@@ -188,17 +182,27 @@ void NoteSent(CDravixDlg& dlg, std::uint8_t setCode, std::uint8_t value) {
     }
 }
 
+// What a set command carries for the item chosen: the item's position, or the threshold number it
+// stands for. No selection sends 255 and a threshold list's blank item 0, the bytes they always
+// carried.
+std::uint8_t SetValue(std::uint8_t setCode, int position) {
+    const protocol::ParameterRow& parameter =
+        *protocol::FindRow(protocol::FindCommand(setCode)->parameter);
+    if (!parameter.HoldsNumber()) {
+        return static_cast<std::uint8_t>(position);
+    }
+    return panel_core::ValueOfItem(parameter, position).value_or(0);
+}
+
 void RunSet(CDravixDlg& dlg, Row which) {
     const ParameterRow& row = RowOf(which);
     const auto& selector = dlg.*(row.selector);
     const int position = selector.SelectedIndex();
-    const std::string text = selector.ItemText(position);
     if (row.itemText != nullptr) {
-        dlg.*(row.itemText) = text;
+        dlg.*(row.itemText) =
+            panel_core::ItemText(panel_core::BindingOfSelector(selector.Id())->Row(), position);
     }
-    const std::uint8_t value = row.valueFrom == ValueFrom::Position
-                                   ? static_cast<std::uint8_t>(position)
-                                   : protocol::ThresholdValue(text);
+    const std::uint8_t value = SetValue(row.setCode, position);
     dlg.*(row.mirror) = value;
     for (const int control : row.enables) {
         if (control != 0) {
@@ -308,6 +312,72 @@ void CDravixDlg::OnSelChangePwmOutputFrequency() {
 }
 void CDravixDlg::OnVerifyPwmOutputFrequency() {
     RunVerify(*this, Row::PwmOutputFrequency);
+}
+
+namespace {
+
+// Each parameter row's handlers, in record order as the bindings: what its selector's change (a
+// click, for the Inverted box) and its "Verify" button call.
+struct RowHandlers {
+    protocol::RecordByte byte;
+    platform::ControlEvent selectorEvent;
+    void (CDravixDlg::*change)();
+    void (CDravixDlg::*verify)();
+};
+
+using platform::ControlEvent;
+using protocol::RecordByte;
+
+constexpr std::array<RowHandlers, panel_core::kBindings.size()> kRowHandlers{{
+    {RecordByte::StartThreshold, ControlEvent::SelChange, &D::OnSelChangeStartThreshold,
+     &D::OnVerifyStartThreshold},
+    {RecordByte::FullSpeedThreshold, ControlEvent::SelChange, &D::OnSelChangeFullSpeedThreshold,
+     &D::OnVerifyFullSpeedThreshold},
+    {RecordByte::OverrideInput, ControlEvent::SelChange, &D::OnSelChangeOverrideInput,
+     &D::OnVerifyOverrideInput},
+    {RecordByte::IgnitionInput, ControlEvent::SelChange, &D::OnSelChangeIgnitionInput,
+     &D::OnVerifyIgnitionInput},
+    {RecordByte::InputSelection, ControlEvent::SelChange, &D::OnSelChangeInputSelection,
+     &D::OnVerifyInputSelection},
+    {RecordByte::AnalogSelection, ControlEvent::SelChange, &D::OnSelChangeAnalogSelection,
+     &D::OnVerifyAnalogSelection},
+    {RecordByte::PwmInputFrequency, ControlEvent::SelChange, &D::OnSelChangePwmInputFrequency,
+     &D::OnVerifyPwmInputFrequency},
+    {RecordByte::CanInput, ControlEvent::SelChange, &D::OnSelChangeCanInput, &D::OnVerifyCanInput},
+    {RecordByte::PwmOutputFrequency, ControlEvent::SelChange, &D::OnSelChangePwmOutputFrequency,
+     &D::OnVerifyPwmOutputFrequency},
+    {RecordByte::StartRunTime, ControlEvent::SelChange, &D::OnSelChangeStartRunTime,
+     &D::OnVerifyStartRunTime},
+    {RecordByte::PwmInputInverted, ControlEvent::Clicked, &D::OnClickedPwmInputInverted,
+     &D::OnVerifyPwmInputInverted},
+}};
+
+constexpr bool HandlersFollowTheBindings() {
+    for (std::size_t k = 0; k < kRowHandlers.size(); ++k) {
+        if (kRowHandlers[k].byte != panel_core::kBindings[k].byte) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(HandlersFollowTheBindings(), "handler row k is binding k's");
+
+}  // namespace
+
+bool CDravixDlg::RouteRowEvent(int id, platform::ControlEvent event) {
+    for (std::size_t k = 0; k < kRowHandlers.size(); ++k) {
+        const panel_core::ParameterBinding& binding = panel_core::kBindings[k];
+        const RowHandlers& handlers = kRowHandlers[k];
+        if (id == binding.selector && event == handlers.selectorEvent) {
+            (this->*(handlers.change))();
+            return true;
+        }
+        if (id == binding.verify && event == ControlEvent::Clicked) {
+            (this->*(handlers.verify))();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CDravixDlg::OnGetFirmwareVersion() {

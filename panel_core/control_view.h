@@ -22,9 +22,6 @@ class ControlView {
     virtual int SelectedIndex(int id) const = 0;  // -1 when nothing is selected
     virtual int ItemCount(int id) const = 0;
     virtual std::string ItemText(int id, int index) const = 0;  // empty: no such item
-    // First item whose text begins with prefix, letter case ignored, searched from the item
-    // after startAfter round to the top (-1: from the top); -1 when none.
-    virtual int FindItemPrefix(int id, std::string_view prefix, int startAfter = -1) const = 0;
     virtual void ResetList(int id) = 0;
     virtual void AddItem(int id, std::string_view text) = 0;
     // Check boxes.

@@ -41,9 +41,6 @@ class ComboBox : public ControlRef {
     int SelectedIndex() const { return dialog_->SelectedIndex(id_); }
     int ItemCount() const { return dialog_->ItemCount(id_); }
     std::string ItemText(int index) const { return dialog_->ItemText(id_, index); }
-    int FindItemPrefix(std::string_view prefix, int startAfter = -1) const {
-        return dialog_->FindItemPrefix(id_, prefix, startAfter);
-    }
     void Reset() const { dialog_->ResetList(id_); }
     void AddItem(std::string_view text) const { dialog_->AddItem(id_, text); }
     template <typename Items>

@@ -26,6 +26,10 @@ struct ParameterBinding {
     int set;
     int verify;
     int result;
+    // How many blanks Get All and Set All clear the result text to before the controller answers.
+    std::size_t answerBlankWidth = 9;
+    // A loaded configuration switches the row's "Verify" and result on, whatever its source.
+    bool loadSwitchesOn = false;
 
     constexpr const protocol::ParameterRow& Row() const { return protocol::RowOf(byte); }
 };
@@ -41,9 +45,9 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
     {RecordByte::FullSpeedThreshold, "Motor 100% Speed", id::kFullSpeedThreshold,
      id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult},
     {RecordByte::OverrideInput, "Override Input", id::kOverrideInput, kNoControl,
-     id::kVerifyOverrideInput, id::kOverrideInputResult},
+     id::kVerifyOverrideInput, id::kOverrideInputResult, 9, true},
     {RecordByte::IgnitionInput, "Ignition Input", id::kIgnitionInput, id::kSetIgnitionInput,
-     id::kVerifyIgnitionInput, id::kIgnitionInputResult},
+     id::kVerifyIgnitionInput, id::kIgnitionInputResult, 9, true},
     {RecordByte::InputSelection, "Input Selection", id::kInputSelection, id::kSetInputSelection,
      id::kVerifyInputSelection, id::kInputSelectionResult},
     {RecordByte::AnalogSelection, "Analog Selection", id::kAnalogSelection, id::kSetAnalogSelection,
@@ -53,11 +57,11 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
     {RecordByte::CanInput, "CAN Input", id::kCanInput, id::kSetCanInput, id::kVerifyCanInput,
      id::kCanInputResult},
     {RecordByte::PwmOutputFrequency, "PWM Output Frequency", id::kPwmOutputFrequency,
-     id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult},
+     id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult, 12},
     {RecordByte::StartRunTime, "Motor Start Run Time", id::kStartRunTime, id::kSetStartRunTime,
-     id::kVerifyStartRunTime, id::kStartRunTimeResult},
+     id::kVerifyStartRunTime, id::kStartRunTimeResult, 9, true},
     {RecordByte::PwmInputInverted, "PWM Input Inverted", id::kPwmInputInverted, kNoControl,
-     id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult},
+     id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult, 12},
 }};
 
 constexpr const ParameterBinding& BindingOf(RecordByte byte) {

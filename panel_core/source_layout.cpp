@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel_core/control_ids.h"
+#include "panel_core/list_values.h"
 #include "panel_core/motor_speed_text.h"
 #include "panel_core/parameter_bindings.h"
 #include "protocol/motor_speed.h"
@@ -24,7 +25,7 @@ using protocol::Parameter;
 // mode in which every filled list is offered.
 template <Parameter kParameter>
 Items ItemsOf() {
-    return protocol::ListItems(*protocol::FindRow(kParameter), protocol::InputMode::AnalogSensor);
+    return FilledItems(*protocol::FindRow(kParameter));
 }
 
 // A parameter row: its binding's controls, switched on and off together, and the list the

@@ -40,6 +40,10 @@ class Dialog : public QDialog, public panel_core::ControlView {
     // one. Showing the dialog or DoModal does this when nobody has.
     void InitDialog();
 
+    // First item whose text begins with prefix, letter case ignored, searched from the item
+    // after startAfter round to the top (-1: from the top); -1 when none.
+    int FindItemPrefix(int id, std::string_view prefix, int startAfter = -1) const;
+
     // --- control operations (the core's view of the controls) ---
     void EnableControl(int id, bool enable) override;
     bool IsControlEnabled(int id) const override;
@@ -50,7 +54,6 @@ class Dialog : public QDialog, public panel_core::ControlView {
     int SelectedIndex(int id) const override;
     int ItemCount(int id) const override;
     std::string ItemText(int id, int index) const override;
-    int FindItemPrefix(int id, std::string_view prefix, int startAfter = -1) const override;
     void ResetList(int id) override;
     void AddItem(int id, std::string_view text) override;
     void SetChecked(int id, bool checked) override;

@@ -105,9 +105,9 @@ const ListReplyCase kListReplyCases[] = {
      id::kStartThreshold, -1},
     {"FullSpeedThresholdLast", 0, 0x22, 220, id::kFullSpeedThresholdResult, "220 Degrees",
      id::kFullSpeedThreshold, 24},
-    // The reply's search starts at the top: "100 degrees" is the first item beginning with "10".
-    {"FullSpeedThresholdSearchFromTop", 0, 0x22, 10, id::kFullSpeedThresholdResult, "10 Degrees",
-     id::kFullSpeedThreshold, 0},
+    // "100 degrees" begins with the digits of 10, but stands for 100: nothing is selected.
+    {"FullSpeedThresholdShortNumber", 0, 0x22, 10, id::kFullSpeedThresholdResult, "10 Degrees",
+     id::kFullSpeedThreshold, -1},
     {"StartThresholdInPwmMode", 1, 0x20, 80, id::kStartThresholdResult, "80 Percent",
      id::kStartThreshold, kAnySelection},
     {"StartThresholdInCanMode", 2, 0x20, 75, id::kStartThresholdResult, "75", id::kStartThreshold,
@@ -289,7 +289,8 @@ TEST_F(Replies, GetAllReplyKeepsAnOverrideThatNamesNoItemAsNoSelection) {
     EXPECT_EQ(Dlg().m_overrideInputSel, 0xFF);
 }
 
-// Stored threshold values are looked up from the second item on, wrapping round to the first.
+// A stored threshold value selects the item of its number; a number of no item selects none,
+// whichever item its digits begin.
 struct ThresholdLookupCase {
     const char* name;
     std::uint8_t start;
@@ -301,7 +302,7 @@ struct ThresholdLookupCase {
 class StoredThresholds : public Replies,
                          public ::testing::WithParamInterface<ThresholdLookupCase> {};
 
-TEST_P(StoredThresholds, AreSelectedByTheirLeadingNumber) {
+TEST_P(StoredThresholds, AreSelectedByTheirNumber) {
     const auto& c = GetParam();
     Decode(RecordReply(protocol::CMD_GET_ALL, MakeRecord({c.start, c.fullSpeed, 0, 0, 0})));
 
@@ -316,8 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThresholdLookupCase{"ByValueNotPosition", 110, 155, 7, 11},
                       ThresholdLookupCase{"FirstItemsAfterWrapping", 75, 100, 0, 0},
                       ThresholdLookupCase{"LastItems", 150, 220, 15, 24},
-                      // "10" first matches at "105 degrees", the second item.
-                      ThresholdLookupCase{"PrefixFromSecondItem", 15, 10, 15, 1},
+                      // The digits of 8 begin "80 degrees", of 15 "150 degrees" and of 10
+                      // "100 degrees" and "105 degrees".
+                      ThresholdLookupCase{"ShortNumbersSelectNoItem", 15, 10, -1, -1},
+                      ThresholdLookupCase{"EightIsNotEighty", 8, 8, -1, -1},
                       ThresholdLookupCase{"NoMatch", 77, 0, -1, -1}),
     CaseName{});
 

@@ -52,17 +52,6 @@ class FakeView final : public ControlView {
         return index >= 0 && index < Count(control) ? control.items[static_cast<std::size_t>(index)]
                                                     : std::string();
     }
-    int FindItemPrefix(int id, std::string_view prefix, int startAfter) const override {
-        const FakeControl& control = Find(id);
-        const int count = Count(control);
-        for (int step = 1; step <= count && !prefix.empty(); ++step) {
-            const int index = (startAfter + step + count) % count;
-            if (StartsWithIgnoringCase(control.items[static_cast<std::size_t>(index)], prefix)) {
-                return index;
-            }
-        }
-        return -1;
-    }
     void ResetList(int id) override {
         FakeControl& control = Find(id);
         control.items.clear();
@@ -99,20 +88,6 @@ class FakeView final : public ControlView {
 
   private:
     static int Count(const FakeControl& control) { return static_cast<int>(control.items.size()); }
-    static bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-        if (text.size() < prefix.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            const auto lower = [](char c) {
-                return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-            };
-            if (lower(text[i]) != lower(prefix[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
     FakeControl& Find(int id) { return controls_.at(id); }
     const FakeControl& Find(int id) const { return controls_.at(id); }
 
