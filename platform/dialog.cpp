@@ -425,23 +425,6 @@ std::string Dialog::ItemText(int id, int index) const {
     return ToStdString(box->itemText(index));
 }
 
-int Dialog::FindItemPrefix(int id, std::string_view prefix, int startAfter) const {
-    const auto* box = impl_->As<QComboBox>(id);
-    if (box == nullptr || box->count() == 0) {
-        return -1;
-    }
-    const int count = box->count();
-    const QString wanted = ToQString(prefix);
-    const int first = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
-    for (int step = 0; step < count; ++step) {
-        const int index = (first + step) % count;
-        if (box->itemText(index).startsWith(wanted, Qt::CaseInsensitive)) {
-            return index;
-        }
-    }
-    return -1;
-}
-
 void Dialog::ResetList(int id) {
     if (auto* box = impl_->As<QComboBox>(id)) {
         const QSignalBlocker quiet(box);

@@ -40,10 +40,6 @@ class Dialog : public QDialog, public panel_core::ControlView {
     // one. Showing the dialog or DoModal does this when nobody has.
     void InitDialog();
 
-    // First item whose text begins with prefix, letter case ignored, searched from the item
-    // after startAfter round to the top (-1: from the top); -1 when none.
-    int FindItemPrefix(int id, std::string_view prefix, int startAfter = -1) const;
-
     // --- control operations (the core's view of the controls) ---
     void EnableControl(int id, bool enable) override;
     bool IsControlEnabled(int id) const override;

@@ -52,26 +52,6 @@ TEST_F(DialogOperations, TemplateItemsAreOfferedWithNothingSelected) {
     }
 }
 
-TEST_F(DialogOperations, FindItemPrefixIgnoresCaseStartsAfterAndWrapsRound) {
-    struct Case {
-        const char* prefix;
-        int startAfter, expected;
-    };
-    for (const Case& c : {
-             Case{"a", -1, 0}, Case{"A", 0, 1}, Case{"a", 1, 3},
-             Case{"a", 3, 0},                     // wraps to the top
-             Case{"AV", -1, 3}, Case{"b", 2, 2},  // back round to the item it started after
-             Case{"", -1, 0},                     // an empty text begins every item
-             Case{"", 2, 3}, Case{"x", -1, -1}, Case{"Apple pie", -1, -1},
-             Case{"ban", 99, 2},  // a start beyond the list searches all of it
-         }) {
-        EXPECT_EQ(dialog.FindItemPrefix(kDropList, c.prefix, c.startAfter), c.expected)
-            << "\"" << c.prefix << "\" after " << c.startAfter;
-    }
-    dialog.ResetList(kDropList);
-    EXPECT_EQ(dialog.FindItemPrefix(kDropList, ""), -1);
-}
-
 TEST_F(DialogOperations, RefilledListSelectsNothingAndKeepsWhatWasTyped) {
     dialog.ResetList(kDropList);
     EXPECT_EQ(dialog.ItemCount(kDropList), 0);
