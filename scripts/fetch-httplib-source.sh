@@ -11,12 +11,24 @@ if [ -n "$found" ]; then
   dirname "$found"
   exit 0
 fi
-mkdir -p "$dir/apt/lists/partial" "$dir/download"
+mkdir -p "$dir/apt/lists/partial" "$dir/apt/sources.list.d" "$dir/download"
 version=$(dpkg-query -W -f='${Version}' libcpp-httplib-dev 2>/dev/null || true)
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-printf 'deb-src http://deb.debian.org/debian %s main\ndeb-src http://deb.debian.org/debian-security %s-security main\n' \
-  "$codename" "$codename" >"$dir/apt/sources.list"
-apt_options=(-o "Dir::Etc::SourceList=$dir/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
+# The source archives are the machine's own package archives: its apt sources with their binary
+# entries turned into source entries, in a list of this script's own.
+: >"$dir/apt/sources.list"
+if [ -f /etc/apt/sources.list ]; then
+  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$dir/apt/sources.list"
+fi
+for list in /etc/apt/sources.list.d/*.list; do
+  [ -f "$list" ] || continue
+  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$list" >>"$dir/apt/sources.list"
+done
+for sources in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$sources" ] || continue
+  sed 's/^Types:.*/Types: deb-src/' "$sources" >"$dir/apt/sources.list.d/$(basename "$sources")"
+done
+apt_options=(-o "Dir::Etc::SourceList=$dir/apt/sources.list"
+             -o "Dir::Etc::SourceParts=$dir/apt/sources.list.d"
              -o "Dir::State::Lists=$dir/apt/lists" -q)
 apt-get "${apt_options[@]}" update >&2
 (cd "$dir/download" && apt-get "${apt_options[@]}" source --download-only \

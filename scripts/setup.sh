@@ -15,7 +15,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   libsqlite3-dev libpq-dev postgresql-15 sqlite3
   libssl-dev
-  libcpp-httplib-dev nlohmann-json3-dev
+  libcpp-httplib-dev
   chromium chromium-driver python3-selenium
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64
   ser2net
