@@ -19,7 +19,6 @@
 #include "panel/port_list.h"
 #include "panel_core/motor_speed_text.h"
 #include "panel_core/reply_watch.h"
-#include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
 #include "platform/qt_timer.h"
 #include "protocol/reply_reader.h"
@@ -202,7 +201,7 @@ bool CDravixDlg::SendFrame(const protocol::CommandFrame& frame, serial::ReplaceK
 }
 
 void CDravixDlg::BusyPause() {
-    platform::BusyPause(options_.busyPause);
+    busy_.Pause(options_.busyPause);
 }
 
 }  // namespace fancfg::panel

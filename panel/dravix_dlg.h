@@ -28,6 +28,8 @@
 #include "panel_core/output_marks.h"
 #include "panel_core/return_check.h"
 #include "panel_core/value_marks.h"
+#include "panel_core/busy.h"
+#include "platform/busy_cursor.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
@@ -463,6 +465,9 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
     platform::FileDialogs& fileDialogs_;
+    platform::QtBusy qtBusy_;
+    // The wait look and the pause after a setting command.
+    panel_core::Busy& busy_ = qtBusy_;
     // The discovered devices after the COM names in the port box.
     std::unique_ptr<PortList> portList_;
     // Says in the status line when the controller stays silent or answers garbage.
