@@ -177,7 +177,7 @@ bool CDravixDlg::TellInterruptedSetAll(bool linkLost) {
     }
     journal_->RecordUnproven(setAll_.sent);
     // Shown once the worker is free again, so that the wait for the unit goes on meanwhile.
-    ui_.Post([this] { messages_.ShowMessage(protocol::InterruptedWriteText("Set All")); });
+    toUi_.Post([this] { messages_.ShowMessage(protocol::InterruptedWriteText("Set All")); });
     return true;
 }
 
