@@ -47,11 +47,11 @@ int HexWidth(const QFontMetrics& metrics, std::size_t bytes) {
 }  // namespace
 
 CommLogWindow::CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
-                             platform::FileDialogs& fileDialogs, platform::MessageBoxes& messages,
+                             platform::FileDialogs& fileDialogs, panel_core::Prompts& messages,
                              QWidget* parent)
     : QWidget(parent, Qt::Window),
       log_(log),
-      fileDialogs_(fileDialogs),
+      files_(fileDialogs, this),
       messages_(messages),
       rows_(log.Capacity()),
       model_(new CommLogModel(rows_, window_models::LogRowSet::All, this)),
@@ -246,9 +246,9 @@ void CommLogWindow::CopySelectedRows() {
 }
 
 void CommLogWindow::SaveAs() {
-    const auto path = fileDialogs_.ChooseSaveFile(this, window_models::kCommLogSaveKind,
-                                                  window_models::kCommLogSaveExtension,
-                                                  window_models::kCommLogSaveName);
+    const auto path =
+        files_.ChooseSaveFile(window_models::kCommLogSaveKind, window_models::kCommLogSaveExtension,
+                              window_models::kCommLogSaveName);
     if (!path) {
         return;
     }

@@ -8,7 +8,7 @@
 
 #include "comm_log/comm_log.h"
 #include "platform/file_dialogs.h"
-#include "platform/message_box.h"
+#include "panel_core/prompts.h"
 #include "platform/ui_invoker.h"
 #include "window_models/log_rows.h"
 
@@ -35,7 +35,7 @@ using window_models::kCommLogTitle;
 class CommLogWindow final : public QWidget, private window_models::LogRowsObserver {
   public:
     CommLogWindow(comm_log::CommLog& log, platform::UiInvoker& ui,
-                  platform::FileDialogs& fileDialogs, platform::MessageBoxes& messages,
+                  platform::FileDialogs& fileDialogs, panel_core::Prompts& messages,
                   QWidget* parent = nullptr);
     ~CommLogWindow() override;
 
@@ -72,8 +72,9 @@ class CommLogWindow final : public QWidget, private window_models::LogRowsObserv
     void SizeColumns();
 
     comm_log::CommLog& log_;
-    platform::FileDialogs& fileDialogs_;
-    platform::MessageBoxes& messages_;
+    // The file dialogs, owned by this window.
+    platform::WindowFileChoosers files_;
+    panel_core::Prompts& messages_;
     window_models::LogRows rows_;
     CommLogModel* model_;  // every row
     CommLogModel* shown_;  // the rows the filter shows, which the view draws

@@ -91,7 +91,7 @@ void CDravixDlg::OnCompareWithFile() {
         return;
     }
     const std::optional<std::string> path =
-        fileDialogs_.ChooseOpenFile(this, kConfigFilterName, kConfigSuffix);
+        files_.ChooseOpenFile(kConfigFilterName, kConfigSuffix);
     if (!path) {
         return;
     }
@@ -230,7 +230,7 @@ bool CDravixDlg::TellInterruptedSendSelected() {
     compareWindow_->SetBusy(false);
     compare_.stage = comeback_ ? CompareStage::AwaitingReturn : CompareStage::Idle;
     // Shown once the worker is free again, so that the wait for the unit goes on meanwhile.
-    ui_.Post([this, text] { messages_.ShowMessage(text); });
+    toUi_.Post([this, text] { messages_.ShowMessage(text); });
     return true;
 }
 

@@ -19,7 +19,6 @@
 #include "panel/port_list.h"
 #include "panel_core/motor_speed_text.h"
 #include "panel_core/reply_watch.h"
-#include "platform/busy_cursor.h"
 #include "platform/focus_frame.h"
 #include "platform/qt_timer.h"
 #include "protocol/reply_reader.h"
@@ -153,17 +152,17 @@ void CDravixDlg::OnControlEvent(int id, platform::ControlEvent event) {
 }
 
 void CDravixDlg::OnPortOpened(int opened) {
-    ui_.RunAndWait([this, opened] { HandlePortOpened(opened); });
+    toUi_.RunAndWait([this, opened] { HandlePortOpened(opened); });
 }
 
 void CDravixDlg::OnPortClosed(int closed) {
-    ui_.RunAndWait([this, closed] { HandlePortClosed(closed); });
+    toUi_.RunAndWait([this, closed] { HandlePortClosed(closed); });
 }
 
 void CDravixDlg::OnDataReceived(const char* received, unsigned long count) {
     const auto* first = reinterpret_cast<const std::uint8_t*>(received);
     const std::vector<std::uint8_t> bytes(first, first + count);
-    ui_.RunAndWait([this, &bytes] {
+    toUi_.RunAndWait([this, &bytes] {
         // The watch first: what the replies themselves say on the status line stands after it.
         replyWatch_->Received(bytes);
         ForEachReplyActedOn(bytes, [this](const protocol::Reply& reply) {
@@ -177,7 +176,7 @@ void CDravixDlg::OnDataWritten(int result) {
     if (result >= 0) {
         return;
     }
-    ui_.RunAndWait([this] {
+    toUi_.RunAndWait([this] {
         if (setAll_.stage == SetAllStage::ReadingBack) {
             ++setAll_.framesNotSent;
         }
@@ -202,7 +201,7 @@ bool CDravixDlg::SendFrame(const protocol::CommandFrame& frame, serial::ReplaceK
 }
 
 void CDravixDlg::BusyPause() {
-    platform::BusyPause(options_.busyPause);
+    busy_.Pause(options_.busyPause);
 }
 
 }  // namespace fancfg::panel

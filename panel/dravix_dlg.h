@@ -28,6 +28,11 @@
 #include "panel_core/output_marks.h"
 #include "panel_core/return_check.h"
 #include "panel_core/value_marks.h"
+#include "panel_core/busy.h"
+#include "panel_core/file_choosers.h"
+#include "panel_core/prompts.h"
+#include "panel_core/ui_hand_off.h"
+#include "platform/busy_cursor.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
@@ -76,7 +81,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     ~CDravixDlg() override;
 
     // The message boxes and questions of the panel and of the transport, replaceable by tests.
-    platform::MessageBoxes& Messages() { return messages_; }
+    platform::MessageBoxes& Messages() { return link_.Messages(); }
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
     // Every frame, read, port event and message of this run (comm_log_access.cpp).
@@ -454,15 +459,23 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     std::unique_ptr<CommLogWindow> commLogWindow_;
     std::unique_ptr<CompareWindow> compareWindow_;
     platform::UiInvoker ui_;
+    // How the link's reports and late messages reach the dialog's thread.
+    panel_core::UiHandOff& toUi_ = ui_;
     // The client, its worker and queue, the recorder and the message boxes. Constructed with
     // references only; its worker starts at the end of the constructor and is stopped first
     // thing in the destructor, so it never runs while a member it reaches is missing.
     ControllerLink link_;
     // The link's message boxes, where the panel's own messages go too.
-    platform::MessageBoxes& messages_;
+    panel_core::Prompts& messages_;
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
     platform::FileDialogs& fileDialogs_;
+    platform::WindowFileChoosers windowFiles_{fileDialogs_, this};
+    // The file choosers the dialog's own actions ask, owned by the dialog.
+    panel_core::FileChoosers& files_ = windowFiles_;
+    platform::QtBusy qtBusy_;
+    // The wait look and the pause after a setting command.
+    panel_core::Busy& busy_ = qtBusy_;
     // The discovered devices after the COM names in the port box.
     std::unique_ptr<PortList> portList_;
     // Says in the status line when the controller stays silent or answers garbage.

@@ -113,7 +113,7 @@ void CDravixDlg::NoteLoadedValues(bool fromFile) {
 
 bool CDravixDlg::SaveRecordAsFile(const protocol::ConfigRecord& record) {
     const std::optional<std::string> path =
-        fileDialogs_.ChooseSaveFile(this, kFilterName, kSuffix, kInitialSaveName);
+        files_.ChooseSaveFile(kFilterName, kSuffix, kInitialSaveName);
     if (!path) {
         return false;
     }
@@ -136,7 +136,7 @@ bool CDravixDlg::ReportSave(const config_file::SaveResult& saved, const std::str
 }
 
 void CDravixDlg::OnOpenFile() {
-    const std::optional<std::string> path = fileDialogs_.ChooseOpenFile(this, kFilterName, kSuffix);
+    const std::optional<std::string> path = files_.ChooseOpenFile(kFilterName, kSuffix);
     if (!path) {
         return;
     }
@@ -231,7 +231,7 @@ void CDravixDlg::OnOpenFile() {
 
 void CDravixDlg::OnSaveAsFile() {
     const std::optional<std::string> path =
-        fileDialogs_.ChooseSaveFile(this, kFilterName, kSuffix, kInitialSaveName);
+        files_.ChooseSaveFile(kFilterName, kSuffix, kInitialSaveName);
     if (!path) {
         return;
     }

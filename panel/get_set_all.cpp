@@ -13,7 +13,6 @@
 #include "panel_core/file_notices.h"
 #include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"
-#include "platform/busy_cursor.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
 #include "protocol/reply_proof.h"
@@ -77,7 +76,7 @@ std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
 }  // namespace
 
 void CDravixDlg::OnGetAll() {
-    const platform::WaitCursor waiting;
+    const panel_core::BusyScope waiting(busy_);
     if (setAll_.stage == SetAllStage::ReadingBack) {
         journal_->RecordWritten(setAll_.sent, std::nullopt, setAll_.file);  // never read back
     }
@@ -107,7 +106,7 @@ void CDravixDlg::OnSetAll() {
         }
         loadedEntry_.reset();
     }
-    const platform::WaitCursor waiting;
+    const panel_core::BusyScope waiting(busy_);
     BlankStatusColumn(*this);
     // The outcome of an earlier Set All must not stand for this one until its read-back says.
     m_txtStatus.SetText("");
@@ -178,7 +177,7 @@ bool CDravixDlg::TellInterruptedSetAll(bool linkLost) {
     }
     journal_->RecordUnproven(setAll_.sent);
     // Shown once the worker is free again, so that the wait for the unit goes on meanwhile.
-    ui_.Post([this] { messages_.ShowMessage(protocol::InterruptedWriteText("Set All")); });
+    toUi_.Post([this] { messages_.ShowMessage(protocol::InterruptedWriteText("Set All")); });
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "panel/dravix_dlg.h"
-#include "platform/busy_cursor.h"
 #include "protocol/commands.h"
 
 namespace fancfg::panel {
@@ -93,7 +92,7 @@ bool CDravixDlg::SwitchOutputsOff() {
         return link_.WritesWaiting() && m_portOpen != 0 && std::chrono::steady_clock::now() < deadline;
     };
     if (waiting()) {
-        const platform::WaitCursor busy;
+        const panel_core::BusyScope busy(busy_);
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

@@ -14,6 +14,18 @@ WaitCursor::~WaitCursor() {
     QGuiApplication::restoreOverrideCursor();
 }
 
+void QtBusy::BeginWait() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void QtBusy::EndWait() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void QtBusy::Pause(std::chrono::milliseconds duration) {
+    BusyPause(duration);
+}
+
 void BusyPause(std::chrono::milliseconds duration) {
     const WaitCursor waiting;
     // Deliberately no event processing: work the worker hands over waits until the pause is over.

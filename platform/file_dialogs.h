@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "panel_core/file_choosers.h"
+
 class QWidget;
 
 namespace fancfg::platform {
@@ -30,6 +32,24 @@ class QtFileDialogs : public FileDialogs {
     std::optional<std::string> ChooseSaveFile(QWidget* owner, std::string_view filterName,
                                               std::string_view suffix,
                                               std::string_view initialName) override;
+};
+
+// The panel core's file choosers: these file dialogs, each owned by one window.
+class WindowFileChoosers final : public panel_core::FileChoosers {
+  public:
+    WindowFileChoosers(FileDialogs& dialogs, QWidget* owner) : dialogs_(dialogs), owner_(owner) {}
+    std::optional<std::string> ChooseOpenFile(std::string_view filterName,
+                                              std::string_view suffix) override {
+        return dialogs_.ChooseOpenFile(owner_, filterName, suffix);
+    }
+    std::optional<std::string> ChooseSaveFile(std::string_view filterName, std::string_view suffix,
+                                              std::string_view initialName) override {
+        return dialogs_.ChooseSaveFile(owner_, filterName, suffix, initialName);
+    }
+
+  private:
+    FileDialogs& dialogs_;
+    QWidget* owner_;
 };
 
 }  // namespace fancfg::platform

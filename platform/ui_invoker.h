@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "panel_core/ui_hand_off.h"
+
 namespace fancfg::platform {
 
 // Carries work from another thread to the user-interface thread, in the order the calls are
@@ -12,25 +14,25 @@ namespace fancfg::platform {
 // the user-interface thread is busy (a busy pause), callers wait with it. Post hands work over
 // without waiting. After Shutdown() no work runs any more and every waiting caller returns at
 // once, so a thread being joined by the user-interface thread can never deadlock it.
-class UiInvoker {
+class UiInvoker final : public panel_core::UiHandOff {
     struct State;
 
   public:
     UiInvoker();  // must be constructed on the user-interface thread
-    ~UiInvoker();
+    ~UiInvoker() override;
     UiInvoker(const UiInvoker&) = delete;
     UiInvoker& operator=(const UiInvoker&) = delete;
 
     // Runs work on the user-interface thread and waits for it. Called on that thread itself, runs
     // it directly. Returns false when the work did not run because Shutdown() came first.
-    bool RunAndWait(std::function<void()> work);
+    bool RunAndWait(std::function<void()> work) override;
 
     // Hands work to the user-interface thread without waiting for it, from any thread, that
     // thread included (the work then runs later, never within the call). Posted work runs
     // in the order of the posts, also while a nested event loop (a message box) is open.
     // Returns false when it will not run because Shutdown() came first. Work that uses an object
     // must itself make sure, when it runs, that the object still exists.
-    bool Post(std::function<void()> work);
+    bool Post(std::function<void()> work) override;
 
     // Posts to this invoker and may outlive it: once the invoker is shut down or gone, posting
     // does nothing and returns false.

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/ui_invoker.h"
@@ -32,6 +33,37 @@ TEST(WaitCursor, ShowsTheWaitCursorAndPutsBackThePreviousOne) {
     }
     EXPECT_EQ(OverrideShape(), Qt::CrossCursor);
     QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(OverrideShape(), Qt::BlankCursor);
+}
+
+// The panel's wait look through its core interface: nested scopes, one left by an exception.
+TEST(QtBusy, ScopesNestAndPutBackThePreviousCursorHoweverTheyAreLeft) {
+    QtBusy qtBusy;
+    panel_core::Busy& busy = qtBusy;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    {
+        const panel_core::BusyScope outer(busy);
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+        try {
+            const panel_core::BusyScope inner(busy);
+            EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+            throw std::runtime_error("work failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(OverrideShape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(OverrideShape(), Qt::BlankCursor);
+}
+
+TEST(QtBusy, PausesTheUserInterfaceThreadUnderTheWaitCursor) {
+    QtBusy qtBusy;
+    panel_core::Busy& busy = qtBusy;
+    constexpr auto kPause = 200ms;
+    const auto start = Clock::now();
+    busy.Pause(kPause);
+    EXPECT_GE(Clock::now() - start, kPause);
     EXPECT_EQ(OverrideShape(), Qt::BlankCursor);
 }
 
