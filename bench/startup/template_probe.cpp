@@ -75,14 +75,14 @@ QWidget* PlainWidget(const ControlSpec& control, QWidget* parent) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const auto& spec = fancfg::panel::PanelTemplate();
+    const auto& panelTemplate = fancfg::panel::PanelTemplate();
     QDialog dialog;
     const QScreen* screen = dialog.screen();
     dialog.setFont(
         fancfg::platform::DialogFont(screen != nullptr ? screen->logicalDotsPerInchY() : 96.0));
     const auto base = fancfg::platform::MeasureBaseUnits(dialog.font());
-    dialog.setWindowTitle(ToQString(spec.caption));
-    for (const ControlSpec& control : spec.controls) {
+    dialog.setWindowTitle(ToQString(panelTemplate.caption));
+    for (const ControlSpec& control : panelTemplate.controls) {
         QWidget* widget = PlainWidget(control, &dialog);
         QRect rect = fancfg::platform::UnitsToPixels(
             QRect(control.x, control.y, control.cx, control.cy), base);
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         widget->setEnabled(control.enabled);
         widget->setVisible(control.visible);
     }
-    dialog.resize(fancfg::platform::UnitsToPixelsX(spec.cx, base),
-                  fancfg::platform::UnitsToPixelsY(spec.cy, base));
+    dialog.resize(fancfg::platform::UnitsToPixelsX(panelTemplate.cx, base),
+                  fancfg::platform::UnitsToPixelsY(panelTemplate.cy, base));
     fancfg::bench::ReportFirstPaintAndClose(dialog);
     dialog.exec();
     return 0;
