@@ -16,31 +16,27 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE)
 # gmtime_r and localtime_r, which MinGW's time.h gives only when asked.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-# CLI11 is header-only: Debian's Linux package serves the Windows build too. Only its own folder
-# goes on the include path, never the host's /usr/include.
-find_path(FANCFG_CLI11_HEADER CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
-if(NOT FANCFG_CLI11_HEADER)
-  message(FATAL_ERROR "CLI11 not found: install libcli11-dev (scripts/setup.sh)")
-endif()
-set(FANCFG_CLI11_DIR ${CMAKE_BINARY_DIR}/cli11-include)
-file(MAKE_DIRECTORY ${FANCFG_CLI11_DIR})
-file(CREATE_LINK ${FANCFG_CLI11_HEADER}/CLI ${FANCFG_CLI11_DIR}/CLI SYMBOLIC)
-add_library(fancfg_cli11 INTERFACE)
-target_include_directories(fancfg_cli11 SYSTEM INTERFACE ${FANCFG_CLI11_DIR})
-add_library(CLI11::CLI11 ALIAS fancfg_cli11)
-set(CLI11_FOUND TRUE)
+# A header-only library of Debian's Linux package serves the Windows build too: only its own
+# folder (`entry`, found beside `probe`) is linked into the build and goes on the include path,
+# never the host's /usr/include. fancfg_host_headers(TARGET ALIAS ENTRY PROBE PACKAGE)
+function(fancfg_host_headers target alias entry probe package)
+  find_path(found ${probe} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH NO_CACHE)
+  if(NOT found)
+    message(FATAL_ERROR "${alias} not found: install ${package} (scripts/setup.sh)")
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/${target}-include)
+  file(MAKE_DIRECTORY ${dir})
+  file(CREATE_LINK ${found}/${entry} ${dir}/${entry} SYMBOLIC)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${dir})
+  add_library(${alias} ALIAS ${target})
+endfunction()
 
-# nlohmann-json likewise: header-only, from Debian's package, its own folder on the include path.
-find_path(FANCFG_NLOHMANN_HEADER nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
-if(NOT FANCFG_NLOHMANN_HEADER)
-  message(FATAL_ERROR "nlohmann-json not found: install nlohmann-json3-dev (scripts/setup.sh)")
-endif()
-set(FANCFG_NLOHMANN_DIR ${CMAKE_BINARY_DIR}/nlohmann-include)
-file(MAKE_DIRECTORY ${FANCFG_NLOHMANN_DIR})
-file(CREATE_LINK ${FANCFG_NLOHMANN_HEADER}/nlohmann ${FANCFG_NLOHMANN_DIR}/nlohmann SYMBOLIC)
-add_library(fancfg_nlohmann_json INTERFACE)
-target_include_directories(fancfg_nlohmann_json SYSTEM INTERFACE ${FANCFG_NLOHMANN_DIR})
-add_library(nlohmann_json::nlohmann_json ALIAS fancfg_nlohmann_json)
+fancfg_host_headers(fancfg_cli11 CLI11::CLI11 CLI CLI/CLI.hpp libcli11-dev)
+set(CLI11_FOUND TRUE)
+fancfg_host_headers(fancfg_nlohmann_json nlohmann_json::nlohmann_json nlohmann nlohmann/json.hpp
+                    nlohmann-json3-dev)
+
 # The station's page server: cpp-httplib's whole header from Debian's source package
 # (scripts/fetch-httplib-source.sh; the Linux package's header holds declarations only).
 # Without the header there is no station.
