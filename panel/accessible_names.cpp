@@ -27,7 +27,7 @@ struct Row {
     int result;
 };
 
-constexpr int kNone = platform::kNoId;
+constexpr int kNone = panel_core::kNoId;
 static_assert(kNone == panel_core::kNoControl);
 
 // The parameters' rows, and the Desired Pressure row that no parameter of the record stands for.

@@ -12,7 +12,7 @@
 #include "panel/accessible_names.h"
 #include "panel/comm_log_window.h"
 #include "panel/compare_window.h"
-#include "panel/dialog_template.h"
+#include "panel_core/dialog_template.h"
 #include "panel/history_window.h"
 #include "panel/keyboard_shortcuts.h"
 #include "panel/panel_journal.h"
@@ -64,7 +64,7 @@ PanelOptions Prepared(PanelOptions options) {
 }  // namespace
 
 CDravixDlg::CDravixDlg(PanelOptions options)
-    : Dialog(PanelTemplate()),
+    : Dialog(panel_core::PanelTemplate()),
       options_(Prepared(std::move(options))),
       commLog_(options_.commLog != nullptr ? *options_.commLog : ownCommLog_),
       link_(options_.serial, ui_, this, commLog_,

@@ -41,7 +41,7 @@ constexpr std::string_view kInitialSaveName = "untitled";
 // The list a line's value is shown in; the Inverted line has none: its value is m_pwmInverted.
 constexpr int ListOf(const config_file::LineEntry& entry) {
     return entry.recordByte == RecordByte::PwmInputInverted
-               ? platform::kNoId
+               ? panel_core::kNoId
                : panel_core::BindingOf(entry.recordByte).selector;
 }
 
@@ -249,7 +249,7 @@ void CDravixDlg::OnSaveAsFile() {
     for (std::size_t i = 0; i < kLineCount; ++i) {
         const config_file::LineEntry& entry = kLineTable[i];
         const int list = ListOf(entry);
-        int selected = list != platform::kNoId ? SelectedIndex(list) : m_pwmInverted;
+        int selected = list != panel_core::kNoId ? SelectedIndex(list) : m_pwmInverted;
         if (selected < 0 && entry.kind == LineKind::ThresholdPosition &&
             m_valueMarks.IsGiven(list)) {
             // A mode without thresholds shows none, but the record holds the ones read or

@@ -36,9 +36,9 @@ QImage ScaledBanner(QSize pixels) {
     return BannerImage().scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
+QWidget* CreateList(const panel_core::ControlSpec& definition, QWidget* parent, const QRect& rect) {
     auto* box = new ListWidget(parent);
-    const bool editable = definition.kind == ControlKind::EditableDropDown;
+    const bool editable = definition.kind == panel_core::ControlKind::EditableDropDown;
     box->setEditable(editable);
     if (editable) {
         // Typing changes the edit text only: no item is added, none completed.
@@ -58,14 +58,14 @@ QWidget* CreateList(const ControlSpec& definition, QWidget* parent, const QRect&
     return box;
 }
 
-QWidget* CreateText(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
-    auto* label = definition.kind == ControlKind::TextCentredBordered
+QWidget* CreateText(const panel_core::ControlSpec& definition, QWidget* parent, const QRect& rect) {
+    auto* label = definition.kind == panel_core::ControlKind::TextCentredBordered
                       ? new BorderedTextWidget(parent)
                       : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(ToQString(definition.caption));
     switch (definition.kind) {
-        case ControlKind::TextCentredBordered: {
+        case panel_core::ControlKind::TextCentredBordered: {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setLineWidth(1);
             // A result too long for its box wraps at a blank and shows its first line whole,
@@ -77,7 +77,7 @@ QWidget* CreateText(const ControlSpec& definition, QWidget* parent, const QRect&
             label->setIndent(std::max(0, spare / 2));  // top-aligned text: the indent is on top
             break;
         }
-        case ControlKind::TextLeftNoWrap:
+        case panel_core::ControlKind::TextLeftNoWrap:
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             break;
         default: {
@@ -94,7 +94,7 @@ QWidget* CreateText(const ControlSpec& definition, QWidget* parent, const QRect&
 
 // The caption sits in the frame's top line, the frame drawn at half the caption's height, as
 // dialog group boxes have always looked; the template's spacing counts on it.
-QWidget* CreateGroupBox(const ControlSpec& definition, QWidget* parent) {
+QWidget* CreateGroupBox(const panel_core::ControlSpec& definition, QWidget* parent) {
     auto* group = new QGroupBox(ToQString(definition.caption), parent);
     const int half = QFontMetrics(group->font()).height() / 2;
     group->setStyleSheet(
@@ -116,33 +116,33 @@ QWidget* CreateTrackbar(QWidget* parent) {
     return slider;
 }
 
-QWidget* CreateWidget(const ControlSpec& definition, QWidget* parent, const QRect& rect) {
+QWidget* CreateWidget(const panel_core::ControlSpec& definition, QWidget* parent, const QRect& rect) {
     switch (definition.kind) {
-        case ControlKind::Picture: {
+        case panel_core::ControlKind::Picture: {
             auto* picture = new PictureWidget(parent, rect.size());
             // Flush with the frames below it.
             picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             return picture;
         }
-        case ControlKind::EditableDropDown:
-        case ControlKind::DropDownList:
+        case panel_core::ControlKind::EditableDropDown:
+        case panel_core::ControlKind::DropDownList:
             return CreateList(definition, parent, rect);
-        case ControlKind::PushButton: {
+        case panel_core::ControlKind::PushButton: {
             auto* button = new QPushButton(ToQString(definition.caption), parent);
             // Enter belongs to the dialog, which ignores it: no button is ever the default.
             button->setAutoDefault(false);
             button->setDefault(false);
             return button;
         }
-        case ControlKind::AutoCheckBox:
+        case panel_core::ControlKind::AutoCheckBox:
             return new QCheckBox(ToQString(definition.caption), parent);
-        case ControlKind::Trackbar:
+        case panel_core::ControlKind::Trackbar:
             return CreateTrackbar(parent);
-        case ControlKind::TextLeft:
-        case ControlKind::TextLeftNoWrap:
-        case ControlKind::TextCentredBordered:
+        case panel_core::ControlKind::TextLeft:
+        case panel_core::ControlKind::TextLeftNoWrap:
+        case panel_core::ControlKind::TextCentredBordered:
             return CreateText(definition, parent, rect);
-        case ControlKind::GroupBox:
+        case panel_core::ControlKind::GroupBox:
             return CreateGroupBox(definition, parent);
     }
     return new QWidget(parent);
@@ -150,17 +150,17 @@ QWidget* CreateWidget(const ControlSpec& definition, QWidget* parent, const QRec
 
 }  // namespace
 
-bool IsList(ControlKind kind) {
-    return kind == ControlKind::EditableDropDown || kind == ControlKind::DropDownList;
+bool IsList(panel_core::ControlKind kind) {
+    return kind == panel_core::ControlKind::EditableDropDown || kind == panel_core::ControlKind::DropDownList;
 }
 
-bool IsTabStop(ControlKind kind) {
-    return IsList(kind) || kind == ControlKind::PushButton || kind == ControlKind::AutoCheckBox ||
-           kind == ControlKind::Trackbar;
+bool IsTabStop(panel_core::ControlKind kind) {
+    return IsList(kind) || kind == panel_core::ControlKind::PushButton || kind == panel_core::ControlKind::AutoCheckBox ||
+           kind == panel_core::ControlKind::Trackbar;
 }
 
-bool IsBackdrop(ControlKind kind) {
-    return kind == ControlKind::GroupBox || kind == ControlKind::Picture;
+bool IsBackdrop(panel_core::ControlKind kind) {
+    return kind == panel_core::ControlKind::GroupBox || kind == panel_core::ControlKind::Picture;
 }
 
 // Qt's lists and sliders take the focus from a wheel turn too, which would make the focus rule
@@ -270,7 +270,7 @@ void PictureWidget::Rescale() {
     setPixmap(shown);
 }
 
-QWidget* CreateControl(const ControlSpec& definition, QWidget* parent, const QRect& rectPixels) {
+QWidget* CreateControl(const panel_core::ControlSpec& definition, QWidget* parent, const QRect& rectPixels) {
     QWidget* widget = CreateWidget(definition, parent, rectPixels);
     if (!IsTabStop(definition.kind)) {
         widget->setFocusPolicy(Qt::NoFocus);

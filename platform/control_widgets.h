@@ -9,18 +9,18 @@
 #include <QSlider>
 #include <future>
 
-#include "platform/dialog_template.h"
+#include "panel_core/dialog_spec.h"
 #include "platform/dialog_units.h"
 
 class QWidget;
 
 namespace fancfg::platform {
 
-bool IsList(ControlKind kind);
+bool IsList(panel_core::ControlKind kind);
 // Push buttons, lists, check boxes and the trackbar take the focus with Tab.
-bool IsTabStop(ControlKind kind);
+bool IsTabStop(panel_core::ControlKind kind);
 // Group boxes and the picture lie beneath the controls they frame.
-bool IsBackdrop(ControlKind kind);
+bool IsBackdrop(panel_core::ControlKind kind);
 
 // A list whose dropped-down part is wide enough for its longest item, so no item is cut off even
 // where the closed box is narrower than its texts. The wheel changes it only while it has the
@@ -87,6 +87,6 @@ class PictureWidget : public QLabel {
 
 // Creates the control (hidden or disabled as the template says) as a child of parent, whose font
 // must already be the dialog font. The template rectangle in pixels decides text wrapping.
-QWidget* CreateControl(const ControlSpec& definition, QWidget* parent, const QRect& rectPixels);
+QWidget* CreateControl(const panel_core::ControlSpec& definition, QWidget* parent, const QRect& rectPixels);
 
 }  // namespace fancfg::platform

@@ -77,7 +77,7 @@ class ResizeWatcher : public QObject {
 
 struct Dialog::Impl {
     struct Entry {
-        const ControlSpec* definition;
+        const panel_core::ControlSpec* definition;
         QWidget* widget;
         QRect templatePixels;  // where the template puts it, before any widening
     };
@@ -111,7 +111,7 @@ struct Dialog::Impl {
     }
 };
 
-Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
+Dialog::Dialog(const panel_core::DialogSpec& dialogTemplate, QWidget* parent)
     : QDialog(parent, kWindowFlags), template_(dialogTemplate), impl_(std::make_unique<Impl>()) {
     const QScreen* display = screen();
     const QFont font = DialogFont(display != nullptr ? display->logicalDotsPerInchY() : 96.0);
@@ -138,7 +138,7 @@ Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
     }
 
     impl_->entries.reserve(dialogTemplate.controls.size());
-    for (const ControlSpec& control : dialogTemplate.controls) {
+    for (const panel_core::ControlSpec& control : dialogTemplate.controls) {
         QRect rect =
             UnitsToPixels(QRect(control.x, control.y, control.cx, control.cy), impl_->base);
         QWidget* widget = CreateControl(control, canvas, rect);
@@ -147,7 +147,7 @@ Dialog::Dialog(const DialogSpec& dialogTemplate, QWidget* parent)
             // line of the font high.
             rect.setHeight(widget->sizeHint().height());
         }
-        if (control.id != kNoId) {
+        if (control.id != panel_core::kNoId) {
             const bool fresh = impl_->byId.emplace(control.id, impl_->entries.size()).second;
             assert(fresh && "control id used twice in the template");
             (void)fresh;
@@ -218,21 +218,21 @@ Dialog::~Dialog() {
 void Dialog::ConnectControl(std::size_t index) {
     const Impl::Entry& entry = impl_->entries[index];
     const int id = entry.definition->id;
-    if (id == kNoId) {
+    if (id == panel_core::kNoId) {
         return;  // nobody can route what nobody can address
     }
     switch (entry.definition->kind) {
-        case ControlKind::PushButton:
-        case ControlKind::AutoCheckBox:
+        case panel_core::ControlKind::PushButton:
+        case panel_core::ControlKind::AutoCheckBox:
             connect(qobject_cast<QAbstractButton*>(entry.widget), &QAbstractButton::clicked, this,
                     [this, id] { OnControlEvent(id, ControlEvent::Clicked); });
             break;
-        case ControlKind::EditableDropDown:
-        case ControlKind::DropDownList:
+        case panel_core::ControlKind::EditableDropDown:
+        case panel_core::ControlKind::DropDownList:
             connect(qobject_cast<QComboBox*>(entry.widget), &QComboBox::activated, this,
                     [this, id](int) { OnControlEvent(id, ControlEvent::SelChange); });
             break;
-        case ControlKind::Trackbar: {
+        case panel_core::ControlKind::Trackbar: {
             auto* slider = qobject_cast<QSlider*>(entry.widget);
             // Every user action (drag, click on the groove, keys, wheel) is announced before its
             // value is taken over; take it over first so the handler reads the new position.
@@ -260,13 +260,13 @@ void Dialog::ApplyLayout() {
     for (const auto& entry : impl_->entries) {
         QRect rect = entry.templatePixels;
         switch (entry.definition->widening) {
-            case Widening::Moves:
+            case panel_core::Widening::Moves:
                 rect.translate(growth, 0);
                 break;
-            case Widening::Stretches:
+            case panel_core::Widening::Stretches:
                 rect.setWidth(rect.width() + growth);
                 break;
-            case Widening::Stays:
+            case panel_core::Widening::Stays:
                 break;
         }
         entry.widget->setGeometry(rect);

@@ -11,7 +11,7 @@
 
 #include "panel_core/control_view.h"
 #include "platform/application_icon.h"
-#include "platform/dialog_template.h"
+#include "panel_core/dialog_spec.h"
 
 class QScrollArea;
 class QWidget;
@@ -26,12 +26,12 @@ enum class ControlEvent {
     Scroll,     // the user moved the trackbar (also once when a drag ends)
 };
 
-// A modal dialog built from a DialogSpec, with operations on its controls addressed by id.
+// A modal dialog built from a panel_core::DialogSpec, with operations on its controls addressed by id.
 // Addressing an id the template does not have, or an operation the control's kind does not
 // support, is a programming error and asserts.
 class Dialog : public QDialog, public panel_core::ControlView {
   public:
-    explicit Dialog(const DialogSpec& dialogTemplate, QWidget* parent = nullptr);
+    explicit Dialog(const panel_core::DialogSpec& dialogTemplate, QWidget* parent = nullptr);
     ~Dialog() override;
 
     // Runs the dialog modally until it is cancelled (Escape, close box, window menu Close).
@@ -70,7 +70,7 @@ class Dialog : public QDialog, public panel_core::ControlView {
     QRect ControlRectUnits(int id) const;
     // The pixel size of one horizontal and one vertical dialog unit times 4 and 8 (base units).
     QSize BaseUnits() const;
-    const DialogSpec& Template() const { return template_; }
+    const panel_core::DialogSpec& Template() const { return template_; }
     // The scroll area the controls sit in when the screen had less room than the template when
     // the dialog was built; null when they sit on the dialog itself.
     QScrollArea* Scroller() const;
@@ -99,7 +99,7 @@ class Dialog : public QDialog, public panel_core::ControlView {
     // Puts every control where the template and the widening rule say for the current width.
     void ApplyLayout();
 
-    const DialogSpec& template_;
+    const panel_core::DialogSpec& template_;
     std::unique_ptr<Impl> impl_;
 };
 

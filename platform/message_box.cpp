@@ -108,7 +108,7 @@ bool MessageBoxes::AskYesNo(std::string_view question) {
     if (asker_) {
         return asker_(text);
     }
-    QMessageBox box(QMessageBox::Question, ToQString(kApplicationTitle), ToQString(text),
+    QMessageBox box(QMessageBox::Question, ToQString(panel_core::kApplicationTitle), ToQString(text),
                     QMessageBox::Yes | QMessageBox::No, owner_);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -133,7 +133,7 @@ std::size_t MessageBoxes::AskChoice(std::string_view question,
     if (chooser_) {
         return chooser_(text, std::vector<std::string>(choices.begin(), choices.end()));
     }
-    QMessageBox box(QMessageBox::Question, ToQString(kApplicationTitle), ToQString(text),
+    QMessageBox box(QMessageBox::Question, ToQString(panel_core::kApplicationTitle), ToQString(text),
                     QMessageBox::NoButton, owner_);
     std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -173,7 +173,7 @@ void MessageBoxes::Show(const std::string& text, const std::string& explanation)
             presenter_(message);
             return;
         }
-        QMessageBox box(QMessageBox::Warning, ToQString(kApplicationTitle), ToQString(text),
+        QMessageBox box(QMessageBox::Warning, ToQString(panel_core::kApplicationTitle), ToQString(text),
                         QMessageBox::Ok, owner_);
         box.setDefaultButton(QMessageBox::Ok);  // the button the focus is given to
         if (!explanation.empty()) {

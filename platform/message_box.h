@@ -7,14 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "panel_core/application_title.h"
 #include "panel_core/prompts.h"
 #include "platform/ui_invoker.h"
 
 class QWidget;
 
 namespace fancfg::platform {
-
-inline constexpr std::string_view kApplicationTitle = "Morvane Fan Configuration Utility";
 
 // Shows a message box with a single OK button and the application's title as caption, and
 // returns when it is dismissed. From another thread the box is shown by the user-interface thread

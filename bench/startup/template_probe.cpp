@@ -17,14 +17,14 @@
 #include <QString>
 
 #include "bench/startup/first_paint.h"
-#include "panel/dialog_template.h"
+#include "panel_core/dialog_template.h"
 #include "platform/dialog_units.h"
 #include "platform/embedded_pictures.h"
 
 namespace {
 
-using fancfg::platform::ControlKind;
-using fancfg::platform::ControlSpec;
+using fancfg::panel_core::ControlKind;
+using fancfg::panel_core::ControlSpec;
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -75,7 +75,7 @@ QWidget* PlainWidget(const ControlSpec& control, QWidget* parent) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const auto& panelTemplate = fancfg::panel::PanelTemplate();
+    const auto& panelTemplate = fancfg::panel_core::PanelTemplate();
     QDialog dialog;
     const QScreen* screen = dialog.screen();
     dialog.setFont(

@@ -11,13 +11,14 @@
 #include <string>
 #include <utility>
 
-#include "panel/dialog_template.h"
+#include "panel_core/dialog_template.h"
 #include "tests/panel/connected_panel.h"
 
 namespace fancfg::panel::testing {
 namespace {
 
-using platform::ControlKind;
+using panel_core::ControlKind;
+using panel_core::PanelTemplate;
 
 std::string Spoken(QWidget* widget, QAccessible::Text which) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -74,7 +75,7 @@ TEST_F(ScreenReaderPanel, EveryShownControlHasANameOfItsOwnAndEveryInputSaysWhat
     Connect();  // the lists hold values: a list is not named by its value
     std::map<std::string, int> seen;
     for (const auto& control : PanelTemplate().controls) {
-        if (control.id == platform::kNoId || !control.visible) {
+        if (control.id == panel_core::kNoId || !control.visible) {
             continue;
         }
         QWidget* widget = Dlg().Control(control.id);
@@ -122,7 +123,7 @@ int ExpectNamedByWhatTheyActOn(CDravixDlg& panel, const char* when) {
     SCOPED_TRACE(when);
     int lists = 0;
     for (const auto& control : PanelTemplate().controls) {
-        if (control.id == platform::kNoId || !control.visible) {
+        if (control.id == panel_core::kNoId || !control.visible) {
             continue;
         }
         QWidget* widget = panel.Control(control.id);

@@ -40,12 +40,12 @@ class InputMode : public PanelFixture {
         std::map<int, ControlState> state;
         for (const auto& definition : Dlg().Template().controls) {
             // The status line follows the silent controller (no reply), not the layout.
-            if (definition.id == platform::kNoId || definition.id == id::kStatus) {
+            if (definition.id == panel_core::kNoId || definition.id == id::kStatus) {
                 continue;
             }
-            const bool isList = definition.kind == platform::ControlKind::DropDownList ||
-                                definition.kind == platform::ControlKind::EditableDropDown;
-            const bool isCheck = definition.kind == platform::ControlKind::AutoCheckBox;
+            const bool isList = definition.kind == panel_core::ControlKind::DropDownList ||
+                                definition.kind == panel_core::ControlKind::EditableDropDown;
+            const bool isCheck = definition.kind == panel_core::ControlKind::AutoCheckBox;
             state[definition.id] = {Dlg().IsControlEnabled(definition.id),
                                     isCheck && Dlg().IsChecked(definition.id),
                                     Dlg().GetText(definition.id),
@@ -346,7 +346,7 @@ TEST_P(LoadedLayout, FillsTheSourcesListsAndSelectsNothing) {
         EXPECT_TRUE(Items(list).empty()) << list;
     }
     for (const auto& definition : Dlg().Template().controls) {
-        if (definition.kind == platform::ControlKind::DropDownList &&
+        if (definition.kind == panel_core::ControlKind::DropDownList &&
             definition.id != id::kCanInput && definition.id != id::kDesiredPressure) {
             EXPECT_EQ(Selected(definition.id), -1) << definition.id;
         }

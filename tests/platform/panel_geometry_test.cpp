@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "panel/control_ids.h"
-#include "panel/dialog_template.h"
+#include "panel_core/dialog_template.h"
 #include "platform/control_widgets.h"
 #include "platform/dialog_units.h"
 #include "tests/platform/recording_dialog.h"
@@ -26,7 +26,7 @@
 namespace fancfg::platform::testing {
 namespace {
 
-using panel::PanelTemplate;
+using panel_core::PanelTemplate;
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -54,7 +54,7 @@ class PanelGeometry : public ::testing::Test {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         controls = ControlsInTableOrder(dialog);
-        ASSERT_EQ(controls.size(), panel::kPanelControlCount);
+        ASSERT_EQ(controls.size(), panel_core::kPanelControlCount);
     }
 
     QRect UnitsOf(const QWidget* widget) const {
@@ -80,8 +80,8 @@ class PanelGeometry : public ::testing::Test {
         return rects;
     }
 
-    static const ControlSpec& ControlSpecOf(int id) {
-        for (const ControlSpec& c : PanelTemplate().controls) {
+    static const panel_core::ControlSpec& ControlSpecOf(int id) {
+        for (const panel_core::ControlSpec& c : PanelTemplate().controls) {
             if (c.id == id) {
                 return c;
             }
@@ -96,13 +96,13 @@ class PanelGeometry : public ::testing::Test {
         for (std::size_t i = 0; i < controls.size(); ++i) {
             QRect expected = before[i];
             switch (panelTemplate.controls[i].widening) {
-                case Widening::Moves:
+                case panel_core::Widening::Moves:
                     expected.translate(growth, 0);
                     break;
-                case Widening::Stretches:
+                case panel_core::Widening::Stretches:
                     expected.setWidth(expected.width() + growth);
                     break;
-                case Widening::Stays:
+                case panel_core::Widening::Stays:
                     break;
             }
             EXPECT_EQ(controls[i]->geometry(), expected)
@@ -117,16 +117,16 @@ class PanelGeometry : public ::testing::Test {
 TEST(PanelTemplateTable, WideningFollowsTheRule) {
     // Controls whose left edge is at x 297 or beyond move; the frames at x 50 stretch.
     const auto& panelTemplate = PanelTemplate();
-    ASSERT_EQ(panelTemplate.controls.size(), panel::kPanelControlCount);
+    ASSERT_EQ(panelTemplate.controls.size(), panel_core::kPanelControlCount);
     int stretching = 0;
     for (std::size_t i = 0; i < panelTemplate.controls.size(); ++i) {
-        const ControlSpec& c = panelTemplate.controls[i];
-        Widening expected = Widening::Stays;
-        if (c.kind == ControlKind::GroupBox && c.x == 50) {
-            expected = Widening::Stretches;
+        const panel_core::ControlSpec& c = panelTemplate.controls[i];
+        panel_core::Widening expected = panel_core::Widening::Stays;
+        if (c.kind == panel_core::ControlKind::GroupBox && c.x == 50) {
+            expected = panel_core::Widening::Stretches;
             ++stretching;
         } else if (c.x >= 297) {
-            expected = Widening::Moves;
+            expected = panel_core::Widening::Moves;
         }
         EXPECT_EQ(c.widening, expected) << "row " << i + 1;
     }
@@ -135,8 +135,8 @@ TEST(PanelTemplateTable, WideningFollowsTheRule) {
 
 TEST(PanelTemplateTable, IdsAreUniqueAndBoundMembersNamed) {
     std::set<int> ids;
-    for (const ControlSpec& c : PanelTemplate().controls) {
-        if (c.id != kNoId) {
+    for (const panel_core::ControlSpec& c : PanelTemplate().controls) {
+        if (c.id != panel_core::kNoId) {
             EXPECT_TRUE(ids.insert(c.id).second) << c.id;
             EXPECT_GE(c.id, 1000);
             EXPECT_LE(c.id, 1071);
@@ -164,7 +164,7 @@ TEST_F(PanelGeometry, WindowIsTheTemplateSizeInDialogUnits) {
 TEST_F(PanelGeometry, EveryControlIsAtItsTemplateRectangleInItsInitialState) {
     const auto& panelTemplate = PanelTemplate();
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& c = panelTemplate.controls[i];
+        const panel_core::ControlSpec& c = panelTemplate.controls[i];
         const QRect units = UnitsOf(controls[i]);
         if (IsList(c.kind)) {
             // A closed list is one line high; the template's height is the dropped-down list's.
@@ -174,7 +174,7 @@ TEST_F(PanelGeometry, EveryControlIsAtItsTemplateRectangleInItsInitialState) {
         } else {
             EXPECT_EQ(units, QRect(c.x, c.y, c.cx, c.cy)) << "row " << i + 1;
         }
-        if (c.id != kNoId) {
+        if (c.id != panel_core::kNoId) {
             EXPECT_EQ(dialog.ControlRectUnits(c.id), units);
         }
         EXPECT_EQ(controls[i]->isHidden(), !c.visible) << "row " << i + 1;
@@ -245,7 +245,7 @@ TEST_F(PanelGeometry, NoCaptionIsCutOff) {
     dialog.SetText(panel::id::kVersion, "V2.18");
     std::vector<Overflow> overflows;
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& c = panelTemplate.controls[i];
+        const panel_core::ControlSpec& c = panelTemplate.controls[i];
         QWidget* widget = controls[i];
         if (!c.visible) {
             continue;
@@ -294,7 +294,7 @@ TEST_F(PanelGeometry, NoCaptionIsCutOff) {
 }
 
 TEST_F(PanelGeometry, DroppedDownListsShowTheirLongestItemWhole) {
-    for (const ControlSpec& c : PanelTemplate().controls) {
+    for (const panel_core::ControlSpec& c : PanelTemplate().controls) {
         if (!IsList(c.kind) || c.items.empty()) {
             continue;
         }

@@ -22,7 +22,7 @@ class RecordingDialog : public Dialog {
     std::vector<RoutedEvent> events;
     int okCount = 0;
     int initCount = 0;
-    int trackbarId = kNoId;  // whose position to record with each event
+    int trackbarId = panel_core::kNoId;  // whose position to record with each event
 
   protected:
     void OnInitDialog() override { ++initCount; }

@@ -26,8 +26,8 @@ QPalette DarkWithLightDisabledFrames() {
 }
 
 // A result box as the template has them, 60 by 12 dialog units.
-constexpr ControlSpec kResult{.id = 1,
-                              .kind = ControlKind::TextCentredBordered,
+constexpr panel_core::ControlSpec kResult{.id = 1,
+                              .kind = panel_core::ControlKind::TextCentredBordered,
                               .caption = "",
                               .items = {},
                               .x = 0,
@@ -36,7 +36,7 @@ constexpr ControlSpec kResult{.id = 1,
                               .cy = 12,
                               .visible = true,
                               .enabled = true,
-                              .widening = Widening::Stays,
+                              .widening = panel_core::Widening::Stays,
                               .member = "m_result"};
 
 // The colour of the frame's top left corner, where a sunken frame draws its dark shade.

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/dialog_template.h"
+#include "panel_core/dialog_spec.h"
 
 namespace fancfg::platform::testing {
 
@@ -21,14 +21,14 @@ inline constexpr int kDisabledButton = 19;
 
 inline constexpr std::array<std::string_view, 4> kFruit{"Apple", "apricot", "Banana", "avocado"};
 
-inline constexpr std::array<ControlSpec, 11> kSampleControls{{
-    {kNoId, ControlKind::Picture, "", {}, 150, 2, 40, 10, true, true, Widening::Stays, ""},
-    {kEditable, ControlKind::EditableDropDown, "", kFruit, 10, 10, 60, 60, true, true,
-     Widening::Stays, "edit"},
-    {kDropList, ControlKind::DropDownList, "", kFruit, 10, 30, 60, 60, true, true, Widening::Stays,
+inline constexpr std::array<panel_core::ControlSpec, 11> kSampleControls{{
+    {panel_core::kNoId, panel_core::ControlKind::Picture, "", {}, 150, 2, 40, 10, true, true, panel_core::Widening::Stays, ""},
+    {kEditable, panel_core::ControlKind::EditableDropDown, "", kFruit, 10, 10, 60, 60, true, true,
+     panel_core::Widening::Stays, "edit"},
+    {kDropList, panel_core::ControlKind::DropDownList, "", kFruit, 10, 30, 60, 60, true, true, panel_core::Widening::Stays,
      "list"},
     {kPress,
-     ControlKind::PushButton,
+     panel_core::ControlKind::PushButton,
      "Press",
      {},
      80,
@@ -37,10 +37,10 @@ inline constexpr std::array<ControlSpec, 11> kSampleControls{{
      14,
      true,
      true,
-     Widening::Moves,
+     panel_core::Widening::Moves,
      "press"},
     {kTick,
-     ControlKind::AutoCheckBox,
+     panel_core::ControlKind::AutoCheckBox,
      "Tick",
      {},
      80,
@@ -49,10 +49,10 @@ inline constexpr std::array<ControlSpec, 11> kSampleControls{{
      10,
      true,
      true,
-     Widening::Moves,
+     panel_core::Widening::Moves,
      "tick"},
     {kSlider,
-     ControlKind::Trackbar,
+     panel_core::ControlKind::Trackbar,
      "",
      {},
      10,
@@ -61,11 +61,11 @@ inline constexpr std::array<ControlSpec, 11> kSampleControls{{
      27,
      true,
      true,
-     Widening::Stays,
+     panel_core::Widening::Stays,
      "slider"},
-    {kLabel, ControlKind::TextLeft, "Label", {}, 120, 50, 40, 8, true, true, Widening::Stays, ""},
+    {kLabel, panel_core::ControlKind::TextLeft, "Label", {}, 120, 50, 40, 8, true, true, panel_core::Widening::Stays, ""},
     {kResult,
-     ControlKind::TextCentredBordered,
+     panel_core::ControlKind::TextCentredBordered,
      "",
      {},
      120,
@@ -74,10 +74,10 @@ inline constexpr std::array<ControlSpec, 11> kSampleControls{{
      11,
      true,
      true,
-     Widening::Stays,
+     panel_core::Widening::Stays,
      ""},
     {kGroup,
-     ControlKind::GroupBox,
+     panel_core::ControlKind::GroupBox,
      "Group",
      {},
      5,
@@ -86,10 +86,10 @@ inline constexpr std::array<ControlSpec, 11> kSampleControls{{
      90,
      true,
      true,
-     Widening::Stretches,
+     panel_core::Widening::Stretches,
      ""},
     {kHiddenButton,
-     ControlKind::PushButton,
+     panel_core::ControlKind::PushButton,
      "Hidden",
      {},
      80,
@@ -98,10 +98,10 @@ inline constexpr std::array<ControlSpec, 11> kSampleControls{{
      14,
      false,
      false,
-     Widening::Stays,
+     panel_core::Widening::Stays,
      ""},
     {kDisabledButton,
-     ControlKind::PushButton,
+     panel_core::ControlKind::PushButton,
      "Off",
      {},
      140,
@@ -110,10 +110,10 @@ inline constexpr std::array<ControlSpec, 11> kSampleControls{{
      14,
      true,
      false,
-     Widening::Stays,
+     panel_core::Widening::Stays,
      ""},
 }};
 
-inline constexpr DialogSpec kSampleTemplate{"Sample", 200, 115, kSampleControls};
+inline constexpr panel_core::DialogSpec kSampleTemplate{"Sample", 200, 115, kSampleControls};
 
 }  // namespace fancfg::platform::testing

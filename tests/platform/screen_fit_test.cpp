@@ -11,14 +11,14 @@
 #include <QTest>
 
 #include "panel/control_ids.h"
-#include "panel/dialog_template.h"
+#include "panel_core/dialog_template.h"
 #include "platform/dialog_units.h"
 #include "tests/platform/recording_dialog.h"
 
 namespace fancfg::platform::testing {
 namespace {
 
-using panel::PanelTemplate;
+using panel_core::PanelTemplate;
 
 class SmallScreen : public ::testing::Test {
   protected:
@@ -62,9 +62,9 @@ TEST_F(SmallScreen, EveryControlKeepsItsTemplatePlaceAndCanBeScrolledTo) {
     QScrollArea* scroller = dialog.Scroller();
     ASSERT_NE(scroller, nullptr);
     const QWidget* viewport = scroller->viewport();
-    for (const ControlSpec& c : PanelTemplate().controls) {
-        if (c.id == kNoId || c.kind == ControlKind::EditableDropDown ||
-            c.kind == ControlKind::DropDownList) {
+    for (const panel_core::ControlSpec& c : PanelTemplate().controls) {
+        if (c.id == panel_core::kNoId || c.kind == panel_core::ControlKind::EditableDropDown ||
+            c.kind == panel_core::ControlKind::DropDownList) {
             continue;  // lists are one line high, whatever their dropped-down height
         }
         EXPECT_EQ(dialog.ControlRectUnits(c.id), QRect(c.x, c.y, c.cx, c.cy)) << c.id;

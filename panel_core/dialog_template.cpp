@@ -1,4 +1,4 @@
-#include "panel/dialog_template.h"
+#include "panel_core/dialog_template.h"
 
 #include <array>
 #include <span>
@@ -6,19 +6,20 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/control_ids.h"
-#include "platform/message_box.h"
+#include "panel_core/control_ids.h"
+#include "panel_core/application_title.h"
 #include "protocol/value_lists.h"
 
-namespace fancfg::panel {
+namespace fancfg::panel_core {
 namespace {
 
-using platform::ControlSpec;
 using Items = std::span<const std::string_view>;
-using enum platform::ControlKind;
-using enum platform::Widening;
+using enum ControlKind;
+using enum Widening;
 
-constexpr int kNone = platform::kNoId;
+namespace id = panel::id;
+
+constexpr int kNone = kNoId;
 constexpr bool kShown = true;
 constexpr bool kHidden = false;
 constexpr bool kEnabled = true;
@@ -181,12 +182,12 @@ std::array<ControlSpec, kPanelControlCount> MakeControls(const TemplateThreshold
 
 }  // namespace
 
-const platform::DialogSpec& PanelTemplate() {
+const DialogSpec& PanelTemplate() {
     static const TemplateThresholdItems thresholds;
     static const std::array<ControlSpec, kPanelControlCount> controls = MakeControls(thresholds);
-    static const platform::DialogSpec panelTemplate{platform::kApplicationTitle, 666, 489,
+    static const DialogSpec panelTemplate{kApplicationTitle, 666, 489,
                                                     controls};
     return panelTemplate;
 }
 
-}  // namespace fancfg::panel
+}  // namespace fancfg::panel_core

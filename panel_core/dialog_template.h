@@ -3,13 +3,13 @@
 
 #include <cstddef>
 
-#include "platform/dialog_template.h"
+#include "panel_core/dialog_spec.h"
 
-namespace fancfg::panel {
+namespace fancfg::panel_core {
 
 inline constexpr std::size_t kPanelControlCount = 122;
 
 // Every control in template order, which is also the tab order.
-const platform::DialogSpec& PanelTemplate();
+const DialogSpec& PanelTemplate();
 
-}  // namespace fancfg::panel
+}  // namespace fancfg::panel_core

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace fancfg::platform {
+namespace fancfg::panel_core {
 
 inline constexpr int kNoId = -1;
 
@@ -43,4 +43,4 @@ struct DialogSpec {
     std::span<const ControlSpec> controls;
 };
 
-}  // namespace fancfg::platform
+}  // namespace fancfg::panel_core
