@@ -27,7 +27,7 @@
 namespace fancfg::panel {
 namespace {
 
-using platform::ControlEvent;
+using panel_core::ControlEvent;
 
 struct Route {
     int id;
@@ -140,7 +140,7 @@ void CDravixDlg::OnInitDialog() {
     // No focus is chosen here: the platform gives it to the first tab stop, the port list.
 }
 
-void CDravixDlg::OnControlEvent(int id, platform::ControlEvent event) {
+void CDravixDlg::OnControlEvent(int id, panel_core::ControlEvent event) {
     if (RouteRowEvent(id, event)) {
         return;
     }

@@ -106,10 +106,10 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     void OnOK() override {}
     // quit_guard.cpp: asks first while the outputs are driven.
     void OnCancel() override;
-    void OnControlEvent(int id, platform::ControlEvent event) override;
+    void OnControlEvent(int id, panel_core::ControlEvent event) override;
     // set_verify.cpp: an event of a parameter row's selector or "Verify" button, to its handler;
     // false for any other control's.
-    bool RouteRowEvent(int id, platform::ControlEvent event);
+    bool RouteRowEvent(int id, panel_core::ControlEvent event);
 
     // --- connection side: raised on the worker, carried out on the user-interface thread ---
     void OnPortOpened(int opened) override;

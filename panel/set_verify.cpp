@@ -320,12 +320,12 @@ namespace {
 // click, for the Inverted box) and its "Verify" button call.
 struct RowHandlers {
     protocol::RecordByte byte;
-    platform::ControlEvent selectorEvent;
+    panel_core::ControlEvent selectorEvent;
     void (CDravixDlg::*change)();
     void (CDravixDlg::*verify)();
 };
 
-using platform::ControlEvent;
+using panel_core::ControlEvent;
 using protocol::RecordByte;
 
 constexpr std::array<RowHandlers, panel_core::kBindings.size()> kRowHandlers{{
@@ -364,7 +364,7 @@ static_assert(HandlersFollowTheBindings(), "handler row k is binding k's");
 
 }  // namespace
 
-bool CDravixDlg::RouteRowEvent(int id, platform::ControlEvent event) {
+bool CDravixDlg::RouteRowEvent(int id, panel_core::ControlEvent event) {
     for (std::size_t k = 0; k < kRowHandlers.size(); ++k) {
         const panel_core::ParameterBinding& binding = panel_core::kBindings[k];
         const RowHandlers& handlers = kRowHandlers[k];

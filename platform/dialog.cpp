@@ -225,12 +225,12 @@ void Dialog::ConnectControl(std::size_t index) {
         case panel_core::ControlKind::PushButton:
         case panel_core::ControlKind::AutoCheckBox:
             connect(qobject_cast<QAbstractButton*>(entry.widget), &QAbstractButton::clicked, this,
-                    [this, id] { OnControlEvent(id, ControlEvent::Clicked); });
+                    [this, id] { OnControlEvent(id, panel_core::ControlEvent::Clicked); });
             break;
         case panel_core::ControlKind::EditableDropDown:
         case panel_core::ControlKind::DropDownList:
             connect(qobject_cast<QComboBox*>(entry.widget), &QComboBox::activated, this,
-                    [this, id](int) { OnControlEvent(id, ControlEvent::SelChange); });
+                    [this, id](int) { OnControlEvent(id, panel_core::ControlEvent::SelChange); });
             break;
         case panel_core::ControlKind::Trackbar: {
             auto* slider = qobject_cast<QSlider*>(entry.widget);
@@ -242,11 +242,11 @@ void Dialog::ConnectControl(std::size_t index) {
                             return;
                         }
                         slider->setValue(slider->sliderPosition());
-                        OnControlEvent(id, ControlEvent::Scroll);
+                        OnControlEvent(id, panel_core::ControlEvent::Scroll);
                     });
             // The end of a drag is reported once more, as the end of a scroll is.
             connect(slider, &QAbstractSlider::sliderReleased, this,
-                    [this, id] { OnControlEvent(id, ControlEvent::Scroll); });
+                    [this, id] { OnControlEvent(id, panel_core::ControlEvent::Scroll); });
             break;
         }
         default:

@@ -11,6 +11,7 @@
 
 #include "panel_core/control_view.h"
 #include "platform/application_icon.h"
+#include "panel_core/control_event.h"
 #include "panel_core/dialog_spec.h"
 
 class QScrollArea;
@@ -20,12 +21,6 @@ namespace fancfg::platform {
 
 // Notifications that reach a dialog's routing table. Only the user's own actions (mouse or
 // keyboard) raise them; a program's change of a selection, check state or position never does.
-enum class ControlEvent {
-    Clicked,    // push button or check box clicked
-    SelChange,  // the user picked an item of a list
-    Scroll,     // the user moved the trackbar (also once when a drag ends)
-};
-
 // A modal dialog built from a panel_core::DialogSpec, with operations on its controls addressed by id.
 // Addressing an id the template does not have, or an operation the control's kind does not
 // support, is a programming error and asserts.
@@ -83,7 +78,7 @@ class Dialog : public QDialog, public panel_core::ControlView {
     // Escape, close box, window menu Close: ends the modal run.
     virtual void OnCancel();
     // Routing: the dialog class looks the event up in its own table.
-    virtual void OnControlEvent(int id, ControlEvent event) = 0;
+    virtual void OnControlEvent(int id, panel_core::ControlEvent event) = 0;
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -75,7 +75,7 @@ TEST_F(KeyboardAids, ButtonShortcutClicksOnlyWhileTheButtonIsEnabledAndShown) {
     const auto clicks = [&] {
         int count = 0;
         for (const auto& e : dialog.events) {
-            count += e.id == kPress && e.event == ControlEvent::Clicked ? 1 : 0;
+            count += e.id == kPress && e.event == panel_core::ControlEvent::Clicked ? 1 : 0;
         }
         return count;
     };

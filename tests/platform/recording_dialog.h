@@ -10,7 +10,7 @@ namespace fancfg::platform::testing {
 
 struct RoutedEvent {
     int id;
-    ControlEvent event;
+    panel_core::ControlEvent event;
     int trackbarPos;  // -1 unless the control is a trackbar
     friend bool operator==(const RoutedEvent&, const RoutedEvent&) = default;
 };
@@ -27,7 +27,7 @@ class RecordingDialog : public Dialog {
   protected:
     void OnInitDialog() override { ++initCount; }
     void OnOK() override { ++okCount; }
-    void OnControlEvent(int id, ControlEvent event) override {
+    void OnControlEvent(int id, panel_core::ControlEvent event) override {
         events.push_back({id, event, id == trackbarId ? TrackbarPos(id) : -1});
     }
 };

@@ -53,8 +53,8 @@ TEST_F(Routing, ClicksReachTheTableAndProgramChangesDoNot) {
     dialog.SetChecked(kTick, true);
     dialog.SetText(kPress, "Close");
 
-    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kPress, ControlEvent::Clicked, -1},
-                                                       {kTick, ControlEvent::Clicked, -1}}));
+    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kPress, panel_core::ControlEvent::Clicked, -1},
+                                                       {kTick, panel_core::ControlEvent::Clicked, -1}}));
 }
 
 TEST_F(Routing, ListChangesByKeyboardReachTheTableAndProgramChangesDoNot) {
@@ -67,7 +67,7 @@ TEST_F(Routing, ListChangesByKeyboardReachTheTableAndProgramChangesDoNot) {
 
     QTest::keyClick(dialog.Control(kDropList), Qt::Key_Down);
     EXPECT_EQ(dialog.SelectedIndex(kDropList), 3);
-    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kDropList, ControlEvent::SelChange, -1}}));
+    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kDropList, panel_core::ControlEvent::SelChange, -1}}));
 }
 
 TEST_F(Routing, ListPickedFromItsPopupReachesTheTable) {
@@ -78,7 +78,7 @@ TEST_F(Routing, ListPickedFromItsPopupReachesTheTable) {
     const QRect item = list->visualRect(list->model()->index(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(dialog.SelectedIndex(kDropList), 2);
-    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kDropList, ControlEvent::SelChange, -1}}));
+    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kDropList, panel_core::ControlEvent::SelChange, -1}}));
 }
 
 TEST_F(Routing, TrackbarKeysScrollWithTheNewPositionInPlace) {
@@ -89,10 +89,10 @@ TEST_F(Routing, TrackbarKeysScrollWithTheNewPositionInPlace) {
     QTest::keyClick(&Slider(), Qt::Key_End);
     QTest::keyClick(&Slider(), Qt::Key_Right);  // already at the end: still the user's scroll
     dialog.SetTrackbarPos(kSlider, 3);
-    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kSlider, ControlEvent::Scroll, 41},
-                                                       {kSlider, ControlEvent::Scroll, 61},
-                                                       {kSlider, ControlEvent::Scroll, 100},
-                                                       {kSlider, ControlEvent::Scroll, 100}}));
+    EXPECT_EQ(dialog.events, (std::vector<RoutedEvent>{{kSlider, panel_core::ControlEvent::Scroll, 41},
+                                                       {kSlider, panel_core::ControlEvent::Scroll, 61},
+                                                       {kSlider, panel_core::ControlEvent::Scroll, 100},
+                                                       {kSlider, panel_core::ControlEvent::Scroll, 100}}));
 }
 
 TEST_F(Routing, TrackbarDragScrollsAsItMovesAndOnceMoreWhenReleased) {
@@ -109,7 +109,7 @@ TEST_F(Routing, TrackbarDragScrollsAsItMovesAndOnceMoreWhenReleased) {
     EXPECT_GT(final, 0);
     for (const RoutedEvent& event : dialog.events) {
         EXPECT_EQ(event.id, kSlider);
-        EXPECT_EQ(event.event, ControlEvent::Scroll);
+        EXPECT_EQ(event.event, panel_core::ControlEvent::Scroll);
     }
     // Each move is seen at its own position, and the release repeats the final one.
     EXPECT_LT(dialog.events.front().trackbarPos, final);
