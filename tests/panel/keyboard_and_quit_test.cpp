@@ -227,11 +227,11 @@ TEST_P(Quit, AsksWhileAnOutputIsDrivenAndCancelKeepsThePanel) {
     EXPECT_EQ(Sim().Snapshot().outputs, before) << "the outputs left as they were";
 }
 
-TEST_P(Quit, SwitchOffSendsOffAndUseSensorBeforeThePortCloses) {
+// The cases that ask: only there can the user choose to switch off.
+class QuitWhileDriven : public Quit {};
+
+TEST_P(QuitWhileDriven, SwitchOffSendsOffAndUseSensorBeforeThePortCloses) {
     const QuitCase& c = GetParam();
-    if (c.question == nullptr) {
-        GTEST_SKIP() << "nothing is driven, so nothing is asked";
-    }
     const auto before = OutputsOnceSent();
     ASSERT_EQ(before.auxRelay, c.relayOn ? 1 : 0);
     ASSERT_EQ(before.useSensor, c.sliderDrives ? 0 : 1);
@@ -291,6 +291,17 @@ const QuitCase kQuitCases[] = {
     {"BothButPortClosed", true, true, false, true, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Panel, Quit, ::testing::ValuesIn(kQuitCases), CaseName{});
+
+std::vector<QuitCase> CasesThatAsk() {
+    std::vector<QuitCase> asking;
+    for (const QuitCase& c : kQuitCases) {
+        if (c.question != nullptr) {
+            asking.push_back(c);
+        }
+    }
+    return asking;
+}
+INSTANTIATE_TEST_SUITE_P(Panel, QuitWhileDriven, ::testing::ValuesIn(CasesThatAsk()), CaseName{});
 
 }  // namespace
 }  // namespace fancfg::panel::testing
