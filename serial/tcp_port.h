@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "posix/unique_fd.h"
 #include "serial/network_address.h"
 #include "serial/port.h"
+#include "serial/socket.h"
 
 namespace fancfg::serial {
 
@@ -79,7 +79,7 @@ class TcpPort final : public Port {
     bool AwaitResume(std::chrono::steady_clock::time_point deadline);
 
     NetworkTiming timing_;
-    posix::UniqueFd socket_;
+    Socket socket_;
     std::unique_ptr<rfc2217::ComPortSession> session_;  // rfc2217:// only
     RemoteLink remote_;
     // Data that arrived while a write looked for the server's commands, oldest first.
