@@ -251,6 +251,15 @@ else
   failed=$((failed + 1))
   echo "test-windows: FAILED: --help on Windows does not say COMn is the Windows port of that name"
 fi
+# ...and that a serial server on the network is reached there too.
+if grep -q "socket://HOST:PORT (the bytes" "$scratch/windows.out" &&
+   grep -q "rfc2217://HOST:PORT (RFC 2217" "$scratch/windows.out"; then
+  passed=$((passed + 1))
+  echo "test-windows: ok: --help on Windows names the network ports"
+else
+  failed=$((failed + 1))
+  echo "test-windows: FAILED: --help on Windows does not name socket:// and rfc2217://"
+fi
 
 # (Wine keeps its menu entries there too: only fancfg's own folder counts.)
 if [ ! -e "$XDG_DATA_HOME/fancfg" ]; then
