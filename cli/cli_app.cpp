@@ -47,7 +47,8 @@ constexpr std::string_view kLocalPortsHelp = R"(Ports:
 )";
 #endif
 // On every system.
-constexpr std::string_view kNetworkPortsHelp = R"(  A controller behind a serial server on another machine is socket://HOST:PORT (the bytes
+constexpr std::string_view kNetworkPortsHelp =
+    R"(  A controller behind a serial server on another machine is socket://HOST:PORT (the bytes
   pass as they are; the server sets the line up) or rfc2217://HOST:PORT (RFC 2217: this tool
   sets the server's line to 9600 baud 8N1; ser2net: accepter: telnet(rfc2217),tcp,PORT).
 )";
