@@ -36,19 +36,22 @@ constexpr std::string_view kDescription =
     "on every --port at once, and each unit's result is reported as soon as it is known.";
 
 #ifdef _WIN32
-constexpr std::string_view kPortsHelp = R"(Ports:
+constexpr std::string_view kLocalPortsHelp = R"(Ports:
   COMn is the Windows serial port of that name, as in the panel; 'fancfg-cli ports' lists
-  the ports present; any other name is opened as it stands.
+  the ports present; any other name without a scheme is opened as it stands.
 )";
 #else
-constexpr std::string_view kPortsHelp = R"(Ports:
+constexpr std::string_view kLocalPortsHelp = R"(Ports:
   COMn is /dev/ttyS(n-1), as in the panel; a path is opened as it stands; a bare name is the
   /dev/serial/by-id name (or node name, ttyUSB0) of a device 'fancfg-cli ports' lists.
-  A controller behind a serial server on another machine is socket://HOST:PORT (the bytes
+)";
+#endif
+// On every system.
+constexpr std::string_view kNetworkPortsHelp =
+    R"(  A controller behind a serial server on another machine is socket://HOST:PORT (the bytes
   pass as they are; the server sets the line up) or rfc2217://HOST:PORT (RFC 2217: this tool
   sets the server's line to 9600 baud 8N1; ser2net: accepter: telnet(rfc2217),tcp,PORT).
 )";
-#endif
 
 constexpr std::string_view kFooter = R"(
 Exchange:
@@ -322,7 +325,8 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams,
     }
 
     // Set last, so that the subcommands' help stays short.
-    app.footer(std::string(kPortsHelp) + std::string(kFooter) + "\n" + ExitStatusHelp());
+    app.footer(std::string(kLocalPortsHelp) + std::string(kNetworkPortsHelp) +
+               std::string(kFooter) + "\n" + ExitStatusHelp());
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());

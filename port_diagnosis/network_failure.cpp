@@ -1,6 +1,11 @@
 #include "port_diagnosis/network_failure.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <netdb.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -32,6 +37,15 @@ std::string SystemText(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
+// The resolver's own words for its code (Windows: Winsock's, in the system's narrow text).
+std::string ResolverText(int error) {
+#ifdef _WIN32
+    return ::gai_strerrorA(error);
+#else
+    return ::gai_strerror(error);
+#endif
+}
+
 std::string EnableRfc2217(const Where& where) {
     return "Enable RFC 2217 on the server (ser2net: accepter: telnet(rfc2217),tcp," + where.port +
            " in " + std::string(kConfigFile) + ", then restart ser2net), or, if the server " +
@@ -60,11 +74,11 @@ Explanation LookupFailed(const serial::OpenError& failure, const Where& where) {
                         " could not be looked up: the name service did not answer.",
                     "Check this machine's network connection and name server, or " + byAddress};
         default:
-            return {"The host name " + where.host + " could not be looked up: " +
-                        (failure.error > 0 ? SystemText(failure.error)
-                                           : std::string(::gai_strerror(failure.error))) +
-                        ".",
-                    "Check the name, or " + byAddress};
+            return {
+                "The host name " + where.host + " could not be looked up: " +
+                    (failure.error > 0 ? SystemText(failure.error) : ResolverText(failure.error)) +
+                    ".",
+                "Check the name, or " + byAddress};
     }
 }
 

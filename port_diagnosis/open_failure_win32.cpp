@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "port_diagnosis/network_failure.h"
 #include "port_diagnosis/open_failure.h"
 #include "win32/wide_text.h"
 
@@ -67,8 +68,9 @@ Explanation Missing(const std::string& path, const PortDiscovery& discovery) {
 // Windows lets one program at a time open a COM port and refuses every other opener with
 // "access denied"; a port that may not be used by this user at all says the same.
 Explanation InUse(const std::string& path) {
-    return {path + " is in use by another program (Windows lets one program at a time open a "
-                   "COM port), or Windows does not let this user open it.",
+    return {path +
+                " is in use by another program (Windows lets one program at a time open a "
+                "COM port), or Windows does not let this user open it.",
             "Close the program that uses it (another fancfg-cli or fancfg, a terminal program, "
             "a vendor's tool), then try again. If nothing uses it, unplug the adapter and plug it "
             "in again."};
@@ -125,6 +127,10 @@ Explanation ExplainOpenFailure(const OpenFailure& failure, const PortDiscovery& 
     const std::string& path = failure.path;
     if (path.empty()) {
         return {"No port was named.", PortChoices(discovery.List())};
+    }
+    // A port on another machine fails for the same reasons, told in the same words, as on Linux.
+    if (IsNetworkFailure(failure)) {
+        return ExplainNetworkFailure(failure);
     }
     switch (failure.step) {
         case OpenStep::Open:

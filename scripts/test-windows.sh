@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage: the Qt-free core and fancfg-cli.exe cross-built with MinGW-w64, their tests
 # run under Wine, then fancfg-cli.exe under Wine against the Linux build's simulated controller,
-# each run compared with the same run of fancfg-cli on Linux: results, output and exit status.
+# through Wine's COM5 and through a serial server on 127.0.0.1 (ser2net, socket:// and
+# rfc2217://), each run compared with the same run of fancfg-cli on Linux: results, output and
+# exit status.
 #
 #   scripts/test-windows.sh [LINUX_BUILD_DIR]   (default build/; it must hold fancfg-sim and
 #                                                fancfg-cli)
@@ -68,8 +70,9 @@ scratch=$(mktemp -d)
 export XDG_DATA_HOME="$scratch/data-home"
 mkdir "$XDG_DATA_HOME"
 sims=()
+bridges=()
 cleanup() {
-  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${sims[@]}" "${bridges[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$scratch"
   rm -f "$WINEPREFIX/dosdevices/com5"
   "$wineserver" -k 2>/dev/null || true
@@ -99,16 +102,49 @@ start_sim() {
   exit 1
 }
 
+# A serial server on 127.0.0.1 before a simulated controller: ser2net (scripts/setup.sh) relays
+# a TCP port to the controller's pseudo-terminal, raw for socket://, with RFC 2217 for
+# rfc2217://. Started on a free port, which it listens on in $bridge_port.
+ser2net=$(command -v ser2net || command -v /usr/sbin/ser2net || true)
+listening() {
+  awk -v want="$(printf '0100007F:%04X' "$1")" '$2 == want && $4 == "0A" { found = 1 }
+    END { exit !found }' /proc/net/tcp
+}
+start_bridge() {
+  local device=$1 scheme=$2 accepter=tcp dir pid
+  if [ "$scheme" = rfc2217 ]; then accepter="telnet(rfc2217),tcp"; fi
+  dir=$(mktemp -d "$scratch/bridge.XXXXXX")
+  for _ in $(seq 20); do
+    bridge_port=$((20000 + RANDOM % 40000))
+    if listening "$bridge_port"; then continue; fi
+    printf 'connection: &controller\n  accepter: %s,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n  options:\n    kickolduser: false\n' \
+      "$accepter" "$bridge_port" "$device" >"$dir/ser2net.yaml"
+    "$ser2net" -n -u -c "$dir/ser2net.yaml" -P "$dir/ser2net.pid" >>"$dir/ser2net.log" 2>&1 &
+    pid=$!
+    bridges+=($pid)
+    for _ in $(seq 200); do
+      if listening "$bridge_port"; then return 0; fi
+      if ! kill -0 "$pid" 2>/dev/null; then break; fi
+      sleep 0.025
+    done
+    kill "$pid" 2>/dev/null || true
+  done
+  echo "test-windows: ser2net did not start: $(cat "$dir/ser2net.log")" >&2
+  exit 1
+}
+
 # Runs one case on both systems, each against a controller of its own started with SIM_OPTIONS
 # ("same": the two of the case before, as it left them): fancfg-cli on Linux with the
 # pseudo-terminal, fancfg-cli.exe under Wine with the same device as COM5. Output is compared
 # with the port and file names made alike.
-#   check NAME EXPECTED_STATUS "SIM_OPTIONS" ARGS... (ARGS may hold @FILE@, @SAVE@, @PORT@)
+#   check NAME EXPECTED_STATUS "SIM_OPTIONS" ARGS... (ARGS may hold @FILE@, @SAVE@, @PORT@, and
+#   @NET-socket@ or @NET-rfc2217@: the port as a serial server before each controller serves it)
 linux_device=
 check() {
   local name=$1 expected=$2 options=$3
   shift 3
   local linux_args=(--journal none) windows_args=(--journal none)
+  local linux_url= windows_url=
   if [ "$options" != same ]; then
     start_sim $options
     linux_device=$device
@@ -120,6 +156,14 @@ check() {
       @FILE@) linux_args+=("$scratch/golden.QMT"); windows_args+=("Z:${scratch//\//\\}\\golden.QMT") ;;
       @SAVE@) linux_args+=("$scratch/saved.QMT"); windows_args+=("Z:${scratch//\//\\}\\saved.QMT") ;;
       @PORT@) linux_args+=(--port "$linux_device"); windows_args+=(--port COM5) ;;
+      @NET-*@)
+        local scheme=${arg#@NET-}
+        scheme=${scheme%@}
+        start_bridge "$linux_device" "$scheme"
+        linux_url=$scheme://127.0.0.1:$bridge_port
+        start_bridge "$device" "$scheme"
+        windows_url=$scheme://127.0.0.1:$bridge_port
+        linux_args+=(--port "$linux_url"); windows_args+=(--port "$windows_url") ;;
       *) linux_args+=("$arg"); windows_args+=("$arg") ;;
     esac
   done
@@ -130,6 +174,10 @@ check() {
     windows_status=$?
   # What may differ: the port's name, the scratch folder's spelling and the time of each row.
   local alike="s|$linux_device|PORT|g; s|COM5|PORT|g; s|Z:${scratch//\//\\\\}\\\\|$scratch/|g; s|\"time\":\"[0-9TZ:-]*\"|\"time\":\"TIME\"|g"
+  if [ -n "$linux_url" ]; then
+    # A network port: its two servers' addresses, and the round trip each connection took.
+    alike="s|$linux_url|PORT|g; s|$windows_url|PORT|g; s|127.0.0.1:${linux_url##*:}|HOST|g; s|127.0.0.1:${windows_url##*:}|HOST|g; s|round trip [0-9]* ms|round trip N ms|g; $alike"
+  fi
   local problems=()
   [ "$linux_status" = "$expected" ] || problems+=("Linux exit status $linux_status, not $expected")
   [ "$windows_status" = "$expected" ] || problems+=("Windows exit status $windows_status, not $expected")
@@ -168,6 +216,17 @@ else
   echo "test-windows: FAILED: the file saved on Windows differs from Linux's"
 fi
 
+# A unit behind a serial server on the network, reached through Winsock as through Linux's sockets.
+if [ -n "$ser2net" ]; then
+  check "read through a raw serial server (socket://)" 0 "" @NET-socket@ read
+  check "write with proof through an RFC 2217 server (rfc2217://)" 0 "" @NET-rfc2217@ write @FILE@
+  check "verify through an RFC 2217 server" 0 same @NET-rfc2217@ verify @FILE@
+  check "a serial server that is not there" 3 same --port socket://127.0.0.1:1 firmware
+else
+  echo "test-windows: SKIPPED the runs through a serial server: ser2net is not installed" \
+       "(scripts/setup.sh installs it)"
+fi
+
 # A COM port that does not exist: the same status; the explanation is the system's own.
 status=0
 "$wine" "$cli_windows" --port COM219 firmware >"$scratch/windows.out" 2>"$scratch/windows.err" ||
@@ -191,6 +250,15 @@ if grep -q "COMn is the Windows serial port of that name" "$scratch/windows.out"
 else
   failed=$((failed + 1))
   echo "test-windows: FAILED: --help on Windows does not say COMn is the Windows port of that name"
+fi
+# ...and that a serial server on the network is reached there too.
+if grep -q "socket://HOST:PORT (the bytes" "$scratch/windows.out" &&
+   grep -q "rfc2217://HOST:PORT (RFC 2217" "$scratch/windows.out"; then
+  passed=$((passed + 1))
+  echo "test-windows: ok: --help on Windows names the network ports"
+else
+  failed=$((failed + 1))
+  echo "test-windows: FAILED: --help on Windows does not name socket:// and rfc2217://"
 fi
 
 # (Wine keeps its menu entries there too: only fancfg's own folder counts.)

@@ -6,11 +6,12 @@
 #include <cerrno>
 #include <ctime>
 
+#include "serial/wake_up.h"
+
 namespace fancfg::serial {
 
 DescriptorWait WaitForDescriptor(int fd, short events,
-                                 std::chrono::steady_clock::time_point deadline,
-                                 int interruptFd) {
+                                 std::chrono::steady_clock::time_point deadline, int interruptFd) {
     std::array<pollfd, 2> entries{pollfd{fd, events, 0}, pollfd{interruptFd, POLLIN, 0}};
     const nfds_t count = interruptFd >= 0 ? 2 : 1;
     for (;;) {
@@ -33,6 +34,22 @@ DescriptorWait WaitForDescriptor(int fd, short events,
         }
         return DescriptorWait{entries[0].revents, count == 2 && entries[1].revents != 0, false};
     }
+}
+
+LineWait AwaitReadable(int fd, std::chrono::steady_clock::time_point deadline,
+                       const WakeUp* wakeUp) {
+    const DescriptorWait outcome =
+        WaitForDescriptor(fd, POLLIN, deadline, wakeUp != nullptr ? wakeUp->NativeHandle() : -1);
+    if (outcome.interrupted) {
+        return LineWait::Interrupted;
+    }
+    if (outcome.failed || (outcome.events & POLLNVAL) != 0) {
+        return LineWait::Failed;
+    }
+    if (outcome.events == 0) {
+        return LineWait::Over;
+    }
+    return (outcome.events & (POLLHUP | POLLERR)) != 0 ? LineWait::Trouble : LineWait::Ready;
 }
 
 }  // namespace fancfg::serial

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "serial/line_wait.h"
+
 namespace fancfg::serial {
 
 struct DescriptorWait {
@@ -19,5 +21,13 @@ struct DescriptorWait {
 DescriptorWait WaitForDescriptor(int fd, short events,
                                  std::chrono::steady_clock::time_point deadline,
                                  int interruptFd = -1);
+
+class WakeUp;
+
+// Waits until fd has bytes to read, the wake-up (null: none) is signalled or the deadline
+// passes, in the words of the read window: an invalid descriptor fails, a hang-up or error is
+// trouble for the next take to confirm.
+LineWait AwaitReadable(int fd, std::chrono::steady_clock::time_point deadline,
+                       const WakeUp* wakeUp);
 
 }  // namespace fancfg::serial

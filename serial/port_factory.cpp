@@ -1,24 +1,31 @@
 #include "serial/port_factory.h"
 
+#include "serial/network_address.h"
+#include "serial/tcp_port.h"
+
 #ifdef _WIN32
 #include "serial/win32_port.h"
 #else
-#include "serial/network_address.h"
 #include "serial/serial_port.h"
-#include "serial/tcp_port.h"
 #endif
 
 namespace fancfg::serial {
+namespace {
 
-std::unique_ptr<Port> MakePort([[maybe_unused]] std::string_view path) {
+// The port of a serial device on this machine, in the system's own API.
 #ifdef _WIN32
-    return std::make_unique<Win32Port>();
+using LocalPort = Win32Port;
 #else
+using LocalPort = SerialPort;
+#endif
+
+}  // namespace
+
+std::unique_ptr<Port> MakePort(std::string_view path) {
     if (IsNetworkPortName(path)) {
         return std::make_unique<TcpPort>();
     }
-    return std::make_unique<SerialPort>();
-#endif
+    return std::make_unique<LocalPort>();
 }
 
 std::optional<OpenError> PortPerOpen::Open(const LineSettings& settings, const std::string& path) {

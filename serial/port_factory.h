@@ -9,10 +9,10 @@
 
 namespace fancfg::serial {
 
-// A closed port of the kind that opens path. On Linux: a port on another machine (TCP) for a
-// name with a scheme (socket://HOST:PORT, rfc2217://HOST:PORT; another scheme fails to open as
-// no such name), else a local serial device (termios). On Windows: a COM port (the system's
-// serial API) for every name.
+// A closed port of the kind that opens path: a port on another machine (TCP) for a name with a
+// scheme (socket://HOST:PORT, rfc2217://HOST:PORT; another scheme fails to open as no such
+// name), else a local serial device (termios on Linux, a COM port through the system's serial
+// API on Windows).
 std::unique_ptr<Port> MakePort(std::string_view path);
 
 // The worker's port when the client is given none: each Open asks MakePort for the kind of port

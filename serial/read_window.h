@@ -1,20 +1,17 @@
 #pragma once
-// The one read window of the ports built on descriptors: bytes are taken until the buffer is
-// full, the window is over, the wake-up is signalled or, with ReadEnd::FirstData, the bytes that
-// have arrived are in. The window's end is checked after every take, so that a far side that never
-// stops sending (bytes, or Telnet commands that carry none) cannot hold a read past it. Private to
-// the serial layer; POSIX only.
-
-#include <poll.h>
+// The one read window of every port that waits on its line between takes (the termios port and
+// the network ports): bytes are taken until the buffer is full, the window is over, the wake-up
+// is signalled or, with ReadEnd::FirstData, the bytes that have arrived are in. The window's end
+// is checked after every take, so that a far side that never stops sending (bytes, or Telnet
+// commands that carry none) cannot hold a read past it. Private to the serial layer.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "serial/descriptor_wait.h"
+#include "serial/line_wait.h"
 #include "serial/port.h"
-#include "serial/wake_up.h"
 
 namespace fancfg::serial {
 
@@ -31,13 +28,13 @@ struct Take {
 };
 
 // Fills buffer from position `count` on: `take(room)` reads once into room (never empty) and
-// says what came. The descriptor is waited on between takes. A hang-up or error the wait reports
-// is confirmed by the take that follows: it collects any bytes still there, and fails once none
-// are left.
-template <class TakeOnce>
-ReadResult ReadWindow(int fd, Port::ReadBuffer& buffer, std::size_t count,
-                      std::chrono::steady_clock::time_point deadline, const WakeUp* wakeUp,
-                      ReadEnd end, TakeOnce take) {
+// says what came; `await(deadline)` waits until the line has more, the deadline or the wake-up
+// (the caller's) and says which (a LineWait). A hang-up or error the wait reports is confirmed
+// by the take that follows: it collects any bytes still there, and fails once none are left.
+template <class TakeOnce, class AwaitLine>
+ReadResult ReadWindow(Port::ReadBuffer& buffer, std::size_t count,
+                      std::chrono::steady_clock::time_point deadline, ReadEnd end, TakeOnce take,
+                      AwaitLine await) {
     bool linkTrouble = false;
     while (count < Port::kReadCapacity) {
         auto* room = reinterpret_cast<std::uint8_t*>(buffer.data() + count);
@@ -56,18 +53,17 @@ ReadResult ReadWindow(int fd, Port::ReadBuffer& buffer, std::size_t count,
         if (end == ReadEnd::FirstData && count > 0) {
             break;
         }
-        const DescriptorWait outcome = WaitForDescriptor(
-            fd, POLLIN, deadline, wakeUp != nullptr ? wakeUp->NativeHandle() : -1);
-        if (outcome.interrupted) {
+        const LineWait waited = await(deadline);
+        if (waited == LineWait::Interrupted) {
             return {ReadStatus::Interrupted, count};
         }
-        if (outcome.failed || (outcome.events & POLLNVAL) != 0) {
+        if (waited == LineWait::Failed) {
             return {ReadStatus::Failed, count};
         }
-        if (outcome.events == 0) {
+        if (waited == LineWait::Over) {
             break;  // the window is over
         }
-        linkTrouble = (outcome.events & (POLLHUP | POLLERR)) != 0;
+        linkTrouble = waited == LineWait::Trouble;
     }
     buffer[count] = 0;
     return {ReadStatus::Ok, count};

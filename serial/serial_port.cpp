@@ -133,23 +133,25 @@ ReadResult SerialPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window
         return {ReadStatus::Failed, 0};
     }
     const int fd = fd_.Get();
-    return ReadWindow(
-        fd, buffer, 0, Clock::now() + window, wakeUp, end, [fd](std::span<std::uint8_t> room) {
-            for (;;) {
-                const ssize_t n = ::read(fd, room.data(), room.size());
-                if (n > 0) {
-                    return Take{Take::Outcome::Bytes, static_cast<std::size_t>(n)};
-                }
-                // With VMIN 1 on a non-blocking descriptor, 0 means a hung-up
-                // terminal, never "no data".
-                if (n == 0) {
-                    return Take{Take::Outcome::Closed};
-                }
-                if (errno != EINTR) {
-                    return Take{errno == EAGAIN ? Take::Outcome::Again : Take::Outcome::Failed};
-                }
+    const auto take = [fd](std::span<std::uint8_t> room) {
+        for (;;) {
+            const ssize_t n = ::read(fd, room.data(), room.size());
+            if (n > 0) {
+                return Take{Take::Outcome::Bytes, static_cast<std::size_t>(n)};
             }
-        });
+            // With VMIN 1 on a non-blocking descriptor, 0 means a hung-up terminal, never "no
+            // data".
+            if (n == 0) {
+                return Take{Take::Outcome::Closed};
+            }
+            if (errno != EINTR) {
+                return Take{errno == EAGAIN ? Take::Outcome::Again : Take::Outcome::Failed};
+            }
+        }
+    };
+    return ReadWindow(
+        buffer, 0, Clock::now() + window, end, take,
+        [fd, wakeUp](Clock::time_point deadline) { return AwaitReadable(fd, deadline, wakeUp); });
 }
 
 bool SerialPort::Write(std::span<const std::uint8_t> data) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <variant>
 
-#include "posix/unique_fd.h"
 #include "serial/network_address.h"
 #include "serial/port.h"
+#include "serial/socket.h"
 
 namespace fancfg::serial {
 
 struct TcpConnection {
-    posix::UniqueFd socket;  // non-blocking
+    Socket socket;  // non-blocking
     // How long the TCP handshake took: one round trip to the far side.
     std::chrono::microseconds roundTrip{};
 };

@@ -1,12 +1,5 @@
 #include "serial/tcp_port.h"
 
-#include <linux/sockios.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -17,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "serial/descriptor_wait.h"
 #include "serial/read_window.h"
 #include "serial/rfc2217.h"
+#include "serial/socket.h"
 #include "serial/tcp_connect.h"
 
 namespace fancfg::serial {
@@ -66,31 +59,21 @@ int RefusalError(std::string_view said) {
 
 enum class Wait { Ready, Interrupted, TimedOut, Failed };
 
-// The shared wait, in the words this port's loops use.
-Wait WaitFor(int fd, short events, Clock::time_point deadline, int interruptFd = -1) {
-    const DescriptorWait outcome = WaitForDescriptor(fd, events, deadline, interruptFd);
-    if (outcome.failed) {
-        return Wait::Failed;
+// The shared wait, in the words this port's loops use; a hang-up counts as ready, for the call
+// that follows to find out.
+Wait WaitFor(const Socket& socket, SocketDirection direction, Clock::time_point deadline) {
+    switch (AwaitSocket(socket, direction, deadline).outcome) {
+        case LineWait::Ready:
+        case LineWait::Trouble:
+            return Wait::Ready;
+        case LineWait::Over:
+            return Wait::TimedOut;
+        case LineWait::Interrupted:
+            return Wait::Interrupted;
+        case LineWait::Failed:
+            break;
     }
-    if (outcome.interrupted) {
-        return Wait::Interrupted;
-    }
-    return outcome.events != 0 ? Wait::Ready : Wait::TimedOut;
-}
-
-// A reply trickles out of the far side's line byte by byte; a server that holds small segments
-// back until the last one is acknowledged (Nagle's rule, the default) would wait for this side's
-// delayed acknowledgement, some 40 ms, at every turn. Acknowledging at once keeps the bytes
-// coming. The kernel drops back to delaying after a while, so this is said after every receive.
-void QuickAcknowledge(int fd) {
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-}
-
-// Bytes of ours the kernel holds that have not been sent yet.
-int Unsent(int fd) {
-    int unsent = 0;
-    return ::ioctl(fd, SIOCOUTQNSD, &unsent) == 0 ? unsent : -1;
+    return Wait::Failed;
 }
 
 }  // namespace
@@ -146,10 +129,9 @@ std::optional<OpenError> TcpPort::Negotiate(const std::string& path) {
     std::string said;
     std::array<std::uint8_t, 512> chunk{};
     while (session_->State() == rfc2217::SessionState::Negotiating) {
-        const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
-        if (n > 0) {
-            const std::size_t data =
-                session_->Receive(std::span(chunk).first(static_cast<std::size_t>(n)));
+        const SocketIo got = Receive(socket_, chunk);
+        if (got.outcome == SocketIo::Outcome::Done) {
+            const std::size_t data = session_->Receive(std::span(chunk).first(got.count));
             KeepSaid(said, std::span(chunk).first(data));
             if (!SendPending()) {
                 return OpenError{path, OpenStep::Negotiate, RefusalError(said)};
@@ -160,22 +142,19 @@ std::optional<OpenError> TcpPort::Negotiate(const std::string& path) {
             }
             continue;
         }
-        if (n == 0) {
+        if (got.outcome == SocketIo::Outcome::Closed) {
             return OpenError{path, OpenStep::Negotiate, RefusalError(said)};
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN) {
+        if (got.outcome == SocketIo::Outcome::Failed) {
             return OpenError{path, OpenStep::Negotiate,
-                             errno == ECONNRESET ? RefusalError(said) : errno};
+                             got.error == ECONNRESET ? RefusalError(said) : got.error};
         }
-        const Wait wait = WaitFor(socket_.Get(), POLLIN, deadline);
-        if (wait == Wait::TimedOut) {
+        const SocketWait wait = AwaitSocket(socket_, SocketDirection::Readable, deadline);
+        if (wait.outcome == LineWait::Over) {
             return OpenError{path, OpenStep::Negotiate, ETIMEDOUT};
         }
-        if (wait == Wait::Failed) {
-            return OpenError{path, OpenStep::Negotiate, errno};
+        if (wait.outcome == LineWait::Failed) {
+            return OpenError{path, OpenStep::Negotiate, wait.error};
         }
     }
     switch (session_->State()) {
@@ -194,25 +173,22 @@ std::optional<OpenError> TcpPort::AwaitRefusal(const std::string& path, Clock::t
     std::string said;
     std::array<std::uint8_t, 512> chunk{};
     for (;;) {
-        const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
-        if (n > 0) {
+        const SocketIo got = Receive(socket_, chunk);
+        if (got.outcome == SocketIo::Outcome::Done) {
             // Nothing was sent yet: this is the server's greeting or old line noise, or the
             // reason it is about to close. A server still talking at the end has taken the
             // connection.
-            KeepSaid(said, std::span(chunk).first(static_cast<std::size_t>(n)));
+            KeepSaid(said, std::span(chunk).first(got.count));
             if (Clock::now() >= until) {
                 return std::nullopt;
             }
             continue;
         }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            return OpenError{path, OpenStep::Negotiate,
-                             n == 0 || errno == ECONNRESET ? RefusalError(said) : errno};
+        if (got.outcome != SocketIo::Outcome::Again) {
+            const bool closed = got.outcome == SocketIo::Outcome::Closed || got.error == ECONNRESET;
+            return OpenError{path, OpenStep::Negotiate, closed ? RefusalError(said) : got.error};
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (WaitFor(socket_.Get(), POLLIN, until) != Wait::Ready) {
+        if (WaitFor(socket_, SocketDirection::Readable, until) != Wait::Ready) {
             return std::nullopt;
         }
     }
@@ -229,33 +205,37 @@ ReadResult TcpPort::Read(ReadBuffer& buffer, std::chrono::milliseconds window, c
     std::size_t count = std::min(arrived_.size(), kReadCapacity);
     std::copy_n(arrived_.begin(), count, buffer.begin());
     arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(count));
-    return ReadWindow(socket_.Get(), buffer, count, deadline, wakeUp, end,
-                      [this](std::span<std::uint8_t> room) { return TakeData(room); });
+    return ReadWindow(
+        buffer, count, deadline, end,
+        [this](std::span<std::uint8_t> room) { return TakeData(room); },
+        [this, wakeUp](Clock::time_point until) {
+            return AwaitSocket(socket_, SocketDirection::Readable, until, wakeUp).outcome;
+        });
 }
 
 Take TcpPort::TakeData(std::span<std::uint8_t> room) {
-    for (;;) {
-        // Telnet never makes data longer than it travels, so what fits in the room as received
-        // fits as data.
-        const ssize_t n = ::recv(socket_.Get(), room.data(), room.size(), MSG_DONTWAIT);
-        if (n > 0) {
-            QuickAcknowledge(socket_.Get());
-            std::size_t data = static_cast<std::size_t>(n);
-            if (session_) {
-                data = session_->Receive(room.first(data));
-                std::fill(room.begin() + static_cast<std::ptrdiff_t>(data), room.begin() + n,
-                          std::uint8_t{0});
-                SendPending();  // a failed answer shows as a failed read soon enough
-            }
-            return {Take::Outcome::Bytes, data};
-        }
-        if (n == 0) {
+    // Telnet never makes data longer than it travels, so what fits in the room as received fits
+    // as data.
+    const SocketIo got = Receive(socket_, room);
+    switch (got.outcome) {
+        case SocketIo::Outcome::Done:
+            break;
+        case SocketIo::Outcome::Closed:
             return {Take::Outcome::Closed};  // the far side closed the connection
-        }
-        if (errno != EINTR) {
-            return {errno == EAGAIN ? Take::Outcome::Again : Take::Outcome::Failed};
-        }
+        case SocketIo::Outcome::Again:
+            return {Take::Outcome::Again};
+        case SocketIo::Outcome::Failed:
+            return {Take::Outcome::Failed};
     }
+    AcknowledgeAtOnce(socket_);
+    std::size_t data = got.count;
+    if (session_) {
+        data = session_->Receive(room.first(data));
+        std::fill(room.begin() + static_cast<std::ptrdiff_t>(data),
+                  room.begin() + static_cast<std::ptrdiff_t>(got.count), std::uint8_t{0});
+        SendPending();  // a failed answer shows as a failed read soon enough
+    }
+    return {Take::Outcome::Bytes, data};
 }
 
 bool TcpPort::Write(std::span<const std::uint8_t> data) {
@@ -280,7 +260,7 @@ bool TcpPort::Write(std::span<const std::uint8_t> data) {
     // With TCP_NODELAY the frame normally leaves in the send call itself; a congested link or a
     // far side that takes nothing keeps it here a while.
     for (;;) {
-        const int unsent = Unsent(socket_.Get());
+        const int unsent = UnsentBytes(socket_);
         if (unsent <= 0) {
             return unsent == 0;
         }
@@ -312,19 +292,15 @@ std::optional<RemoteLink> TcpPort::Remote() const {
 bool TcpPort::SendAll(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket_.Get(), bytes.data() + sent, bytes.size() - sent,
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += static_cast<std::size_t>(n);
+        const SocketIo put = Send(socket_, bytes.subspan(sent));
+        if (put.outcome == SocketIo::Outcome::Done) {
+            sent += put.count;
             continue;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN) {
+        if (put.outcome != SocketIo::Outcome::Again) {
             return false;
         }
-        if (WaitFor(socket_.Get(), POLLOUT, deadline) != Wait::Ready) {
+        if (WaitFor(socket_, SocketDirection::Writable, deadline) != Wait::Ready) {
             return false;
         }
     }
@@ -334,10 +310,9 @@ bool TcpPort::SendAll(std::span<const std::uint8_t> bytes, Clock::time_point dea
 bool TcpPort::TakeArrived() {
     std::array<std::uint8_t, 512> chunk{};
     while (arrived_.size() + chunk.size() <= kArrivedKept) {
-        const ssize_t n = ::recv(socket_.Get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
-        if (n > 0) {
-            const std::size_t data =
-                session_->Receive(std::span(chunk).first(static_cast<std::size_t>(n)));
+        const SocketIo got = Receive(socket_, chunk);
+        if (got.outcome == SocketIo::Outcome::Done) {
+            const std::size_t data = session_->Receive(std::span(chunk).first(got.count));
             arrived_.insert(arrived_.end(), chunk.begin(),
                             chunk.begin() + static_cast<std::ptrdiff_t>(data));
             if (!SendPending()) {
@@ -345,11 +320,8 @@ bool TcpPort::TakeArrived() {
             }
             continue;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
         // The far side closing shows again in the next read, which reports the lost link.
-        return n < 0 && errno == EAGAIN;
+        return got.outcome == SocketIo::Outcome::Again;
     }
     return true;
 }
@@ -362,7 +334,8 @@ bool TcpPort::AwaitResume(Clock::time_point deadline) {
         if (!session_->Suspended()) {
             return true;
         }
-        if (Clock::now() >= deadline || WaitFor(socket_.Get(), POLLIN, deadline) != Wait::Ready) {
+        if (Clock::now() >= deadline ||
+            WaitFor(socket_, SocketDirection::Readable, deadline) != Wait::Ready) {
             return false;
         }
     }

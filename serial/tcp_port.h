@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "posix/unique_fd.h"
 #include "serial/network_address.h"
 #include "serial/port.h"
+#include "serial/socket.h"
 
 namespace fancfg::serial {
 
@@ -54,7 +54,8 @@ class TcpPort final : public Port {
     ReadResult Read(ReadBuffer& buffer, std::chrono::milliseconds window = kReadWindow,
                     const WakeUp* wakeUp = nullptr, ReadEnd end = ReadEnd::Filled) override;
     // Returns once the frame has left this machine, so that a read window that follows counts
-    // from there. While an RFC 2217 server has suspended sending, the frame waits for it to
+    // from there (on Windows, which tells no count of bytes not yet sent, once the system has
+    // taken it). While an RFC 2217 server has suspended sending, the frame waits for it to
     // resume (at most the write time limit).
     bool Write(std::span<const std::uint8_t> data) override;
     bool Close() override;
@@ -79,7 +80,7 @@ class TcpPort final : public Port {
     bool AwaitResume(std::chrono::steady_clock::time_point deadline);
 
     NetworkTiming timing_;
-    posix::UniqueFd socket_;
+    Socket socket_;
     std::unique_ptr<rfc2217::ComPortSession> session_;  // rfc2217:// only
     RemoteLink remote_;
     // Data that arrived while a write looked for the server's commands, oldest first.

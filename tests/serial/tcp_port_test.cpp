@@ -1,8 +1,6 @@
 #include "serial/tcp_port.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "posix/unique_fd.h"
 #include "serial/rfc2217.h"
 #include "serial/wake_up.h"
 #include "tests/serial/far_side.h"
@@ -163,15 +160,7 @@ TEST(TcpPort, NothingListeningIsConnectionRefused) {
 TEST(TcpPort, AServerThatNeverCompletesTheConnectionTimesOut) {
     // A listener whose queue is full drops new connection requests unanswered.
     FarSide far(0);
-    std::vector<posix::UniqueFd> queued;
-    for (int i = 0; i < 2; ++i) {
-        queued.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(far.Port());
-        ::connect(queued.back().Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
+    far.QueueUnanswered(2);
     NetworkTiming timing;
     timing.connect = 300ms;
     TcpPort port(timing);
@@ -340,6 +329,9 @@ Bytes Repeated(const Bytes& unit, std::size_t times) {
 // window, after one receive when the window is over at once, though data waits behind them.
 TEST(TcpPort, AReadEndsWithItsWindowThoughCommandsKeepComing) {
     FarSide far;
+    if (!FarSide::CanTellTaken()) {
+        GTEST_SKIP() << "the system does not say when the client has taken every byte";
+    }
     TcpPort port;
     OpenAgreed(far, port);
     far.Send(Concat(Repeated(Bytes{kIac, 241}, 16 * 1024), Bytes{'A', 'B'}));  // IAC NOP

@@ -1,6 +1,7 @@
 // The wake-up that ends a read early, on each kind of port the worker reads: a local line (a
-// pseudo-terminal) and a port on another machine (a loopback socket the test serves). A read
-// that missed its wake-up would only end with its minute-long window, and say Ok.
+// pseudo-terminal, on Linux) and a port on another machine (a loopback socket the test serves,
+// on Linux and under Windows). A read that missed its wake-up would only end with its
+// minute-long window, and say Ok.
 #include "serial/wake_up.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "serial/serial_port.h"
 #include "serial/tcp_port.h"
 #include "tests/serial/far_side.h"
+#ifndef _WIN32
+#include "serial/serial_port.h"
 #include "tests/serial/pty_pair.h"
+#endif
 
 namespace fancfg::serial {
 namespace {
@@ -37,6 +40,7 @@ class Line {
     virtual void SendFromFarEnd(const Bytes& bytes) = 0;
 };
 
+#ifndef _WIN32
 class PtyLine final : public Line {
   public:
     Port& Opened() override {
@@ -49,6 +53,7 @@ class PtyLine final : public Line {
     testing::PtyPair pty_;
     SerialPort port_;
 };
+#endif
 
 class SocketLine final : public Line {
   public:
@@ -115,11 +120,18 @@ TEST_P(WakeUpTest, AWakeUpDuringAReadCutsItShortAndKeepsWhatCameBefore) {
     EXPECT_TRUE(port.IsOpen()) << "a wake-up is no failure of the line";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PortKinds, WakeUpTest,
-    ::testing::Values(PortKind{"PseudoTerminal", [] { return std::make_unique<PtyLine>(); }},
-                      PortKind{"Socket", [] { return std::make_unique<SocketLine>(); }}),
-    [](const auto& instance) { return std::string(instance.param.name); });
+std::vector<PortKind> PortKinds() {
+    std::vector<PortKind> kinds{
+        PortKind{"Socket", [] { return std::make_unique<SocketLine>(); }},
+    };
+#ifndef _WIN32
+    kinds.push_back(PortKind{"PseudoTerminal", [] { return std::make_unique<PtyLine>(); }});
+#endif
+    return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(PortKinds, WakeUpTest, ::testing::ValuesIn(PortKinds()),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace fancfg::serial
