@@ -52,9 +52,17 @@ if [ -z "$httplib" ]; then
        "fancfg-cli.exe is built without its station"
 fi
 
+# The journal's SQLite: its amalgamation made from Debian's source package, kept with the build.
+sqlite=$("$root/scripts/fetch-sqlite-source.sh" "$build/sqlite3" 2>"$build/sqlite3.log" || true)
+if [ -z "$sqlite" ]; then
+  echo "test-windows: SQLite's source could not be fetched or made ($build/sqlite3.log):" \
+       "fancfg-cli.exe is built without a journal"
+fi
+
 echo "test-windows: building the Windows tree in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
   -DFANCFG_WERROR=$werror -DFANCFG_BUILD_TESTS=ON "-DFANCFG_HTTPLIB_SOURCE=$httplib" \
+  "-DFANCFG_SQLITE_SOURCE=$sqlite" \
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
