@@ -178,7 +178,7 @@ fi
 
 # A COM port that does not exist: the same status; the explanation is the system's own.
 status=0
-"$wine" "$cli_windows" --port COM219 firmware >"$scratch/windows.out" 2>"$scratch/windows.err" ||
+"$wine" "$cli_windows" --journal none --port COM219 firmware >"$scratch/windows.out" 2>"$scratch/windows.err" ||
   status=$?
 if [ "$status" = 3 ] && grep -q "^COM219: port-error: COM219 does not exist: There is no port COM219" \
      "$scratch/windows.out"; then
