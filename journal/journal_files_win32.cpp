@@ -1,6 +1,5 @@
 #include "journal/journal_files.h"
 
-#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -52,16 +51,20 @@ SystemCause CauseOf(int systemError) {
     }
 }
 
+// Asked of the folder's own handle: by the volume's root, Wine reads the device's label and
+// says so on standard error when it cannot.
 bool OnReadOnlyFileSystem(const std::string& path) {
-    std::array<wchar_t, MAX_PATH + 1> volume{};
-    std::wstring wide = win32::Widen(path);
-    if (wide.empty() ||
-        !::GetVolumePathNameW(wide.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
-        return false;
+    std::filesystem::path folder = WidePath(path).parent_path();
+    if (folder.empty()) {
+        folder = L".";
     }
+    const win32::UniqueHandle handle(::CreateFileW(
+        folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     DWORD flags = 0;
-    return ::GetVolumeInformationW(volume.data(), nullptr, 0, nullptr, nullptr, &flags, nullptr,
-                                   0) != 0 &&
+    return handle.Valid() &&
+           ::GetVolumeInformationByHandleW(handle.Get(), nullptr, 0, nullptr, nullptr, &flags,
+                                           nullptr, 0) != 0 &&
            (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
