@@ -197,105 +197,131 @@ else
 fi
 
 # --- the journal: each system's own file in the scratch folder -----------------------------------
-check "write, journaled" 0 "" @JOURNAL@ @PORT@ write @FILE@
-check "history of the journal" 0 same @JOURNAL@ history
-check "history --check of the journal" 0 same @JOURNAL@ history --check
-check "history as CSV" 0 same @JOURNAL@ history --csv
-check "recipe release" 0 same @JOURNAL@ recipe release @FILE@ --name fan-a --revision 1 --by Anna
-check "recipe approve by its releaser: refused" 2 same @JOURNAL@ recipe approve fan-a@1 --by anna
-check "recipe approve" 0 same @JOURNAL@ recipe approve fan-a@1 --by Ben
-check "recipe list" 0 same @JOURNAL@ recipe list
-check "recipe show" 0 same @JOURNAL@ recipe show fan-a@1
+# (Only with SQLite in the Windows build, and the station only with cpp-httplib too.)
+journal_runs() {
+  check "write, journaled" 0 "" @JOURNAL@ @PORT@ write @FILE@
+  check "history of the journal" 0 same @JOURNAL@ history
+  check "history --check of the journal" 0 same @JOURNAL@ history --check
+  check "history as CSV" 0 same @JOURNAL@ history --csv
+  check "recipe release" 0 same @JOURNAL@ recipe release @FILE@ --name fan-a --revision 1 --by Anna
+  check "recipe approve by its releaser: refused" 2 same @JOURNAL@ recipe approve fan-a@1 --by anna
+  check "recipe approve" 0 same @JOURNAL@ recipe approve fan-a@1 --by Ben
+  check "recipe list" 0 same @JOURNAL@ recipe list
+  check "recipe show" 0 same @JOURNAL@ recipe show fan-a@1
 
-# A PostgreSQL journal is refused from Windows, with the cause and the fix.
-status=0
-"$wine" "$cli_windows" --journal postgresql://line@db.invalid/fancfg history \
-  >"$scratch/windows.out" 2>"$scratch/windows.err" || status=$?
-if [ "$status" = 2 ] && grep -q "PostgreSQL journal cannot be reached from Windows yet" "$scratch/windows.err" &&
-   grep -q "give a SQLite journal file" "$scratch/windows.err" &&
-   grep -q "run fancfg-cli on Linux" "$scratch/windows.err"; then
-  passed=$((passed + 1))
-  echo "test-windows: ok: a PostgreSQL journal is refused from Windows with its cause and fix"
-else
-  failed=$((failed + 1))
-  echo "test-windows: FAILED: a PostgreSQL journal from Windows: exit status $status"
-  cat "$scratch/windows.out" "$scratch/windows.err"
-fi
+  # A PostgreSQL journal is refused from Windows, with the cause and the fix.
+  status=0
+  "$wine" "$cli_windows" --journal postgresql://line@db.invalid/fancfg history \
+    >"$scratch/windows.out" 2>"$scratch/windows.err" || status=$?
+  if [ "$status" = 2 ] && grep -q "PostgreSQL journal cannot be reached from Windows yet" "$scratch/windows.err" &&
+     grep -q "give a SQLite journal file" "$scratch/windows.err" &&
+     grep -q "run fancfg-cli on Linux" "$scratch/windows.err"; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: a PostgreSQL journal is refused from Windows with its cause and fix"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: a PostgreSQL journal from Windows: exit status $status"
+    cat "$scratch/windows.out" "$scratch/windows.err"
+  fi
+}
 
 # --- the station: one unit through the page on each system ---------------------------------------
-# Each system's station writes a unit of its own with the recipe its journal holds (released and
-# approved above); the label is POSTed as the operator's page does, with its per-run token. The
-# station stops on Ctrl+C (SIGINT: Wine hands it to the console's handler). What the station said,
-# the unit's tile and its journal entry are compared between the systems.
-station_page() {  # FILE: waits (with a deadline) for the station to say its page's address
-  for _ in $(seq 600); do
-    page=$(sed -n 's|.*the page is at \(http://127\.0\.0\.1:[0-9]*/\).*|\1|p' "$1" | head -n 1)
-    if [ -n "$page" ]; then return 0; fi
-    if ! kill -0 "$station" 2>/dev/null; then return 1; fi
-    sleep 0.1
-  done
-  return 1
-}
-run_station() {  # SYSTEM (linux or windows): output in $scratch/station-SYSTEM.*
-  local system=$1 out="$scratch/station-$1" status=0
-  start_sim
-  local tool port
-  if [ "$system" = linux ]; then
-    linux_device=$device
-    port=$device
-    # The fixture's port lock goes into the scratch folder too.
-    tool=(env "TMPDIR=$scratch" "$cli_linux" --journal "$linux_journal")
-  else
-    ln -sfn "$device" "$WINEPREFIX/dosdevices/com6"
-    port=COM6
-    tool=("$wine" "$cli_windows" --journal "$(windows_path "$windows_journal")")
-  fi
-  "${tool[@]}" station fan-a@1 --port "$port" --http 127.0.0.1:0 --operator Ana --work-order WO-9 \
-    >"$out.out" 2>"$out.err" &
-  station=$!
-  if ! station_page "$out.out"; then
-    echo "test-windows: the $system station did not start: $(cat "$out.out" "$out.err")" >&2
-    kill "$station" 2>/dev/null || true
+station_runs() {
+  # Each system's station writes a unit of its own with the recipe its journal holds (released and
+  # approved above); the label is POSTed as the operator's page does, with its per-run token. The
+  # station stops on Ctrl+C (SIGINT: Wine hands it to the console's handler). What the station said,
+  # the unit's tile and its journal entry are compared between the systems.
+  station_page() {  # FILE: waits (with a deadline) for the station to say its page's address
+    for _ in $(seq 600); do
+      page=$(sed -n 's|.*the page is at \(http://127\.0\.0\.1:[0-9]*/\).*|\1|p' "$1" | head -n 1)
+      if [ -n "$page" ]; then return 0; fi
+      if ! kill -0 "$station" 2>/dev/null; then return 1; fi
+      sleep 0.1
+    done
     return 1
+  }
+  run_station() {  # SYSTEM (linux or windows): output in $scratch/station-SYSTEM.*
+    local system=$1 out="$scratch/station-$1" status=0
+    start_sim
+    local tool port
+    if [ "$system" = linux ]; then
+      linux_device=$device
+      port=$device
+      # The fixture's port lock goes into the scratch folder too.
+      tool=(env "TMPDIR=$scratch" "$cli_linux" --journal "$linux_journal")
+    else
+      ln -sfn "$device" "$WINEPREFIX/dosdevices/com6"
+      port=COM6
+      tool=("$wine" "$cli_windows" --journal "$(windows_path "$windows_journal")")
+    fi
+    "${tool[@]}" station fan-a@1 --port "$port" --http 127.0.0.1:0 --operator Ana --work-order WO-9 \
+      >"$out.out" 2>"$out.err" &
+    station=$!
+    if ! station_page "$out.out"; then
+      echo "test-windows: the $system station did not start: $(cat "$out.out" "$out.err")" >&2
+      kill "$station" 2>/dev/null || true
+      return 1
+    fi
+    python3 "$root/tests/windows/station_unit.py" "$page" 0 SN-1 >"$out.tile" 2>>"$out.err" ||
+      echo "(no tile)" >>"$out.tile"
+    kill -INT "$station"
+    wait "$station" || status=$?
+    echo "exit status $status" >>"$out.out"
+    "${tool[@]}" history --work-order WO-9 --label SN-1 --csv \
+      >"$out.history" 2>>"$out.err" || true
+  }
+  station_problems=()
+  run_station linux || station_problems+=("the Linux station did not run")
+  run_station windows || station_problems+=("the Windows station did not run")
+  for part in out err tile history; do
+    if ! diff <(alike "$scratch/station-linux.$part") <(alike "$scratch/station-windows.$part") \
+         >"$scratch/diff.$part"; then
+      station_problems+=("the stations' $part differs:"$'\n'"$(cat "$scratch/diff.$part")")
+    fi
+  done
+  grep -q '"phase": "pass"' "$scratch/station-windows.tile" ||
+    station_problems+=("the Windows station's unit did not pass: $(cat "$scratch/station-windows.tile")")
+  grep -q "^exit status 0$" "$scratch/station-windows.out" ||
+    station_problems+=("the Windows station did not end cleanly: $(tail -n 1 "$scratch/station-windows.out")")
+  grep -q ",fan-a,1,SN-1,Ana,WO-9,1,ok,66104baea9bf," "$scratch/station-windows.history" ||
+    station_problems+=("the Windows journal lacks the unit's entry: $(cat "$scratch/station-windows.history")")
+  if [ ${#station_problems[@]} -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: a unit written by the station under Wine, as on Linux, and journaled"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: the station under Wine"
+    printf '  %s\n' "${station_problems[@]}"
   fi
-  python3 "$root/tests/windows/station_unit.py" "$page" 0 SN-1 >"$out.tile" 2>>"$out.err" ||
-    echo "(no tile)" >>"$out.tile"
-  kill -INT "$station"
-  wait "$station" || status=$?
-  echo "exit status $status" >>"$out.out"
-  "${tool[@]}" history --work-order WO-9 --label SN-1 --csv \
-    >"$out.history" 2>>"$out.err" || true
+  check "history --check after the stations" 0 same @JOURNAL@ history --check
 }
-station_problems=()
-run_station linux || station_problems+=("the Linux station did not run")
-run_station windows || station_problems+=("the Windows station did not run")
-for part in out err tile history; do
-  if ! diff <(alike "$scratch/station-linux.$part") <(alike "$scratch/station-windows.$part") \
-       >"$scratch/diff.$part"; then
-    station_problems+=("the stations' $part differs:"$'\n'"$(cat "$scratch/diff.$part")")
-  fi
-done
-grep -q '"phase": "pass"' "$scratch/station-windows.tile" ||
-  station_problems+=("the Windows station's unit did not pass: $(cat "$scratch/station-windows.tile")")
-grep -q "^exit status 0$" "$scratch/station-windows.out" ||
-  station_problems+=("the Windows station did not end cleanly: $(tail -n 1 "$scratch/station-windows.out")")
-grep -q ",fan-a,1,SN-1,Ana,WO-9,1,ok,66104baea9bf," "$scratch/station-windows.history" ||
-  station_problems+=("the Windows journal lacks the unit's entry: $(cat "$scratch/station-windows.history")")
-if [ ${#station_problems[@]} -eq 0 ]; then
-  passed=$((passed + 1))
-  echo "test-windows: ok: a unit written by the station under Wine, as on Linux, and journaled"
-else
-  failed=$((failed + 1))
-  echo "test-windows: FAILED: the station under Wine"
-  printf '  %s\n' "${station_problems[@]}"
-fi
-check "history --check after the stations" 0 same @JOURNAL@ history --check
 
-# An entry changed behind the program's back (with the sqlite3 tool) is found and named.
-for journal in "$linux_journal" "$windows_journal"; do
-  sqlite3 "$journal" "UPDATE entries SET station = 'elsewhere' WHERE id = 2"
-done
-check "history --check of a changed journal" 6 same @JOURNAL@ history --check
+changed_journal_runs() {
+  # An entry changed behind the program's back (with the sqlite3 tool) is found and named.
+  for journal in "$linux_journal" "$windows_journal"; do
+    sqlite3 "$journal" "UPDATE entries SET station = 'elsewhere' WHERE id = 2"
+  done
+  check "history --check of a changed journal" 6 same @JOURNAL@ history --check
+  if grep -q ": entry 2 was changed" "$scratch/windows.out"; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: the changed entry is named on Windows"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: history --check on Windows does not name entry 2: $(cat "$scratch/windows.out")"
+  fi
+}
+
+if [ -n "$sqlite" ]; then
+  journal_runs
+  if [ -n "$httplib" ]; then
+    station_runs
+  else
+    echo "test-windows: SKIPPED the station runs: this fancfg-cli.exe has no station"
+  fi
+  changed_journal_runs
+else
+  echo "test-windows: SKIPPED the journal and station runs: this fancfg-cli.exe keeps no journal"
+fi
 
 # A COM port that does not exist: the same status; the explanation is the system's own.
 status=0
