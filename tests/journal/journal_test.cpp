@@ -7,6 +7,8 @@
 #endif
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -196,6 +198,24 @@ TEST(SqliteJournal, KeepsEveryFieldAndListsNewestFirstWithFilters) {
     const auto one = journal.List(Query{"", "", all[2].id, "", ""}, error);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].entry, first);
+    EXPECT_EQ(error, "");
+}
+
+// The journal's paths are UTF-8 on every system, whatever Windows' code page: the file is made,
+// written and found again under the name given, and a spool there is seen to wait.
+TEST(SqliteJournal, AJournalInAFolderNamedBeyondAsciiIsMadeAndFoundThere) {
+    TempDir dir;
+    const std::u8string base = dir.Path().u8string();
+    const std::u8string folder = base + u8"/Prüfstand é";
+    const std::string path = std::string(folder.begin(), folder.end()) + "/journal.sqlite3";
+    {
+        Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+        ASSERT_TRUE(journal.Record(SampleEntry(EntryKind::Read, "p", 0)));
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "journal.sqlite3"));
+    SqliteStore spool(path, std::chrono::seconds(5), SqliteStore::Creation::OnFirstWrite);
+    std::string error;
+    EXPECT_EQ(spool.Count(error), 1u);
     EXPECT_EQ(error, "");
 }
 
