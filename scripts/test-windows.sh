@@ -82,7 +82,7 @@ sims=()
 cleanup() {
   for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$scratch"
-  rm -f "$WINEPREFIX/dosdevices/com5" "$WINEPREFIX/dosdevices/com6"
+  rm -f "$WINEPREFIX"/dosdevices/com[5-8]
   "$wineserver" -k 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -208,6 +208,28 @@ journal_runs() {
   check "recipe approve" 0 same @JOURNAL@ recipe approve fan-a@1 --by Ben
   check "recipe list" 0 same @JOURNAL@ recipe list
   check "recipe show" 0 same @JOURNAL@ recipe show fan-a@1
+
+  # Two fancfg-cli.exe runs writing one journal at once take turns (SQLite's locks on Windows):
+  # each unit's backup and write are there, chained.
+  local shared="$scratch/shared-journal.sqlite3" runs=() statuses=0
+  for com in com7 com8; do
+    start_sim
+    ln -sfn "$device" "$WINEPREFIX/dosdevices/$com"
+    "$wine" "$cli_windows" --journal "$(windows_path "$shared")" --port "${com^^}" write \
+      "$(windows_path "$scratch/golden.QMT")" >"$scratch/$com.out" 2>&1 &
+    runs+=($!)
+  done
+  for run in "${runs[@]}"; do wait "$run" || statuses=$((statuses + 1)); done
+  "$wine" "$cli_windows" --journal "$(windows_path "$shared")" history --check \
+    >"$scratch/windows.out" 2>&1 || statuses=$((statuses + 1))
+  if [ "$statuses" = 0 ] && grep -q ": 4 entries, none changed or removed" "$scratch/windows.out"; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: two runs under Wine writing one journal at once lose nothing"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: two runs under Wine writing one journal at once"
+    cat "$scratch/com7.out" "$scratch/com8.out" "$scratch/windows.out"
+  fi
 
   # A PostgreSQL journal is refused from Windows, with the cause and the fix.
   status=0
