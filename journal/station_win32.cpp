@@ -32,6 +32,8 @@ std::string UserName() {
 
 }  // namespace
 
-Station ThisStation() { return Station{HostName(), UserName()}; }
+Station ThisStation() {
+    return Station{HostName(), UserName()};
+}
 
 }  // namespace fancfg::journal
