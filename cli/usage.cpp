@@ -12,6 +12,20 @@ namespace {
 
 using A = Arguments;
 
+// The default journal is where each system keeps a user's own data (journal/journal_location.h);
+// the Windows build reaches no PostgreSQL server yet.
+#ifdef _WIN32
+constexpr std::string_view kJournalHelp =
+    "where every read and write is recorded: a SQLite file (by default "
+    "%LOCALAPPDATA%\\fancfg\\journal.sqlite3), or none (a line's PostgreSQL server is not "
+    "reached from Windows yet)";
+#else
+constexpr std::string_view kJournalHelp =
+    "where every read and write is recorded: a SQLite file (by default "
+    "$XDG_DATA_HOME/fancfg/journal.sqlite3), a PostgreSQL server shared by a line's stations, "
+    "or none";
+#endif
+
 constexpr std::array kGlobalOptions{
     OptionEntry{"--port", "PORT",
                 "the unit's port: COMn, a device path, a by-id name, socket://HOST:PORT or "
@@ -38,11 +52,7 @@ constexpr std::array kGlobalOptions{
     OptionEntry{"--json", "", "machine-readable output: one JSON object per unit and line",
                 &A::json},
     OptionEntry{"--quiet", "", "no progress lines and no notes", &A::quiet},
-    OptionEntry{"--journal", "PATH|postgresql://...|none",
-                "where every read and write is recorded: a SQLite file (by default "
-                "$XDG_DATA_HOME/fancfg/journal.sqlite3), a PostgreSQL server shared by a line's "
-                "stations, or none",
-                &A::journal},
+    OptionEntry{"--journal", "PATH|postgresql://...|none", kJournalHelp, &A::journal},
     OptionEntry{"--require-journal", "",
                 "refuse to write a unit whose configuration the journal cannot record first "
                 "(journal-error, status 3)",

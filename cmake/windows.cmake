@@ -50,6 +50,21 @@ if(FANCFG_HTTPLIB_SOURCE AND EXISTS ${FANCFG_HTTPLIB_SOURCE}/httplib.h)
   target_link_libraries(fancfg_httplib INTERFACE ws2_32)
 endif()
 
+# The journal's SQLite: the amalgamation made from Debian's source package
+# (scripts/fetch-sqlite-source.sh), linked statically; SQLite's own code is compiled without our
+# warning flags. Without it the build keeps no journal (journal/store_factory_none.cpp).
+set(FANCFG_SQLITE_SOURCE "" CACHE PATH "The folder holding SQLite's amalgamation (sqlite3.c, sqlite3.h)")
+if(FANCFG_SQLITE_SOURCE AND EXISTS ${FANCFG_SQLITE_SOURCE}/sqlite3.c)
+  enable_language(C)
+  add_library(fancfg_sqlite3 STATIC ${FANCFG_SQLITE_SOURCE}/sqlite3.c)
+  target_include_directories(fancfg_sqlite3 SYSTEM PUBLIC ${FANCFG_SQLITE_SOURCE})
+  # No extensions loaded from DLLs: the journal needs none, and a program that loads none cannot
+  # be made to.
+  target_compile_definitions(fancfg_sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
+else()
+  message(STATUS "No SQLite amalgamation (FANCFG_SQLITE_SOURCE): this build keeps no journal")
+endif()
+
 # GoogleTest built from Debian's source package with the cross compiler.
 if(FANCFG_BUILD_TESTS)
   if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)

@@ -5,19 +5,54 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include "win32/wide_text.h"
+#endif
+
 namespace fancfg::journal {
+
+namespace {
+
+// The journal's paths are UTF-8 on every system; Windows' own narrow paths are in its code page.
+std::filesystem::path PathOf(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
 
 EnvironmentReader ProcessEnvironment() {
     return [](std::string_view name) -> std::optional<std::string> {
+#ifdef _WIN32
+        // In UTF-8, as every path of the journal is, whatever the code page.
+        const wchar_t* value = ::_wgetenv(win32::Widen(name).c_str());
+        if (value == nullptr || *value == L'\0') {
+            return std::nullopt;
+        }
+        return win32::Narrow(value);
+#else
         const char* value = std::getenv(std::string(name).c_str());
         if (value == nullptr || *value == '\0') {
             return std::nullopt;
         }
         return std::string(value);
+#endif
     };
 }
 
 std::string DefaultJournalPath(const EnvironmentReader& environment) {
+#ifdef _WIN32
+    // A relative one would move with the working folder.
+    const auto local = environment("LOCALAPPDATA");
+    if (!local || !PathOf(*local).is_absolute()) {
+        return {};
+    }
+    return TextOf(PathOf(*local) / "fancfg" / "journal.sqlite3");
+#else
     std::string base;
     if (const auto data = environment("XDG_DATA_HOME"); data && data->front() == '/') {
         base = *data;
@@ -27,6 +62,7 @@ std::string DefaultJournalPath(const EnvironmentReader& environment) {
         return {};
     }
     return base + "/fancfg/journal.sqlite3";
+#endif
 }
 
 namespace {
@@ -51,9 +87,9 @@ std::string SpoolPath(const std::string& defaultJournal, std::string_view target
     if (!key.starts_with("postgresql://") && !key.starts_with("postgres://")) {
         // One file named two ways (relative, with "..") is one journal.
         std::error_code ignored;
-        const std::filesystem::path absolute = std::filesystem::absolute(key, ignored);
+        const std::filesystem::path absolute = std::filesystem::absolute(PathOf(key), ignored);
         if (!absolute.empty()) {
-            key = absolute.lexically_normal().string();
+            key = TextOf(absolute.lexically_normal());
         }
     }
     constexpr char kDigits[] = "0123456789abcdef";
@@ -62,7 +98,7 @@ std::string SpoolPath(const std::string& defaultJournal, std::string_view target
     for (int shift = 60; shift >= 0; shift -= 4) {
         name += kDigits[(hash >> shift) & 0xf];
     }
-    return (std::filesystem::path(defaultJournal).parent_path() / (name + ".sqlite3")).string();
+    return TextOf(PathOf(defaultJournal).parent_path() / (name + ".sqlite3"));
 }
 
 JournalLocation ParseJournalLocation(std::string_view option, const EnvironmentReader& environment) {

@@ -28,8 +28,18 @@ using EnvironmentReader = std::function<std::optional<std::string>(std::string_v
 EnvironmentReader ProcessEnvironment();
 
 // $XDG_DATA_HOME/fancfg/journal.sqlite3, with ~/.local/share when XDG_DATA_HOME is unset or
-// not absolute (as the base directory rules ask). Empty when neither can be found.
+// not absolute (as the base directory rules ask); on Windows %LOCALAPPDATA%\fancfg\journal.sqlite3,
+// where each user's own data that stays on the machine goes. Empty when none can be found.
 std::string DefaultJournalPath(const EnvironmentReader& environment);
+
+// What is said when there is no default journal and --journal names none.
+#ifdef _WIN32
+inline constexpr std::string_view kNoJournalPlace =
+    "no place for the journal: set LOCALAPPDATA, or give --journal";
+#else
+inline constexpr std::string_view kNoJournalPlace =
+    "no place for the journal: set HOME or XDG_DATA_HOME, or give --journal";
+#endif
 
 // Where the entries for `target` wait while it cannot be written: a file of its own beside the
 // default journal `defaultJournal` (local, and the user's), named after the target so that each

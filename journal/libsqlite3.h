@@ -1,6 +1,7 @@
 #pragma once
 // SQLite, loaded the first time a journal file is opened rather than when the program starts:
-// the panel writes its journal only once it has talked to a controller.
+// the panel writes its journal only once it has talked to a controller. The Windows build links
+// it in instead (libsqlite3_linked.cpp): the same table, filled from the linked functions.
 
 #include <sqlite3.h>
 

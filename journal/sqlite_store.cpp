@@ -1,17 +1,10 @@
 #include "journal/sqlite_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
 #include <map>
-#include <system_error>
 #include <thread>
 
 #include "journal/entry_chain.h"
+#include "journal/journal_files.h"
 #include "journal/libsqlite3.h"
 #include "journal/schema.h"
 
@@ -38,15 +31,6 @@ struct Db {
     const std::string& path;
 };
 
-bool OnReadOnlyFileSystem(const std::string& path) {
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    struct statvfs fs {};
-    return ::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
-}
-
 // SQLite's words for the two failures a technician can mend name neither cause nor fix ("disk
 // I/O error", "unable to open database file"): these are said in words that do.
 std::string Why(const Db& d) {
@@ -55,12 +39,13 @@ std::string Why(const Db& d) {
     }
     const int code = d.sq.extended_errcode(d.db);
     const int primary = code & 0xff;
-    const int cause = d.sq.system_errno(d.db);
-    if (primary == SQLITE_FULL || cause == ENOSPC || cause == EDQUOT) {
+    const SystemCause cause = CauseOf(d.sq.system_errno(d.db));
+    if (primary == SQLITE_FULL || cause == SystemCause::DiskFull) {
         return std::string(kDiskFull);
     }
-    if (cause == EROFS || ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
-                           OnReadOnlyFileSystem(d.path))) {
+    if (cause == SystemCause::ReadOnly ||
+        ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
+         OnReadOnlyFileSystem(d.path))) {
         return std::string(kReadOnly);
     }
     return d.sq.errmsg(d.db);
@@ -153,27 +138,6 @@ std::string UseWriteAheadLog(const Db& d, std::chrono::milliseconds busyTimeout)
     }
     // NORMAL sync is durable against a crash of the program.
     return Execute(d, "PRAGMA synchronous=NORMAL");
-}
-
-// The folders the file goes in, those that are made made private. Failures are left to the
-// opening of the file to report.
-void MakeFolders(const std::filesystem::path& folder) {
-    std::filesystem::path made;
-    for (const auto& part : folder) {
-        made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
-            return;
-        }
-    }
-}
-
-// A new journal is made 0600 whatever the umask: SQLite would make it 0644, and gives the
-// write-ahead log and its index the file's own mode. An empty file is a valid new database.
-void MakePrivateFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-    }
 }
 
 void BindField(const Sqlite3& sq, sqlite3_stmt* statement, int position, const Field& field) {
@@ -277,18 +241,12 @@ std::string SqliteStore::Open(bool create, bool* absent) {
     if (sq_ == nullptr) {
         return loadError_;
     }
-    if (!create) {
-        std::error_code unknown;
-        if (!std::filesystem::exists(path_, unknown) && !unknown) {
-            *absent = true;
-            return {};
-        }
+    if (!create && NothingAt(path_)) {
+        *absent = true;
+        return {};
     }
     const Sqlite3& sq = *sq_;
-    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-    if (!folder.empty()) {
-        MakeFolders(folder);
-    }
+    MakeFoldersFor(path_);
     MakePrivateFile(path_);
     sqlite3* raw = nullptr;
     const int status =

@@ -15,8 +15,8 @@ struct Sqlite3;
 // The journal in one SQLite file, shared by every fancfg and fancfg-cli process on the machine:
 // write-ahead log so that readers never block the writer, and a busy timeout so that writers
 // take turns instead of failing. The file holds every configuration of every unit with the
-// station's name, so it is made private (0600, in folders made 0700); a file that exists keeps
-// its mode. The same file format serves as a spool (SpoolStore), through the same columns.
+// station's name, so it is made private (on Linux 0600, in folders made 0700; on Windows the
+// user's folder's own security, journal/journal_files.h); a file that exists keeps its mode. The same file format serves as a spool (SpoolStore), through the same columns.
 class SqliteStore final : public SpoolStore {
   public:
     // When the file is made: at once (a journal, so that the first entry does not pay for it in

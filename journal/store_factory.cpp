@@ -1,6 +1,6 @@
 #include "journal/store_factory.h"
 
-#include "journal/postgresql_store.h"
+#include "journal/postgresql_maker.h"
 #include "journal/sqlite_store.h"
 
 namespace fancfg::journal {
@@ -8,10 +8,10 @@ namespace fancfg::journal {
 std::unique_ptr<Store> MakeStore(const JournalLocation& location, std::string& error) {
     switch (location.kind) {
         case StoreKind::Postgresql:
-            return std::make_unique<PostgresqlStore>(location.target);
+            return MakePostgresqlStore(location.target, error);
         case StoreKind::SqliteFile:
             if (location.target.empty()) {
-                error = "no place for the journal: set HOME or XDG_DATA_HOME, or give --journal";
+                error = std::string(kNoJournalPlace);
                 return nullptr;
             }
             return std::make_unique<SqliteStore>(location.target);

@@ -16,8 +16,8 @@ std::unique_ptr<Store> MakeStore(const JournalLocation& location, std::string& e
 // location names none or this build cannot keep one.
 std::unique_ptr<SpoolStore> MakeSpool(const JournalLocation& location);
 
-// Whether this build can keep a journal at all. One that cannot (no SQLite or libpq, as on
-// Windows today) runs without one unless --journal names a store, which it then refuses.
+// Whether this build can keep a journal at all. One that cannot (a Windows build made without
+// SQLite) runs without one unless --journal names a store, which it then refuses.
 bool CanKeepJournal();
 
 }  // namespace fancfg::journal

@@ -2,7 +2,7 @@
 
 namespace fancfg::journal {
 
-// Builds without SQLite and libpq (the Windows one) keep no journal.
+// A Windows build made without SQLite's amalgamation (cmake/windows.cmake) keeps no journal.
 std::unique_ptr<Store> MakeStore(const JournalLocation&, std::string& error) {
     error = "this build keeps no journal (it has no SQLite or PostgreSQL): leave --journal out "
             "or give --journal none";

@@ -3,7 +3,8 @@
 # run under Wine, then fancfg-cli.exe under Wine against the Linux build's simulated controller,
 # through Wine's COM5 and through a serial server on 127.0.0.1 (ser2net, socket:// and
 # rfc2217://), each run compared with the same run of fancfg-cli on Linux: results, output and
-# exit status.
+# exit status; with a journal of each system's own in the scratch folder (write, history,
+# --check, recipes), and a station writing one unit through its page.
 #
 #   scripts/test-windows.sh [LINUX_BUILD_DIR]   (default build/; it must hold fancfg-sim and
 #                                                fancfg-cli)
@@ -54,9 +55,17 @@ if [ -z "$httplib" ]; then
        "fancfg-cli.exe is built without its station"
 fi
 
+# The journal's SQLite: its amalgamation made from Debian's source package, kept with the build.
+sqlite=$("$root/scripts/fetch-sqlite-source.sh" "$build/sqlite3" 2>"$build/sqlite3.log" || true)
+if [ -z "$sqlite" ]; then
+  echo "test-windows: SQLite's source could not be fetched or made ($build/sqlite3.log):" \
+       "fancfg-cli.exe is built without a journal"
+fi
+
 echo "test-windows: building the Windows tree in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
   -DFANCFG_WERROR=$werror -DFANCFG_BUILD_TESTS=ON "-DFANCFG_HTTPLIB_SOURCE=$httplib" \
+  "-DFANCFG_SQLITE_SOURCE=$sqlite" \
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
@@ -65,8 +74,9 @@ wait "$wineboot" || {
   exit 1
 }
 scratch=$(mktemp -d)
-# No run of this stage keeps a journal (each passes --journal none); should one still write the
-# default journal or a spool, it goes here, and the stage fails, not into the user's own data.
+# Every run names its journal: none, or one of each system's own in the scratch folder. Should
+# one still write the default journal or a spool, it goes here (Linux) or into the prefix's
+# LOCALAPPDATA (Windows), and the stage fails, not into the user's own data.
 export XDG_DATA_HOME="$scratch/data-home"
 mkdir "$XDG_DATA_HOME"
 sims=()
@@ -74,7 +84,7 @@ bridges=()
 cleanup() {
   for pid in "${sims[@]}" "${bridges[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$scratch"
-  rm -f "$WINEPREFIX/dosdevices/com5"
+  rm -f "$WINEPREFIX"/dosdevices/com[5-8]
   "$wineserver" -k 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -133,18 +143,43 @@ start_bridge() {
   exit 1
 }
 
+# Each system's journal, when a case names one (@JOURNAL@): kept from case to case.
+linux_journal="$scratch/linux-journal.sqlite3"
+windows_journal="$scratch/windows-journal.sqlite3"
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# What may differ between the systems' outputs: the port's name, the scratch folder's spelling,
+# each system's journal, the times, a station page's port and a network port's servers.
+alike() {
+  sed -E "s|$linux_device|PORT|g; s|COM[0-9]+|PORT|g; s|Z:${scratch//\//\\\\}\\\\|$scratch/|g;
+          s|$linux_journal|JOURNAL|g; s|$windows_journal|JOURNAL|g;
+          s|[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]+)?Z|TIME|g;
+          s|http://127\.0\.0\.1:[0-9]+/|http://127.0.0.1:PAGE/|g" "$1" |
+    if [ -n "${linux_url:-}" ]; then
+      # A network port (check's own): its two servers' addresses, and each connection's round trip.
+      sed -E "s|$linux_url|PORT|g; s|$windows_url|PORT|g; s|127.0.0.1:${linux_url##*:}|HOST|g;
+              s|127.0.0.1:${windows_url##*:}|HOST|g; s|round trip [0-9]* ms|round trip N ms|g"
+    else
+      cat
+    fi
+}
+
 # Runs one case on both systems, each against a controller of its own started with SIM_OPTIONS
 # ("same": the two of the case before, as it left them): fancfg-cli on Linux with the
 # pseudo-terminal, fancfg-cli.exe under Wine with the same device as COM5. Output is compared
 # with the port and file names made alike.
 #   check NAME EXPECTED_STATUS "SIM_OPTIONS" ARGS... (ARGS may hold @FILE@, @SAVE@, @PORT@, and
-#   @NET-socket@ or @NET-rfc2217@: the port as a serial server before each controller serves it)
+#   @NET-socket@ or @NET-rfc2217@: the port as a serial server before each controller serves it,
+#   @JOURNAL@ for each system's journal in place of --journal none)
 linux_device=
 check() {
   local name=$1 expected=$2 options=$3
   shift 3
   local linux_args=(--journal none) windows_args=(--journal none)
   local linux_url= windows_url=
+  case " $* " in
+    *" @JOURNAL@ "*) linux_args=(--journal "$linux_journal")
+                     windows_args=(--journal "$(windows_path "$windows_journal")") ;;
+  esac
   if [ "$options" != same ]; then
     start_sim $options
     linux_device=$device
@@ -164,6 +199,7 @@ check() {
         start_bridge "$device" "$scheme"
         windows_url=$scheme://127.0.0.1:$bridge_port
         linux_args+=(--port "$linux_url"); windows_args+=(--port "$windows_url") ;;
+      @JOURNAL@) ;;
       *) linux_args+=("$arg"); windows_args+=("$arg") ;;
     esac
   done
@@ -172,17 +208,11 @@ check() {
   if [ -f "$scratch/saved.QMT" ]; then mv "$scratch/saved.QMT" "$scratch/linux-saved.QMT"; fi
   "$wine" "$cli_windows" "${windows_args[@]}" >"$scratch/windows.out" 2>"$scratch/windows.err" ||
     windows_status=$?
-  # What may differ: the port's name, the scratch folder's spelling and the time of each row.
-  local alike="s|$linux_device|PORT|g; s|COM5|PORT|g; s|Z:${scratch//\//\\\\}\\\\|$scratch/|g; s|\"time\":\"[0-9TZ:-]*\"|\"time\":\"TIME\"|g"
-  if [ -n "$linux_url" ]; then
-    # A network port: its two servers' addresses, and the round trip each connection took.
-    alike="s|$linux_url|PORT|g; s|$windows_url|PORT|g; s|127.0.0.1:${linux_url##*:}|HOST|g; s|127.0.0.1:${windows_url##*:}|HOST|g; s|round trip [0-9]* ms|round trip N ms|g; $alike"
-  fi
   local problems=()
   [ "$linux_status" = "$expected" ] || problems+=("Linux exit status $linux_status, not $expected")
   [ "$windows_status" = "$expected" ] || problems+=("Windows exit status $windows_status, not $expected")
   for stream in out err; do
-    if ! diff <(sed "$alike" "$scratch/linux.$stream") <(sed "$alike" "$scratch/windows.$stream") \
+    if ! diff <(alike "$scratch/linux.$stream") <(alike "$scratch/windows.$stream") \
          >"$scratch/diff.$stream"; then
       problems+=("standard $stream differs:"$'\n'"$(cat "$scratch/diff.$stream")")
     fi
@@ -227,9 +257,158 @@ else
        "(scripts/setup.sh installs it)"
 fi
 
+# --- the journal: each system's own file in the scratch folder -----------------------------------
+# (Only with SQLite in the Windows build, and the station only with cpp-httplib too.)
+journal_runs() {
+  check "write, journaled" 0 "" @JOURNAL@ @PORT@ write @FILE@
+  check "history of the journal" 0 same @JOURNAL@ history
+  check "history --check of the journal" 0 same @JOURNAL@ history --check
+  check "history as CSV" 0 same @JOURNAL@ history --csv
+  check "recipe release" 0 same @JOURNAL@ recipe release @FILE@ --name fan-a --revision 1 --by Anna
+  check "recipe approve by its releaser: refused" 2 same @JOURNAL@ recipe approve fan-a@1 --by anna
+  check "recipe approve" 0 same @JOURNAL@ recipe approve fan-a@1 --by Ben
+  check "recipe list" 0 same @JOURNAL@ recipe list
+  check "recipe show" 0 same @JOURNAL@ recipe show fan-a@1
+
+  # Two fancfg-cli.exe runs writing one journal at once take turns (SQLite's locks on Windows):
+  # each unit's backup and write are there, chained.
+  local shared="$scratch/shared-journal.sqlite3" runs=() statuses=0
+  for com in com7 com8; do
+    start_sim
+    ln -sfn "$device" "$WINEPREFIX/dosdevices/$com"
+    "$wine" "$cli_windows" --journal "$(windows_path "$shared")" --port "${com^^}" write \
+      "$(windows_path "$scratch/golden.QMT")" >"$scratch/$com.out" 2>&1 &
+    runs+=($!)
+  done
+  for run in "${runs[@]}"; do wait "$run" || statuses=$((statuses + 1)); done
+  "$wine" "$cli_windows" --journal "$(windows_path "$shared")" history --check \
+    >"$scratch/windows.out" 2>&1 || statuses=$((statuses + 1))
+  if [ "$statuses" = 0 ] && grep -q ": 4 entries, none changed or removed" "$scratch/windows.out"; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: two runs under Wine writing one journal at once lose nothing"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: two runs under Wine writing one journal at once"
+    cat "$scratch/com7.out" "$scratch/com8.out" "$scratch/windows.out"
+  fi
+
+  # A PostgreSQL journal is refused from Windows, with the cause and the fix.
+  status=0
+  "$wine" "$cli_windows" --journal postgresql://line@db.invalid/fancfg history \
+    >"$scratch/windows.out" 2>"$scratch/windows.err" || status=$?
+  if [ "$status" = 2 ] && grep -q "PostgreSQL journal cannot be reached from Windows yet" "$scratch/windows.err" &&
+     grep -q "give a SQLite journal file" "$scratch/windows.err" &&
+     grep -q "run fancfg-cli on Linux" "$scratch/windows.err"; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: a PostgreSQL journal is refused from Windows with its cause and fix"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: a PostgreSQL journal from Windows: exit status $status"
+    cat "$scratch/windows.out" "$scratch/windows.err"
+  fi
+}
+
+# --- the station: one unit through the page on each system ---------------------------------------
+station_runs() {
+  # Each system's station writes a unit of its own with the recipe its journal holds (released and
+  # approved above); the label is POSTed as the operator's page does, with its per-run token. The
+  # station stops on Ctrl+C (SIGINT: Wine hands it to the console's handler). What the station said,
+  # the unit's tile and its journal entry are compared between the systems.
+  station_page() {  # FILE: waits (with a deadline) for the station to say its page's address
+    for _ in $(seq 600); do
+      page=$(sed -n 's|.*the page is at \(http://127\.0\.0\.1:[0-9]*/\).*|\1|p' "$1" | head -n 1)
+      if [ -n "$page" ]; then return 0; fi
+      if ! kill -0 "$station" 2>/dev/null; then return 1; fi
+      sleep 0.1
+    done
+    return 1
+  }
+  run_station() {  # SYSTEM (linux or windows): output in $scratch/station-SYSTEM.*
+    local system=$1 out="$scratch/station-$1" status=0
+    start_sim
+    local tool port
+    if [ "$system" = linux ]; then
+      linux_device=$device
+      port=$device
+      # The fixture's port lock goes into the scratch folder too.
+      tool=(env "TMPDIR=$scratch" "$cli_linux" --journal "$linux_journal")
+    else
+      ln -sfn "$device" "$WINEPREFIX/dosdevices/com6"
+      port=COM6
+      tool=("$wine" "$cli_windows" --journal "$(windows_path "$windows_journal")")
+    fi
+    "${tool[@]}" station fan-a@1 --port "$port" --http 127.0.0.1:0 --operator Ana --work-order WO-9 \
+      >"$out.out" 2>"$out.err" &
+    station=$!
+    if ! station_page "$out.out"; then
+      echo "test-windows: the $system station did not start: $(cat "$out.out" "$out.err")" >&2
+      kill "$station" 2>/dev/null || true
+      return 1
+    fi
+    python3 "$root/tests/windows/station_unit.py" "$page" 0 SN-1 >"$out.tile" 2>>"$out.err" ||
+      echo "(no tile)" >>"$out.tile"
+    kill -INT "$station"
+    wait "$station" || status=$?
+    echo "exit status $status" >>"$out.out"
+    "${tool[@]}" history --work-order WO-9 --label SN-1 --csv \
+      >"$out.history" 2>>"$out.err" || true
+  }
+  station_problems=()
+  run_station linux || station_problems+=("the Linux station did not run")
+  run_station windows || station_problems+=("the Windows station did not run")
+  for part in out err tile history; do
+    if ! diff <(alike "$scratch/station-linux.$part") <(alike "$scratch/station-windows.$part") \
+         >"$scratch/diff.$part"; then
+      station_problems+=("the stations' $part differs:"$'\n'"$(cat "$scratch/diff.$part")")
+    fi
+  done
+  grep -q '"phase": "pass"' "$scratch/station-windows.tile" ||
+    station_problems+=("the Windows station's unit did not pass: $(cat "$scratch/station-windows.tile")")
+  grep -q "^exit status 0$" "$scratch/station-windows.out" ||
+    station_problems+=("the Windows station did not end cleanly: $(tail -n 1 "$scratch/station-windows.out")")
+  grep -q ",fan-a,1,SN-1,Ana,WO-9,1,ok,66104baea9bf," "$scratch/station-windows.history" ||
+    station_problems+=("the Windows journal lacks the unit's entry: $(cat "$scratch/station-windows.history")")
+  if [ ${#station_problems[@]} -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: a unit written by the station under Wine, as on Linux, and journaled"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: the station under Wine"
+    printf '  %s\n' "${station_problems[@]}"
+  fi
+  check "history --check after the stations" 0 same @JOURNAL@ history --check
+}
+
+changed_journal_runs() {
+  # An entry changed behind the program's back (with the sqlite3 tool) is found and named.
+  for journal in "$linux_journal" "$windows_journal"; do
+    sqlite3 "$journal" "UPDATE entries SET station = 'elsewhere' WHERE id = 2"
+  done
+  check "history --check of a changed journal" 6 same @JOURNAL@ history --check
+  if grep -q ": entry 2 was changed" "$scratch/windows.out"; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: the changed entry is named on Windows"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: history --check on Windows does not name entry 2: $(cat "$scratch/windows.out")"
+  fi
+}
+
+if [ -n "$sqlite" ]; then
+  journal_runs
+  if [ -n "$httplib" ]; then
+    station_runs
+  else
+    echo "test-windows: SKIPPED the station runs: this fancfg-cli.exe has no station"
+  fi
+  changed_journal_runs
+else
+  echo "test-windows: SKIPPED the journal and station runs: this fancfg-cli.exe keeps no journal"
+fi
+
 # A COM port that does not exist: the same status; the explanation is the system's own.
 status=0
-"$wine" "$cli_windows" --port COM219 firmware >"$scratch/windows.out" 2>"$scratch/windows.err" ||
+"$wine" "$cli_windows" --journal none --port COM219 firmware >"$scratch/windows.out" 2>"$scratch/windows.err" ||
   status=$?
 if [ "$status" = 3 ] && grep -q "^COM219: port-error: COM219 does not exist: There is no port COM219" \
      "$scratch/windows.out"; then
@@ -259,6 +438,19 @@ if grep -q "socket://HOST:PORT (the bytes" "$scratch/windows.out" &&
 else
   failed=$((failed + 1))
   echo "test-windows: FAILED: --help on Windows does not name socket:// and rfc2217://"
+fi
+
+# Nor into the prefix's LOCALAPPDATA, the default journal's place on Windows; a station's port
+# lock is gone with the station.
+local_data=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Local')
+leftovers=$(find "$WINEPREFIX/drive_c/users" -mindepth 4 -maxdepth 5 -path '*/AppData/Local/*' \
+  \( -name fancfg -o -name 'fancfg-station-*' \))
+if [ -n "$local_data" ] && [ -z "$leftovers" ]; then
+  passed=$((passed + 1))
+  echo "test-windows: ok: no run wrote into the Wine prefix's LOCALAPPDATA"
+else
+  failed=$((failed + 1))
+  echo "test-windows: FAILED: runs wrote into the Wine prefix's LOCALAPPDATA: ${leftovers:-(none found)}"
 fi
 
 # (Wine keeps its menu entries there too: only fancfg's own folder counts.)

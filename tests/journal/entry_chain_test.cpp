@@ -4,8 +4,10 @@
 #include "journal/entry_chain.h"
 
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -81,6 +83,7 @@ TEST(EntryChain, TheHashCoversEveryColumnAndTheEntryBefore) {
     EXPECT_NE(ChainHash("", shifted), hash);
 }
 
+#ifndef _WIN32  // processes started by fork
 TEST(EntryChain, SeveralProcessesWritingAtOnceChainInTheOrderTheirEntriesLand) {
     TempDir dir;
     const std::string path = (dir / "journal.sqlite3").string();
@@ -109,6 +112,7 @@ TEST(EntryChain, SeveralProcessesWritingAtOnceChainInTheOrderTheirEntriesLand) {
     EXPECT_TRUE(check.Intact()) << check.problem;
     EXPECT_EQ(check.checked, static_cast<std::size_t>(kProcesses * kEntriesEach));
 }
+#endif
 
 TEST(EntryChain, AJournalOfTheSecondSchemaGainsFingerprintsAndTheChainAfterItsEntries) {
     TempDir dir;

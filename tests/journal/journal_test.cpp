@@ -1,10 +1,14 @@
 #include "journal/journal.h"
 
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -12,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../config_file/child_process.h"
 #include "../config_file/temp_dir.h"
 #include "journal/journal_location.h"
 #include "journal/schema.h"
@@ -21,7 +24,6 @@
 namespace fancfg::journal {
 namespace {
 
-using config_file::testing::RunInChild;
 using config_file::testing::TempDir;
 
 Entry SampleEntry(EntryKind kind, std::string port, std::uint8_t first) {
@@ -111,6 +113,35 @@ TEST(JournalEntry, TimeIsUtcWithMilliseconds) {
     EXPECT_EQ(now.back(), 'Z');
 }
 
+#ifdef _WIN32
+// Where Windows keeps each user's own data that stays on the machine.
+TEST(JournalLocation, OptionAndEnvironmentChooseTheStore) {
+    const auto env = [](std::optional<std::string> local) -> EnvironmentReader {
+        return [local](std::string_view name) -> std::optional<std::string> {
+            if (name == "LOCALAPPDATA") {
+                return local;
+            }
+            if (name == "XDG_DATA_HOME") {
+                return "/data";  // Wine hands the Linux environment on: it is not Windows' rule
+            }
+            return std::nullopt;
+        };
+    };
+    EXPECT_EQ(DefaultJournalPath(env("C:\\Users\\tech\\AppData\\Local")),
+              "C:\\Users\\tech\\AppData\\Local\\fancfg\\journal.sqlite3");
+    EXPECT_EQ(DefaultJournalPath(env(std::nullopt)), "");
+    EXPECT_EQ(DefaultJournalPath(env("relative")), "");
+    EXPECT_EQ(ParseJournalLocation("none", env("C:\\d")).kind, StoreKind::None);
+    EXPECT_EQ(ParseJournalLocation("postgresql://db/line", env("C:\\d")).kind,
+              StoreKind::Postgresql);
+    const JournalLocation file = ParseJournalLocation("D:\\j.db", env("C:\\d"));
+    EXPECT_EQ(file.kind, StoreKind::SqliteFile);
+    EXPECT_EQ(file.target, "D:\\j.db");
+    const JournalLocation byDefault = ParseJournalLocation("", env("C:\\d"));
+    EXPECT_EQ(byDefault.target, "C:\\d\\fancfg\\journal.sqlite3");
+    EXPECT_TRUE(byDefault.spool.starts_with("C:\\d\\fancfg\\spool-")) << byDefault.spool;
+}
+#else
 TEST(JournalLocation, OptionAndEnvironmentChooseTheStore) {
     const auto env = [](std::optional<std::string> data) -> EnvironmentReader {
         return [data](std::string_view name) -> std::optional<std::string> {
@@ -135,6 +166,7 @@ TEST(JournalLocation, OptionAndEnvironmentChooseTheStore) {
     EXPECT_EQ(file.target, "/tmp/j.db");
     EXPECT_EQ(ParseJournalLocation("", env("/d")).target, "/d/fancfg/journal.sqlite3");
 }
+#endif
 
 TEST(SqliteJournal, KeepsEveryFieldAndListsNewestFirstWithFilters) {
     TempDir dir;
@@ -166,6 +198,24 @@ TEST(SqliteJournal, KeepsEveryFieldAndListsNewestFirstWithFilters) {
     const auto one = journal.List(Query{"", "", all[2].id, "", ""}, error);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].entry, first);
+    EXPECT_EQ(error, "");
+}
+
+// The journal's paths are UTF-8 on every system, whatever Windows' code page: the file is made,
+// written and found again under the name given, and a spool there is seen to wait.
+TEST(SqliteJournal, AJournalInAFolderNamedBeyondAsciiIsMadeAndFoundThere) {
+    TempDir dir;
+    const std::u8string base = dir.Path().u8string();
+    const std::u8string folder = base + u8"/Prüfstand é";
+    const std::string path = std::string(folder.begin(), folder.end()) + "/journal.sqlite3";
+    {
+        Journal journal(std::make_unique<SqliteStore>(path), nullptr);
+        ASSERT_TRUE(journal.Record(SampleEntry(EntryKind::Read, "p", 0)));
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "journal.sqlite3"));
+    SqliteStore spool(path, std::chrono::seconds(5), SqliteStore::Creation::OnFirstWrite);
+    std::string error;
+    EXPECT_EQ(spool.Count(error), 1u);
     EXPECT_EQ(error, "");
 }
 
@@ -257,6 +307,7 @@ TEST(SqliteJournal, JournalFromANewerProgramIsLeftAlone) {
     EXPECT_EQ(PragmaText(path, "SELECT count(*) FROM entries"), "1");
 }
 
+#ifndef _WIN32  // processes started by fork
 TEST(SqliteJournal, SeveralProcessesWritingAtOnceLoseNothing) {
     TempDir dir;
     const std::string path = (dir / "journal.sqlite3").string();
@@ -306,6 +357,7 @@ TEST(SqliteJournal, SeveralProcessesWritingAtOnceLoseNothing) {
     }
     EXPECT_EQ(ids.size(), all.size());
 }
+#endif
 
 TEST(SqliteJournal, SeveralThreadsShareOneJournal) {
     TempDir dir;

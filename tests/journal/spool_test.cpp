@@ -3,9 +3,11 @@
 // the end of the program, and reaches the store in order once it can be written; a spool that
 // cannot be written either is said aloud. And the files the journal makes are the user's only.
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <filesystem>
@@ -21,13 +23,17 @@
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "journal/sqlite_store.h"
+#ifndef _WIN32
 #include "tests/journal/tmpfs_mount.h"
+#endif
 
 namespace fancfg::journal {
 namespace {
 
 using config_file::testing::TempDir;
+#ifndef _WIN32
 using journal::testing::TmpfsMount;
+#endif
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -74,6 +80,7 @@ std::vector<int> NumbersIn(const std::string& path) {
     return numbers;
 }
 
+#ifndef _WIN32  // Linux's mounts and processes started by fork
 // A real failure of the store's file, made and then mended.
 enum class Failure { ReadOnlyFileSystem, FullFileSystem, LockedByAnotherProcess };
 
@@ -256,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(RealFailures, SpoolAgainst,
                          ::testing::Values(Failure::ReadOnlyFileSystem, Failure::FullFileSystem,
                                            Failure::LockedByAnotherProcess),
                          CaseName);
+#endif
 
 TEST(Spool, NoneIsMadeUntilAnEntryWaits) {
     TempDir dir;
@@ -354,6 +362,7 @@ TEST(Spool, ThatCannotBeWrittenEitherIsSaidAndTheEntriesWaitInMemory) {
     EXPECT_EQ(NumbersIn(path.string()), (std::vector<int>{1, 2, 3}));
 }
 
+#ifndef _WIN32  // the Linux default journal's place; Linux's file modes
 // Every journal has a spool of its own, beside the default journal: entries never go to another.
 TEST(Spool, EachJournalHasItsOwnBesideTheDefaultJournal) {
     const auto env = [](std::string_view name) -> std::optional<std::string> {
@@ -401,6 +410,7 @@ TEST(JournalFiles, ANewJournalIsPrivateAndAnOldOneKeepsItsMode) {
     EXPECT_EQ(fs::status(made.parent_path()).permissions(), fs::perms(0700));
     EXPECT_EQ(fs::status(old).permissions(), fs::perms(0644));
 }
+#endif
 
 }  // namespace
 }  // namespace fancfg::journal
