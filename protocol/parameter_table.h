@@ -68,6 +68,9 @@ struct ParameterRow {
     Parameter parameter;
     // The name fancfg-cli, the log and the simulated controller use ("StartRunTime").
     std::string_view name;
+    // The words the panel labels its row with, which a summary or a record in words names it by
+    // ("Motor Start Run Time").
+    std::string_view label;
     // The commands that set and get it alone, by code and name; none for a parameter that
     // travels only in the record.
     std::optional<std::uint8_t> setCode;
@@ -77,6 +80,8 @@ struct ParameterRow {
     RecordByte recordByte;
     // Position of its line in a configuration file, counting from 0.
     std::size_t fileLine;
+    // What the simulated controller holds when it starts: a plausible factory configuration.
+    std::uint8_t factoryValue;
     std::array<ValueList, kInputModeCount> lists;
     // The input modes whose configuration this parameter belongs to: only there does the panel
     // lay its row out with a value to choose. Set All and a file still write a given value in
@@ -135,24 +140,28 @@ inline constexpr std::array<bool, kInputModeCount> kAnalogSensorAndPwm{true, tru
 inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
     {.parameter = Parameter::StartThreshold,
      .name = "StartThreshold",
+     .label = "Motor Start (50% Speed)",
      .setCode = CMD_SET_START_THRESHOLD,
      .setName = "CMD_SET_START_THRESHOLD",
      .getCode = CMD_GET_START_THRESHOLD,
      .getName = "CMD_GET_START_THRESHOLD",
      .recordByte = RecordByte::StartThreshold,
      .fileLine = 8,
+     .factoryValue = 100,
      .lists = detail::AnalogOnly({kStartThresholdFirst, kStartThresholdLast, kThresholdStep}),
      .carriedIn = detail::kAnalogSensorOnly,
      .units = kThresholdUnits,
      .shown = ReplyShown::WithUnit},
     {.parameter = Parameter::FullSpeedThreshold,
      .name = "FullSpeedThreshold",
+     .label = "Motor 100% Speed",
      .setCode = CMD_SET_FULL_SPEED_THRESHOLD,
      .setName = "CMD_SET_FULL_SPEED_THRESHOLD",
      .getCode = CMD_GET_FULL_SPEED_THRESHOLD,
      .getName = "CMD_GET_FULL_SPEED_THRESHOLD",
      .recordByte = RecordByte::FullSpeedThreshold,
      .fileLine = 9,
+     .factoryValue = 160,
      .lists =
          detail::AnalogOnly({kFullSpeedThresholdFirst, kFullSpeedThresholdLast, kThresholdStep}),
      .carriedIn = detail::kAnalogSensorOnly,
@@ -160,90 +169,108 @@ inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
      .shown = ReplyShown::WithUnit},
     {.parameter = Parameter::OverrideInput,
      .name = "OverrideInput",
+     .label = "Override Input",
      .setCode = CMD_SET_OVERRIDE_INPUT,
      .setName = "CMD_SET_OVERRIDE_INPUT",
      .getCode = CMD_GET_OVERRIDE_INPUT,
      .getName = "CMD_GET_OVERRIDE_INPUT",
      .recordByte = RecordByte::OverrideInput,
      .fileLine = 5,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kOverrideInputItems),
      .shown = ReplyShown::PlusTwelve},
     {.parameter = Parameter::IgnitionInput,
      .name = "IgnitionInput",
+     .label = "Ignition Input",
      .setCode = CMD_SET_IGNITION_INPUT,
      .setName = "CMD_SET_IGNITION_INPUT",
      .getCode = CMD_GET_IGNITION_INPUT,
      .getName = "CMD_GET_IGNITION_INPUT",
      .recordByte = RecordByte::IgnitionInput,
      .fileLine = 0,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kIgnitionInputItems)},
     {.parameter = Parameter::InputSelection,
      .name = "InputSelection",
+     .label = "Input Selection",
      .setCode = CMD_SET_INPUT_SELECTION,
      .setName = "CMD_SET_INPUT_SELECTION",
      .getCode = CMD_GET_INPUT_SELECTION,
      .getName = "CMD_GET_INPUT_SELECTION",
      .recordByte = RecordByte::InputSelection,
      .fileLine = 1,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kInputSelectionItems)},
     {.parameter = Parameter::AnalogSelection,
      .name = "AnalogSelection",
+     .label = "Analog Selection",
      .setCode = CMD_SET_ANALOG_SELECTION,
      .setName = "CMD_SET_ANALOG_SELECTION",
      .getCode = CMD_GET_ANALOG_SELECTION,
      .getName = "CMD_GET_ANALOG_SELECTION",
      .recordByte = RecordByte::AnalogSelection,
      .fileLine = 2,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kAnalogSelectionItems),
      .carriedIn = detail::kAnalogSensorOnly,
      .pastListText = kAnalogSelectionOtherText},
     {.parameter = Parameter::PwmInputFrequency,
      .name = "PwmInputFrequency",
+     .label = "PWM Input Frequency",
      .setCode = CMD_SET_PWM_INPUT_FREQ,
      .setName = "CMD_SET_PWM_INPUT_FREQ",
      .getCode = CMD_GET_PWM_INPUT_FREQ,
      .getName = "CMD_GET_PWM_INPUT_FREQ",
      .recordByte = RecordByte::PwmInputFrequency,
      .fileLine = 3,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kPwmInputFrequencyItems),
      .carriedIn = detail::kPwmOnly},
     // The controller has no command for the CAN input: it travels only in the record.
     {.parameter = Parameter::CanInput,
      .name = "CanInput",
+     .label = "CAN Input",
      .setCode = std::nullopt,
      .getCode = std::nullopt,
      .recordByte = RecordByte::CanInput,
      .fileLine = 4,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kCanInputItems),
      .carriedIn = detail::kCanOnly},
     {.parameter = Parameter::PwmOutputFrequency,
      .name = "PwmOutputFrequency",
+     .label = "PWM Output Frequency",
      .setCode = CMD_SET_PWM_OUTPUT_FREQ,
      .setName = "CMD_SET_PWM_OUTPUT_FREQ",
      .getCode = CMD_GET_PWM_OUTPUT_FREQ,
      .getName = "CMD_GET_PWM_OUTPUT_FREQ",
      .recordByte = RecordByte::PwmOutputFrequency,
      .fileLine = 10,
+     .factoryValue = 2,
      .lists = detail::Everywhere(kPwmOutputFrequencyItems)},
     {.parameter = Parameter::StartRunTime,
      .name = "StartRunTime",
+     .label = "Motor Start Run Time",
      .setCode = CMD_SET_START_RUN_TIME,
      .setName = "CMD_SET_START_RUN_TIME",
      .getCode = CMD_GET_START_RUN_TIME,
      .getName = "CMD_GET_START_RUN_TIME",
      .recordByte = RecordByte::StartRunTime,
      .fileLine = 7,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kStartRunTimeItems),
      .carriedIn = detail::kAnalogSensorAndPwm},
     // A check box: its two states are worded as the result column words them.
     {.parameter = Parameter::PwmInputInverted,
      .name = "PwmInputInverted",
+     .label = "PWM Input Inverted",
      .setCode = CMD_SET_PWM_INVERTED,
      .setName = "CMD_SET_PWM_INVERTED",
      .getCode = CMD_GET_PWM_INVERTED,
      .getName = "CMD_GET_PWM_INVERTED",
      .recordByte = RecordByte::PwmInputInverted,
      .fileLine = 6,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kYesNoItems),
      .carriedIn = detail::kPwmOnly,
      .shown = ReplyShown::YesNo},
@@ -353,6 +380,20 @@ constexpr bool NumbersOnlyWhereCarried() {
     return RowOf(RecordByte::InputSelection).carriedIn == std::array{true, true, true};
 }
 
+// A factory value is one the panel offers: an item of the row's list, or a threshold of its range.
+constexpr bool FactoryValuesAreOffered() {
+    for (const auto& row : kParameters) {
+        const ValueList& list = row.ListIn(InputMode::AnalogSensor);
+        const bool offered = list.numbers ? row.factoryValue >= list.numbers->first &&
+                                                row.factoryValue <= list.numbers->last
+                                          : row.factoryValue < list.items.size();
+        if (!offered) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace detail
 
 static_assert(kParameterCount == kReservedFirst,
@@ -362,5 +403,6 @@ static_assert(detail::RowsFollowTheRecord(), "row k must hold record byte k");
 static_assert(detail::FileLinesAreOneEach(), "each file line belongs to one parameter");
 static_assert(detail::NumbersHaveUnits(), "thresholds, and only they, are shown with a unit");
 static_assert(detail::NumbersOnlyWhereCarried(), "a mode offers only what it carries");
+static_assert(detail::FactoryValuesAreOffered(), "a factory value is one the panel offers");
 
 }  // namespace fancfg::protocol
