@@ -44,7 +44,7 @@ JobOrRefusal FileJob(Subcommand subcommand, const Arguments& a) {
 JobOrRefusal ParameterJob(Subcommand subcommand, const Arguments& a) {
     Job job = JobOf(subcommand);
     job.parameter = FindParameter(a.parameter);
-    if (job.parameter == nullptr || !GetCode(job.parameter->parameter)) {
+    if (job.parameter == nullptr || !GetCode(job.parameter->recordByte)) {
         return UsageError{"unknown parameter '" + a.parameter +
                           "'; parameters with codes: " + NamesWithCodes() +
                           (job.parameter ? " (CanInput travels only in the whole record)" : "")};

@@ -32,7 +32,8 @@ struct MergedConfig {
     std::optional<ThresholdPick> fullSpeedThreshold;
 
     const std::optional<ThresholdPick>& Pick(ConfigLine line) const {
-        return line == ConfigLine::StartThreshold ? startThreshold : fullSpeedThreshold;
+        return line == LineOf(protocol::RecordByte::StartThreshold) ? startThreshold
+                                                                    : fullSpeedThreshold;
     }
 };
 

@@ -80,7 +80,7 @@ constexpr const ParameterBinding* BindingOfSelector(int selector) {
 
 constexpr const ParameterBinding* BindingOfParameter(protocol::Parameter parameter) {
     for (const ParameterBinding& binding : kBindings) {
-        if (binding.Row().parameter == parameter) {
+        if (binding.byte == parameter) {
             return &binding;
         }
     }
