@@ -26,7 +26,7 @@ struct ThresholdPick {
 
 struct MergedConfig {
     protocol::ConfigRecord record;
-    // How many of the eleven lines the file held; only those changed the record.
+    // How many of the kLineCount lines the file held; only those changed the record.
     std::size_t linesApplied = 0;
     std::optional<ThresholdPick> startThreshold;
     std::optional<ThresholdPick> fullSpeedThreshold;
