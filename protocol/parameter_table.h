@@ -367,6 +367,18 @@ constexpr bool NumbersOnlyWhereCarried() {
     return RowOf(RecordByte::InputSelection).carriedIn == std::array{true, true, true};
 }
 
+// The panel loads each parameter's mirror once from a record.
+constexpr bool MirrorsLoadEachParameterOnce() {
+    std::array<int, kParameterCount> seen{};
+    for (const RecordByte byte : kMirrorLoadOrder) {
+        const auto k = static_cast<std::size_t>(byte);
+        if (k >= kParameterCount || seen[k]++ != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A factory value is one the panel offers: an item of the row's list, or a threshold of its range.
 constexpr bool FactoryValuesAreOffered() {
     for (const auto& row : kParameters) {
@@ -386,6 +398,7 @@ constexpr bool FactoryValuesAreOffered() {
 static_assert(kParameterCount == kReservedFirst,
               "one row for each record byte before the reserved ones");
 static_assert(kMirrorLoadOrder.size() == kParameterCount);
+static_assert(detail::MirrorsLoadEachParameterOnce(), "each parameter's mirror loaded once");
 static_assert(detail::RowsFollowTheRecord(), "row k must hold record byte k");
 static_assert(detail::FileLinesAreOneEach(), "each file line belongs to one parameter");
 static_assert(detail::NumbersHaveUnits(), "thresholds, and only they, are shown with a unit");
