@@ -39,21 +39,6 @@ const ParameterView& ViewOf(protocol::RecordByte byte) {
     return protocol::RowOf(byte);
 }
 
-std::optional<std::uint8_t> GetCode(protocol::RecordByte byte) {
-    const auto* row = protocol::FindRow(byte);
-    return row != nullptr ? row->getCode : std::nullopt;
-}
-
-std::optional<std::uint8_t> SetCode(protocol::RecordByte byte) {
-    const auto* row = protocol::FindRow(byte);
-    return row != nullptr ? row->setCode : std::nullopt;
-}
-
-bool IsThreshold(protocol::RecordByte byte) {
-    const auto* row = protocol::FindRow(byte);
-    return row != nullptr && row->HoldsNumber();
-}
-
 bool ShownInModeUnit(const ParameterView& view) {
     return std::any_of(view.units.begin(), view.units.end(),
                        [](std::string_view unit) { return !unit.empty(); });
@@ -96,7 +81,7 @@ std::string ChoicesText(const ParameterView& view) {
 std::string NamesWithCodes() {
     std::string names;
     for (const auto& view : kParameterViews) {
-        if (GetCode(view.recordByte)) {
+        if (view.getCode) {
             names += names.empty() ? "" : ", ";
             names += Name(view);
         }

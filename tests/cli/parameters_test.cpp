@@ -18,9 +18,17 @@ TEST(ParameterViews, FollowTheRecordAndUseTheCommandTablesCodes) {
     for (std::size_t k = 0; k < kParameterViews.size(); ++k) {
         EXPECT_EQ(static_cast<std::size_t>(kParameterViews[k].recordByte), k);
     }
-    EXPECT_EQ(GetCode(protocol::RecordByte::PwmOutputFrequency), protocol::CMD_GET_PWM_OUTPUT_FREQ);
-    EXPECT_EQ(SetCode(protocol::RecordByte::PwmOutputFrequency), protocol::CMD_SET_PWM_OUTPUT_FREQ);
-    EXPECT_FALSE(GetCode(protocol::RecordByte::CanInput).has_value());
+    for (const ParameterView& view : kParameterViews) {
+        for (const auto code : {view.getCode, view.setCode}) {
+            if (code) {
+                ASSERT_NE(protocol::FindCommand(*code), nullptr) << Name(view);
+                EXPECT_EQ(protocol::FindCommand(*code)->parameter, view.recordByte) << Name(view);
+            }
+        }
+    }
+    EXPECT_EQ(ViewOf(RecordByte::PwmOutputFrequency).getCode, 0x39);
+    EXPECT_EQ(ViewOf(RecordByte::PwmOutputFrequency).setCode, 0x40);
+    EXPECT_FALSE(ViewOf(RecordByte::CanInput).getCode.has_value());
 }
 
 TEST(ParameterValues, ShowValuesInThePanelsWordsEvenWhenTheyNameNoItem) {
