@@ -35,15 +35,15 @@ struct ControllerState {
 };
 
 // The factory configuration of each parameter's row (PWM input, thresholds 100 and 160), and
-// non-zero reserved bytes so that a utility carrying them unchanged can be seen doing so: reserved
-// byte k holds 0x11 times (k - 10), so that bytes 11 to 14 read 11 22 33 44.
+// non-zero reserved bytes so that a utility carrying them unchanged can be seen doing so:
+// the n-th reserved byte holds 0x11 times n, so that they read 11 22 33 44.
 constexpr protocol::ConfigRecord DefaultRecord() {
     protocol::ConfigRecord r;
     for (const auto& row : protocol::kParameters) {
         r[row.recordByte] = row.factoryValue;
     }
     for (std::size_t k = protocol::kReservedFirst; k < protocol::kRecordSize; ++k) {
-        r.bytes[k] = static_cast<std::uint8_t>(0x11 * (k - 10));
+        r.bytes[k] = static_cast<std::uint8_t>(0x11 * (k - protocol::kReservedFirst + 1));
     }
     return r;
 }
