@@ -9,7 +9,7 @@
 namespace fancfg::cli {
 
 // What a file gives a unit, or why it cannot be written to one as it stands: the first line
-// whose value is outside its list, with what that line may hold. A file with fewer than eleven
+// whose value is outside its list, with what that line may hold. A file with fewer than kLineCount
 // lines passes only when `partial` (the unit's values are kept for the missing lines).
 std::variant<config_file::FileMeaning, std::string> CheckFileLines(
     const config_file::ConfigFileLines& lines, bool partial);

@@ -44,10 +44,12 @@ JobOrRefusal FileJob(Subcommand subcommand, const Arguments& a) {
 JobOrRefusal ParameterJob(Subcommand subcommand, const Arguments& a) {
     Job job = JobOf(subcommand);
     job.parameter = FindParameter(a.parameter);
-    if (job.parameter == nullptr || !GetCode(job.parameter->parameter)) {
-        return UsageError{"unknown parameter '" + a.parameter +
-                          "'; parameters with codes: " + NamesWithCodes() +
-                          (job.parameter ? " (CanInput travels only in the whole record)" : "")};
+    if (job.parameter == nullptr || !job.parameter->getCode) {
+        return UsageError{
+            "unknown parameter '" + a.parameter + "'; parameters with codes: " + NamesWithCodes() +
+            (job.parameter
+                 ? " (" + std::string(Name(*job.parameter)) + " travels only in the whole record)"
+                 : std::string())};
     }
     return job;
 }

@@ -29,7 +29,7 @@ void SetWorkflow(UnitSession& session) {
     const Job& job = session.job();
     UnitReport& report = session.report();
     const ParameterView& view = *job.parameter;
-    const std::uint8_t code = *SetCode(view.parameter);
+    const std::uint8_t code = *view.setCode;
     const auto mode = session.InputSelectionFor(view);
     if (!mode) {
         return;

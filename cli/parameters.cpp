@@ -10,8 +10,6 @@
 namespace fancfg::cli {
 namespace {
 
-using protocol::Parameter;
-
 std::optional<int> Position(std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -41,21 +39,6 @@ const ParameterView& ViewOf(protocol::RecordByte byte) {
     return protocol::RowOf(byte);
 }
 
-std::optional<std::uint8_t> GetCode(Parameter parameter) {
-    const auto* row = protocol::FindRow(parameter);
-    return row != nullptr ? row->getCode : std::nullopt;
-}
-
-std::optional<std::uint8_t> SetCode(Parameter parameter) {
-    const auto* row = protocol::FindRow(parameter);
-    return row != nullptr ? row->setCode : std::nullopt;
-}
-
-bool IsThreshold(Parameter parameter) {
-    const auto* row = protocol::FindRow(parameter);
-    return row != nullptr && row->HoldsNumber();
-}
-
 bool ShownInModeUnit(const ParameterView& view) {
     return std::any_of(view.units.begin(), view.units.end(),
                        [](std::string_view unit) { return !unit.empty(); });
@@ -73,8 +56,8 @@ std::optional<std::uint8_t> ParseValue(const ParameterView& view, std::string_vi
             chosen = i;
         }
     }
-    if (const auto position = Position(text); !chosen && position &&
-                                              static_cast<std::size_t>(*position) < items.size()) {
+    if (const auto position = Position(text);
+        !chosen && position && static_cast<std::size_t>(*position) < items.size()) {
         chosen = static_cast<std::size_t>(*position);
     }
     if (!chosen) {
@@ -98,7 +81,7 @@ std::string ChoicesText(const ParameterView& view) {
 std::string NamesWithCodes() {
     std::string names;
     for (const auto& view : kParameterViews) {
-        if (GetCode(view.parameter)) {
+        if (view.getCode) {
             names += names.empty() ? "" : ", ";
             names += Name(view);
         }

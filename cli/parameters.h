@@ -25,13 +25,6 @@ std::string_view Name(const ParameterView& view);
 const ParameterView* FindParameter(std::string_view name);
 const ParameterView& ViewOf(protocol::RecordByte byte);
 
-// The get and set codes of a parameter; nothing when it has none (CanInput travels only in
-// the record).
-std::optional<std::uint8_t> GetCode(protocol::Parameter parameter);
-std::optional<std::uint8_t> SetCode(protocol::Parameter parameter);
-
-bool IsThreshold(protocol::Parameter parameter);
-
 // Whether a value's words depend on the unit's input mode (the thresholds': "100 Degrees" in
 // Analog Sensor mode, "100 Percent" in PWM mode).
 bool ShownInModeUnit(const ParameterView& view);

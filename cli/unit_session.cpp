@@ -147,7 +147,7 @@ std::optional<protocol::ConfigRecord> UnitSession::GetAll(std::string_view why) 
 }
 
 std::optional<std::uint8_t> UnitSession::GetValue(const ParameterView& view) {
-    const std::uint8_t code = *GetCode(view.parameter);
+    const std::uint8_t code = *view.getCode;
     Step("reading " + std::string(Name(view)));
     const auto reply = RequestProven(CommandFrame::Short(kNode, code, 0), code,
                                      "reading " + std::string(Name(view)));

@@ -2,9 +2,11 @@
 
 #include "cli/history_command.h"
 #include "cli/job_builders.h"
+#include "cli/joined_text.h"
 #include "cli/ports_command.h"
 #include "cli/recipe_commands.h"
 #include "cli/station_command.h"
+#include "config_file/config_lines.h"
 #include "protocol/motor_speed.h"
 
 namespace fancfg::cli {
@@ -26,6 +28,22 @@ constexpr std::string_view kJournalHelp =
     "or none";
 #endif
 
+// How many lines a whole configuration file has, in the words of the help.
+constexpr std::string_view kLines = kDecimal<config_file::kLineCount>;
+constexpr std::string_view kPartialHelpStart = "take a file of fewer than ";
+constexpr std::string_view kPartialHelpEnd =
+    " lines: the unit's values are kept for the lines it lacks, as the panel's Open File keeps "
+    "them";
+constexpr std::string_view kReleaseFileHelpStart = "the configuration file: all ";
+constexpr std::string_view kReleaseFileHelpEnd = " lines, each a value of its list";
+constexpr std::string_view kWriteHelpStart =
+    "write a configuration file: Get All, put every line the file gives into that record, "
+    "whatever its input mode (reserved bytes, and lines holding 255 or -1 for no selection or "
+    "missing, keep the unit's values), Set All, then prove it with a fresh Get All; a file with a "
+    "value its list does not hold, or fewer than ";
+constexpr std::string_view kWriteHelpEnd =
+    " lines without --partial, is refused before anything is sent";
+
 constexpr std::array kGlobalOptions{
     OptionEntry{"--port", "PORT",
                 "the unit's port: COMn, a device path, a by-id name, socket://HOST:PORT or "
@@ -43,7 +61,8 @@ constexpr std::array kGlobalOptions{
                 &A::waitForPortS, Check::Range, 0, 3600},
     OptionEntry{"--results", "FILE.csv",
                 "append one CSV row per unit: time, port, by-id name, adapter serial, firmware, "
-                "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply, journal-error, unproven), "
+                "subcommand, file, result (ok, mismatch, file-error, port-error, no-reply, "
+                "journal-error, unproven), "
                 "differences, reason (the step that failed and why); the time is UTC",
                 &A::resultsPath},
     OptionEntry{"--log", "FILE",
@@ -97,9 +116,7 @@ constexpr std::array kEntryArgument{
 
 constexpr std::array kWriteArguments{
     OptionEntry{"FILE.QMT", "", "the configuration file", &A::file},
-    OptionEntry{"--partial", "",
-                "take a file of fewer than 11 lines: the unit's values are kept for the lines it "
-                "lacks, as the panel's Open File keeps them",
+    OptionEntry{"--partial", "", kJoinedText<kPartialHelpStart, kLines, kPartialHelpEnd>,
                 &A::partial},
 };
 
@@ -133,8 +150,8 @@ std::string MotorSpeedRangesHelp() {
 }
 
 constexpr std::array kReleaseOptions{
-    OptionEntry{"FILE.QMT", "",
-                "the configuration file: all 11 lines, each a value of its list", &A::file},
+    OptionEntry{"FILE.QMT", "", kJoinedText<kReleaseFileHelpStart, kLines, kReleaseFileHelpEnd>,
+                &A::file},
     OptionEntry{"--name", "NAME", "the recipe's name (required)", &A::recipeName},
     OptionEntry{"--revision", "REV", "its revision (required)", &A::recipeRevision},
     OptionEntry{"--by", "PERSON", "who releases it (required)", &A::recipeBy},
@@ -214,15 +231,10 @@ constexpr std::array kSubcommands{
                     .help = "Get All: every parameter in the panel's words and the reserved bytes",
                     .options = kReadOptions,
                     .buildsJob = &ReadJob},
-    SubcommandEntry{
-        .name = SubcommandName(Subcommand::Write),
-        .help = "write a configuration file: Get All, put every line the file gives into that "
-                "record, whatever its input mode (reserved bytes, and lines holding 255 or -1 "
-                "for no selection or missing, keep the unit's values), Set All, then prove it "
-                "with a fresh Get All; a file with a value its list does not hold, or fewer "
-                "than 11 lines without --partial, is refused before anything is sent",
-        .options = kWriteArguments,
-        .buildsJob = &WriteJob},
+    SubcommandEntry{.name = SubcommandName(Subcommand::Write),
+                    .help = kJoinedText<kWriteHelpStart, kLines, kWriteHelpEnd>,
+                    .options = kWriteArguments,
+                    .buildsJob = &WriteJob},
     SubcommandEntry{.name = SubcommandName(Subcommand::Verify),
                     .help = "compare a unit's configuration with a file, writing nothing; the "
                             "file is checked as for write",
@@ -259,15 +271,15 @@ constexpr std::array kSubcommands{
                             "drives it",
                     .options = kStateArgument,
                     .buildsJob = &UseSensorJob},
-    SubcommandEntry{
-        .name = "history",
-        .help = "the journal's entries, newest first: id, kind, time, station, port, "
-                "firmware, record (each parameter = its value in the panel's words; hex "
-                "with --raw), result, the file a write or comparison worked from with "
-                "its SHA-256, and the fingerprint of what the unit held (with --port: that "
-                "port's only)",
-        .options = kHistoryOptions,
-        .runsAlone = &RunHistory},
+    SubcommandEntry{.name = "history",
+                    .help =
+                        "the journal's entries, newest first: id, kind, time, station, port, "
+                        "firmware, record (each parameter = its value in the panel's words; hex "
+                        "with --raw), result, the file a write or comparison worked from with "
+                        "its SHA-256, and the fingerprint of what the unit held (with --port: that "
+                        "port's only)",
+                    .options = kHistoryOptions,
+                    .runsAlone = &RunHistory},
     SubcommandEntry{.name = SubcommandName(Subcommand::Restore),
                     .help = "write the record of journal entry ID back to the unit it was read "
                             "from as write does: Set All, then prove it with a fresh Get All; a "
@@ -281,16 +293,17 @@ constexpr std::array kSubcommands{
                             "released recipe never changes: a new revision is a new recipe",
                     .options = kNoOptions,
                     .subcommands = kRecipeSubcommands},
-    SubcommandEntry{.name = "station",
-                    .help = "a production station, one fixture per --port, until Ctrl+C: the operator's "
-                            "page (at the address it says) shows a tile per fixture; a unit is written "
-                            "with the approved recipe's values from the journal, as write writes a file, "
-                            "once it is on its port and its label is scanned, and its tile says PASS "
-                            "with the fingerprint or FAIL with the reason until the unit is taken away; "
-                            "a label that passed already needs Re-work on the page; each unit's journal "
-                            "entries hold the recipe, label, operator, work order, fixture and result",
-                    .options = kStationOptions,
-                    .runsOnPorts = &RunStation},
+    SubcommandEntry{
+        .name = "station",
+        .help = "a production station, one fixture per --port, until Ctrl+C: the operator's "
+                "page (at the address it says) shows a tile per fixture; a unit is written "
+                "with the approved recipe's values from the journal, as write writes a file, "
+                "once it is on its port and its label is scanned, and its tile says PASS "
+                "with the fingerprint or FAIL with the reason until the unit is taken away; "
+                "a label that passed already needs Re-work on the page; each unit's journal "
+                "entries hold the recipe, label, operator, work order, fixture and result",
+        .options = kStationOptions,
+        .runsOnPorts = &RunStation},
 };
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 namespace fancfg::config_file {
 
-// The file's text: each value as a decimal number followed by CR LF, eleven lines, nothing else.
+// The file's text: each value as a decimal number followed by CR LF, kLineCount lines, nothing
+// else.
 std::string FormatConfigFile(const ConfigFileValues& values);
 
 }  // namespace fancfg::config_file

@@ -11,32 +11,16 @@
 
 namespace fancfg::config_file {
 
-namespace detail {
+// A line's position in a configuration file, counting from 0. Each line holds one parameter:
+// the one whose row names it (LineOf).
+enum class ConfigLine : std::size_t {};
+
+inline constexpr std::size_t kLineCount = protocol::kParameterCount;
 
 // The line of a configuration parameter, as its row gives it.
-constexpr std::size_t LineOf(protocol::Parameter parameter) {
-    return protocol::kParameters[*protocol::RowIndex(parameter)].fileLine;
+constexpr ConfigLine LineOf(protocol::RecordByte byte) {
+    return static_cast<ConfigLine>(protocol::RowOf(byte).fileLine);
 }
-
-}  // namespace detail
-
-// The eleven lines of a configuration file, by the parameter each holds; where a line stands in
-// the file is its row's (protocol/parameter_table.h).
-enum class ConfigLine : std::size_t {
-    IgnitionInput = detail::LineOf(protocol::Parameter::IgnitionInput),
-    InputSelection = detail::LineOf(protocol::Parameter::InputSelection),
-    AnalogSelection = detail::LineOf(protocol::Parameter::AnalogSelection),
-    PwmInputFrequency = detail::LineOf(protocol::Parameter::PwmInputFrequency),
-    CanInput = detail::LineOf(protocol::Parameter::CanInput),
-    OverrideInput = detail::LineOf(protocol::Parameter::OverrideInput),
-    PwmInputInverted = detail::LineOf(protocol::Parameter::PwmInputInverted),
-    StartRunTime = detail::LineOf(protocol::Parameter::StartRunTime),
-    StartThreshold = detail::LineOf(protocol::Parameter::StartThreshold),
-    FullSpeedThreshold = detail::LineOf(protocol::Parameter::FullSpeedThreshold),
-    PwmOutputFrequency = detail::LineOf(protocol::Parameter::PwmOutputFrequency),
-};
-
-inline constexpr std::size_t kLineCount = 11;
 
 enum class LineKind {
     // The value of one record byte (a list position or the Inverted state), stored as an unsigned
@@ -72,8 +56,6 @@ constexpr std::array<LineEntry, kLineCount> LinesFromParameters() {
 
 inline constexpr std::array<LineEntry, kLineCount> kLineTable = detail::LinesFromParameters();
 
-static_assert(kLineCount == protocol::kParameterCount);
-
 constexpr const LineEntry& EntryOf(ConfigLine line) {
     return kLineTable[static_cast<std::size_t>(line)];
 }
@@ -85,6 +67,10 @@ struct ConfigFileLines {
 
     constexpr std::optional<std::int64_t> operator[](ConfigLine line) const {
         return values[static_cast<std::size_t>(line)];
+    }
+    // The value of the line holding this parameter.
+    constexpr std::optional<std::int64_t> operator[](protocol::RecordByte byte) const {
+        return (*this)[LineOf(byte)];
     }
     friend constexpr bool operator==(const ConfigFileLines&, const ConfigFileLines&) = default;
 };

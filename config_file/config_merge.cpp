@@ -27,7 +27,7 @@ MergedConfig MergeConfigLines(const protocol::ConfigRecord& base, const ConfigFi
             merged.record[entry.recordByte] = LowByte(*value);
             continue;
         }
-        const bool start = entry.line == ConfigLine::StartThreshold;
+        const bool start = entry.recordByte == protocol::RecordByte::StartThreshold;
         const std::span<const std::string> items = start ? lists.start : lists.fullSpeed;
         ThresholdPick pick{*value, ThresholdPosition(*value, items.size()), {}};
         if (pick.position >= 0) {

@@ -26,13 +26,14 @@ struct ThresholdPick {
 
 struct MergedConfig {
     protocol::ConfigRecord record;
-    // How many of the eleven lines the file held; only those changed the record.
+    // How many of the kLineCount lines the file held; only those changed the record.
     std::size_t linesApplied = 0;
     std::optional<ThresholdPick> startThreshold;
     std::optional<ThresholdPick> fullSpeedThreshold;
 
     const std::optional<ThresholdPick>& Pick(ConfigLine line) const {
-        return line == ConfigLine::StartThreshold ? startThreshold : fullSpeedThreshold;
+        return line == LineOf(protocol::RecordByte::StartThreshold) ? startThreshold
+                                                                    : fullSpeedThreshold;
     }
 };
 

@@ -13,18 +13,18 @@
 
 namespace fancfg::config_file {
 
-// Reads the first eleven lines of a configuration file from pieces of any size. A line ends at a
-// line feed (a carriage return before it is a blank and changes nothing); its value is the
-// number it starts with (protocol::LeadingNumber), so an empty line or letters give 0. Holds no
-// line text, only the current number, so a line of any length costs no memory.
+// Reads the first kLineCount lines of a configuration file from pieces of any size. A line ends at
+// a line feed (a carriage return before it is a blank and changes nothing); its value is the number
+// it starts with (protocol::LeadingNumber), so an empty line or letters give 0. Holds no line text,
+// only the current number, so a line of any length costs no memory.
 class ConfigFileParser {
   public:
     // Takes the next piece of the file. Returns how many of its bytes were used: fewer than the
-    // piece holds once the eleventh line has ended.
+    // piece holds once the last line has ended.
     std::size_t Feed(std::string_view piece);
     // The end of the file: a last line that has text but no line end still counts.
     void Finish();
-    // True once eleven lines were read; what follows them does not count.
+    // True once kLineCount lines were read; what follows them does not count.
     bool Complete() const { return next_ == kLineCount; }
     const ConfigFileLines& Lines() const { return lines_; }
     // The numbers (counted from 1) of the lines read that hold something other than a whole

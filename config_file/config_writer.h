@@ -19,7 +19,7 @@ struct SaveResult {
     FileStatus status;
 };
 
-// Saves the eleven line values (see SavedLineValue) to `path`, atomically. The extension is
+// Saves the kLineCount line values (see SavedLineValue) to `path`, atomically. The extension is
 // checked first, so a name without "QMT" leaves the disk untouched.
 SaveResult SaveConfigFile(const std::filesystem::path& path, const ConfigFileValues& values,
                           FileOps& ops);

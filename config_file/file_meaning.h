@@ -28,7 +28,7 @@ struct FileMeaning {
     // What each parameter's line gives, in record order: its list position or the Inverted
     // state, or for a threshold the number its position names. Nothing: not given.
     protocol::GivenValues given{};
-    // How many lines the file holds (eleven unless it is short).
+    // How many lines the file holds (kLineCount unless it is short).
     std::size_t linesPresent = kLineCount;
 
     std::size_t GivenCount() const;

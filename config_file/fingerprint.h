@@ -1,5 +1,5 @@
 #pragma once
-// A configuration's fingerprint: a short name for the eleven values a unit holds, the same on
+// A configuration's fingerprint: a short name for the parameter values a unit holds, the same on
 // every station, so that a person can see at a glance that two units, a unit and a file, or a
 // unit and a released recipe hold the same configuration. The reserved bytes are left out (a
 // unit keeps its own), and so is the firmware, which is shown beside it.
@@ -24,7 +24,7 @@ std::string Fingerprint(const protocol::ConfigRecord& record);
 // nothing when every line gives its value.
 std::optional<ConfigLine> FirstLineNotGiven(const ConfigFileLines& lines);
 
-// The record a file of eleven given lines puts on any unit (its reserved bytes apart), by the
+// The record a file of kLineCount given lines puts on any unit (its reserved bytes apart), by the
 // one meaning of a file every tool writes it with; nothing when a line is not given, since the
 // unit's own value would then remain and the file alone does not say what the unit holds.
 std::optional<protocol::ConfigRecord> WholeFileRecord(const ConfigFileLines& lines);

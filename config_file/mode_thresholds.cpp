@@ -6,16 +6,16 @@
 namespace fancfg::config_file {
 namespace {
 
-std::vector<std::string> ThresholdItems(protocol::Parameter parameter, protocol::InputMode mode) {
-    return protocol::ListItems(*protocol::FindRow(parameter), mode);
+std::vector<std::string> ThresholdItems(protocol::RecordByte byte, protocol::InputMode mode) {
+    return protocol::ListItems(protocol::RowOf(byte), mode);
 }
 
 }  // namespace
 
 ModeThresholdLists ThresholdListsForMode(std::uint8_t inputSelection) {
     const protocol::InputMode mode = protocol::ModeOf(inputSelection);
-    return {ThresholdItems(protocol::Parameter::StartThreshold, mode),
-            ThresholdItems(protocol::Parameter::FullSpeedThreshold, mode)};
+    return {ThresholdItems(protocol::RecordByte::StartThreshold, mode),
+            ThresholdItems(protocol::RecordByte::FullSpeedThreshold, mode)};
 }
 
 int ThresholdPositionOf(const std::vector<std::string>& items, std::uint8_t threshold) {
@@ -37,8 +37,9 @@ ConfigFileValues FileValuesFor(const protocol::ConfigRecord& record) {
         if (entry.kind == LineKind::RecordValue) {
             values[i] = SavedLineValue(entry.line, byte);
         } else {
-            const auto& items =
-                entry.line == ConfigLine::StartThreshold ? lists.start : lists.fullSpeed;
+            const auto& items = entry.recordByte == protocol::RecordByte::StartThreshold
+                                    ? lists.start
+                                    : lists.fullSpeed;
             values[i] = SavedLineValue(entry.line, ThresholdPositionOf(items, byte));
         }
     }

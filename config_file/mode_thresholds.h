@@ -26,7 +26,7 @@ ModeThresholdLists ThresholdListsForMode(std::uint8_t inputSelection);
 // list without a selection).
 int ThresholdPositionOf(const std::vector<std::string>& items, std::uint8_t threshold);
 
-// The eleven lines the panel's Save As File writes for this configuration: thresholds as
+// The lines the panel's Save As File writes for this configuration: thresholds as
 // positions in the Analog Sensor lists, whatever the record's input mode (a file is a whole
 // configuration), -1 where no item stands for the threshold.
 ConfigFileValues FileValuesFor(const protocol::ConfigRecord& record);

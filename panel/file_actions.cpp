@@ -28,7 +28,6 @@
 namespace fancfg::panel {
 namespace {
 
-using config_file::ConfigLine;
 using config_file::kLineCount;
 using config_file::kLineTable;
 using config_file::LineKind;
@@ -210,7 +209,7 @@ void CDravixDlg::OnOpenFile() {
     LayOutLoadedValues(true);
     // The CAN input is part of the file like every other setting: its list shows the file's
     // value, so that what Set All writes is what is shown (not given: no selection).
-    if (read.lines[ConfigLine::CanInput]) {
+    if (read.lines[RecordByte::CanInput]) {
         m_cboCanInput.SelectIndex(given.Gives(RecordByte::CanInput) ? m_canInputSel : -1);
     }
 

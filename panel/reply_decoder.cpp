@@ -100,7 +100,7 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
     const panel_core::ParameterBinding& binding = panel_core::BindingOf(row.recordByte);
     const std::uint8_t value = reply.Value();
 
-    if (row.parameter == Parameter::InputSelection) {
+    if (row.recordByte == RecordByte::InputSelection) {
         // The source keeps its item text while the reply names the source already chosen.
         if (value >= dlg.m_cboInputSelection.ItemCount()) {
             dlg.m_inputSelectionText.clear();

@@ -20,8 +20,6 @@ inline constexpr int kNoControl = -1;
 // takes the controls from here.
 struct ParameterBinding {
     protocol::RecordByte byte;
-    // The row's name as a screen reader says it.
-    std::string_view label;
     int selector;
     int set;
     int verify;
@@ -30,6 +28,8 @@ struct ParameterBinding {
     std::size_t answerBlankWidth = 9;
     // A loaded configuration switches the row's "Verify" and result on, whatever its source.
     bool loadSwitchesOn = false;
+    // The row's name as a screen reader says it: its parameter's label.
+    std::string_view label = protocol::RowOf(byte).label;
 
     constexpr const protocol::ParameterRow& Row() const { return protocol::RowOf(byte); }
 };
@@ -40,28 +40,28 @@ using protocol::RecordByte;
 // In record order, as protocol::kParameters: binding k is parameter k's. The override input and
 // the Inverted box have no "Set" button: a change sends at once.
 inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindings{{
-    {RecordByte::StartThreshold, "Motor Start (50% Speed)", id::kStartThreshold,
-     id::kSetStartThreshold, id::kVerifyStartThreshold, id::kStartThresholdResult},
-    {RecordByte::FullSpeedThreshold, "Motor 100% Speed", id::kFullSpeedThreshold,
-     id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult},
-    {RecordByte::OverrideInput, "Override Input", id::kOverrideInput, kNoControl,
-     id::kVerifyOverrideInput, id::kOverrideInputResult, 9, true},
-    {RecordByte::IgnitionInput, "Ignition Input", id::kIgnitionInput, id::kSetIgnitionInput,
-     id::kVerifyIgnitionInput, id::kIgnitionInputResult, 9, true},
-    {RecordByte::InputSelection, "Input Selection", id::kInputSelection, id::kSetInputSelection,
+    {RecordByte::StartThreshold, id::kStartThreshold, id::kSetStartThreshold,
+     id::kVerifyStartThreshold, id::kStartThresholdResult},
+    {RecordByte::FullSpeedThreshold, id::kFullSpeedThreshold, id::kSetFullSpeedThreshold,
+     id::kVerifyFullSpeedThreshold, id::kFullSpeedThresholdResult},
+    {RecordByte::OverrideInput, id::kOverrideInput, kNoControl, id::kVerifyOverrideInput,
+     id::kOverrideInputResult, 9, true},
+    {RecordByte::IgnitionInput, id::kIgnitionInput, id::kSetIgnitionInput, id::kVerifyIgnitionInput,
+     id::kIgnitionInputResult, 9, true},
+    {RecordByte::InputSelection, id::kInputSelection, id::kSetInputSelection,
      id::kVerifyInputSelection, id::kInputSelectionResult},
-    {RecordByte::AnalogSelection, "Analog Selection", id::kAnalogSelection, id::kSetAnalogSelection,
+    {RecordByte::AnalogSelection, id::kAnalogSelection, id::kSetAnalogSelection,
      id::kVerifyAnalogSelection, id::kAnalogSelectionResult},
-    {RecordByte::PwmInputFrequency, "PWM Input Frequency", id::kPwmInputFrequency,
-     id::kSetPwmInputFrequency, id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult},
-    {RecordByte::CanInput, "CAN Input", id::kCanInput, id::kSetCanInput, id::kVerifyCanInput,
+    {RecordByte::PwmInputFrequency, id::kPwmInputFrequency, id::kSetPwmInputFrequency,
+     id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult},
+    {RecordByte::CanInput, id::kCanInput, id::kSetCanInput, id::kVerifyCanInput,
      id::kCanInputResult},
-    {RecordByte::PwmOutputFrequency, "PWM Output Frequency", id::kPwmOutputFrequency,
-     id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult, 12},
-    {RecordByte::StartRunTime, "Motor Start Run Time", id::kStartRunTime, id::kSetStartRunTime,
-     id::kVerifyStartRunTime, id::kStartRunTimeResult, 9, true},
-    {RecordByte::PwmInputInverted, "PWM Input Inverted", id::kPwmInputInverted, kNoControl,
-     id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult, 12},
+    {RecordByte::PwmOutputFrequency, id::kPwmOutputFrequency, id::kSetPwmOutputFrequency,
+     id::kVerifyPwmOutputFrequency, id::kPwmOutputFrequencyResult, 12},
+    {RecordByte::StartRunTime, id::kStartRunTime, id::kSetStartRunTime, id::kVerifyStartRunTime,
+     id::kStartRunTimeResult, 9, true},
+    {RecordByte::PwmInputInverted, id::kPwmInputInverted, kNoControl, id::kVerifyPwmInputInverted,
+     id::kPwmInputInvertedResult, 12},
 }};
 
 constexpr const ParameterBinding& BindingOf(RecordByte byte) {
@@ -80,7 +80,7 @@ constexpr const ParameterBinding* BindingOfSelector(int selector) {
 
 constexpr const ParameterBinding* BindingOfParameter(protocol::Parameter parameter) {
     for (const ParameterBinding& binding : kBindings) {
-        if (binding.Row().parameter == parameter) {
+        if (binding.byte == parameter) {
             return &binding;
         }
     }
@@ -117,6 +117,7 @@ namespace detail {
 constexpr bool BindingsFollowTheParameterTable() {
     for (std::size_t k = 0; k < kBindings.size(); ++k) {
         if (kBindings[k].byte != protocol::kParameters[k].recordByte ||
+            kBindings[k].label != protocol::kParameters[k].label ||
             kBindings[k].selector == kNoControl || kBindings[k].result == kNoControl ||
             kBindings[k].verify == kNoControl) {
             return false;
@@ -144,8 +145,10 @@ constexpr bool NoControlIsBoundTwice() {
     return true;
 }
 }  // namespace detail
-static_assert(detail::BindingsFollowTheParameterTable(),
-              "binding k is parameter k's, with a selector, a Verify button and a result text");
+static_assert(
+    detail::BindingsFollowTheParameterTable(),
+    "binding k is parameter k's, with its label, a selector, a Verify button and a result "
+    "text");
 static_assert(detail::NoControlIsBoundTwice(), "each control belongs to one row");
 
 }  // namespace fancfg::panel_core

@@ -18,15 +18,17 @@ namespace detail {
 
 inline constexpr std::array kCommandsOfNoRow{
     CommandInfo{"CMD_GET_FIRMWARE_VERSION", CMD_GET_FIRMWARE_VERSION, CommandKind::Get,
-                Parameter::FirmwareVersion, 0x08},
-    CommandInfo{"CMD_SET_MOTOR_SPEED", CMD_SET_MOTOR_SPEED, CommandKind::Test,
-                Parameter::MotorSpeed, std::nullopt},
-    CommandInfo{"CMD_SET_USE_SENSOR", CMD_SET_USE_SENSOR, CommandKind::Test, Parameter::UseSensor,
+                Subject::FirmwareVersion, std::nullopt, 0x08},
+    CommandInfo{"CMD_SET_MOTOR_SPEED", CMD_SET_MOTOR_SPEED, CommandKind::Test, Subject::MotorSpeed,
+                std::nullopt, std::nullopt},
+    CommandInfo{"CMD_SET_USE_SENSOR", CMD_SET_USE_SENSOR, CommandKind::Test, Subject::UseSensor,
+                std::nullopt, std::nullopt},
+    CommandInfo{"CMD_SET_AUX_RELAY", CMD_SET_AUX_RELAY, CommandKind::Test, Subject::AuxRelay,
+                std::nullopt, std::nullopt},
+    CommandInfo{"CMD_GET_ALL", CMD_GET_ALL, CommandKind::Get, Subject::WholeRecord, std::nullopt,
+                0x43},
+    CommandInfo{"CMD_SET_ALL", CMD_SET_ALL, CommandKind::Set, Subject::WholeRecord, std::nullopt,
                 std::nullopt},
-    CommandInfo{"CMD_SET_AUX_RELAY", CMD_SET_AUX_RELAY, CommandKind::Test, Parameter::AuxRelay,
-                std::nullopt},
-    CommandInfo{"CMD_GET_ALL", CMD_GET_ALL, CommandKind::Get, Parameter::WholeRecord, 0x43},
-    CommandInfo{"CMD_SET_ALL", CMD_SET_ALL, CommandKind::Set, Parameter::WholeRecord, std::nullopt},
 };
 
 constexpr std::size_t CountRowCommands() {
@@ -46,11 +48,12 @@ constexpr auto JoinCommands() {
     }
     for (const auto& row : kParameters) {
         if (row.setCode) {
-            table[at++] = {row.setName, *row.setCode, CommandKind::Set, row.parameter,
-                           std::nullopt};
+            table[at++] = {row.setName,    *row.setCode, CommandKind::Set, Subject::ConfigParameter,
+                           row.recordByte, std::nullopt};
         }
         if (row.getCode) {
-            table[at++] = {row.getName, *row.getCode, CommandKind::Get, row.parameter, row.getCode};
+            table[at++] = {row.getName,    *row.getCode, CommandKind::Get, Subject::ConfigParameter,
+                           row.recordByte, row.getCode};
         }
     }
     return table;
@@ -62,10 +65,13 @@ inline constexpr auto kCommandTable = detail::JoinCommands();
 
 namespace detail {
 
-// One command for each code, and one name for each command.
+// One command for each code, and one name for each command; a parameter's command names its
+// record byte, and only it.
 constexpr bool CommandsAreOneEach() {
     for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
-        if (kCommandTable[i].name.empty()) {
+        if (kCommandTable[i].name.empty() ||
+            kCommandTable[i].parameter.has_value() !=
+                (kCommandTable[i].subject == Subject::ConfigParameter)) {
             return false;
         }
         for (std::size_t j = i + 1; j < kCommandTable.size(); ++j) {
@@ -81,6 +87,42 @@ constexpr bool CommandsAreOneEach() {
 }  // namespace detail
 
 static_assert(detail::CommandsAreOneEach(), "each command once, by code and by name");
+
+// The code of the command the log names `name`: how the parameters' commands, whose codes are
+// columns of their rows, are named in code as the others are.
+consteval std::uint8_t CodeNamed(std::string_view name) {
+    for (const auto& command : kCommandTable) {
+        if (command.name == name) {
+            return command.code;
+        }
+    }
+    throw "no command of that name";
+}
+
+// The configuration parameters' commands by their names, for the readers of the line (tests,
+// benchmarks, a reply's length); a new parameter needs none of these.
+inline constexpr std::uint8_t CMD_SET_START_RUN_TIME = CodeNamed("CMD_SET_START_RUN_TIME");
+inline constexpr std::uint8_t CMD_GET_START_RUN_TIME = CodeNamed("CMD_GET_START_RUN_TIME");
+inline constexpr std::uint8_t CMD_GET_START_THRESHOLD = CodeNamed("CMD_GET_START_THRESHOLD");
+inline constexpr std::uint8_t CMD_SET_START_THRESHOLD = CodeNamed("CMD_SET_START_THRESHOLD");
+inline constexpr std::uint8_t CMD_GET_FULL_SPEED_THRESHOLD =
+    CodeNamed("CMD_GET_FULL_SPEED_THRESHOLD");
+inline constexpr std::uint8_t CMD_SET_FULL_SPEED_THRESHOLD =
+    CodeNamed("CMD_SET_FULL_SPEED_THRESHOLD");
+inline constexpr std::uint8_t CMD_GET_OVERRIDE_INPUT = CodeNamed("CMD_GET_OVERRIDE_INPUT");
+inline constexpr std::uint8_t CMD_SET_OVERRIDE_INPUT = CodeNamed("CMD_SET_OVERRIDE_INPUT");
+inline constexpr std::uint8_t CMD_GET_INPUT_SELECTION = CodeNamed("CMD_GET_INPUT_SELECTION");
+inline constexpr std::uint8_t CMD_SET_INPUT_SELECTION = CodeNamed("CMD_SET_INPUT_SELECTION");
+inline constexpr std::uint8_t CMD_GET_PWM_INVERTED = CodeNamed("CMD_GET_PWM_INVERTED");
+inline constexpr std::uint8_t CMD_SET_PWM_INVERTED = CodeNamed("CMD_SET_PWM_INVERTED");
+inline constexpr std::uint8_t CMD_SET_IGNITION_INPUT = CodeNamed("CMD_SET_IGNITION_INPUT");
+inline constexpr std::uint8_t CMD_GET_IGNITION_INPUT = CodeNamed("CMD_GET_IGNITION_INPUT");
+inline constexpr std::uint8_t CMD_GET_PWM_INPUT_FREQ = CodeNamed("CMD_GET_PWM_INPUT_FREQ");
+inline constexpr std::uint8_t CMD_SET_PWM_INPUT_FREQ = CodeNamed("CMD_SET_PWM_INPUT_FREQ");
+inline constexpr std::uint8_t CMD_GET_PWM_OUTPUT_FREQ = CodeNamed("CMD_GET_PWM_OUTPUT_FREQ");
+inline constexpr std::uint8_t CMD_SET_PWM_OUTPUT_FREQ = CodeNamed("CMD_SET_PWM_OUTPUT_FREQ");
+inline constexpr std::uint8_t CMD_GET_ANALOG_SELECTION = CodeNamed("CMD_GET_ANALOG_SELECTION");
+inline constexpr std::uint8_t CMD_SET_ANALOG_SELECTION = CodeNamed("CMD_SET_ANALOG_SELECTION");
 
 // Where the entry for a code stands in kCommandTable, or nothing for a code this program does
 // not send. Checks made at compile time look entries up by position: under GCC's UBSan null

@@ -6,7 +6,8 @@
 
 namespace fancfg::protocol {
 
-// Positions of the parameters in the 15-byte configuration record.
+// Positions of the parameters in the 15-byte configuration record: each configuration parameter
+// is known by its byte (its row of protocol/parameter_table.h is row k for byte k).
 enum class RecordByte : std::size_t {
     StartThreshold = 0,      // a value in degrees, not a list position
     FullSpeedThreshold = 1,  // a value in degrees, not a list position
@@ -42,7 +43,7 @@ struct ConfigRecord {
 
 // The panel's selection mirrors in the order they are loaded from the record (a Get All reply
 // and the stored-configuration display copy bytes 4, 3, 5, 6, 7, 2, 10, 9, 0, 1, 8 in turn).
-inline constexpr std::array<RecordByte, 11> kMirrorLoadOrder{
+inline constexpr std::array kMirrorLoadOrder{
     RecordByte::InputSelection,     RecordByte::IgnitionInput,      RecordByte::AnalogSelection,
     RecordByte::PwmInputFrequency,  RecordByte::CanInput,           RecordByte::OverrideInput,
     RecordByte::PwmInputInverted,   RecordByte::StartRunTime,       RecordByte::StartThreshold,

@@ -20,12 +20,12 @@ namespace fancfg::protocol {
 namespace {
 
 // Names of what the parameter table does not hold: the firmware, the outputs and the record.
-constexpr std::array<std::pair<Parameter, std::string_view>, 5> kOtherNames{{
-    {Parameter::FirmwareVersion, "FirmwareVersion"},
-    {Parameter::AuxRelay, "AuxRelay"},
-    {Parameter::MotorSpeed, "MotorSpeed"},
-    {Parameter::UseSensor, "UseSensor"},
-    {Parameter::WholeRecord, "ConfigRecord"},
+constexpr std::array<std::pair<Subject, std::string_view>, 5> kOtherNames{{
+    {Subject::FirmwareVersion, "FirmwareVersion"},
+    {Subject::AuxRelay, "AuxRelay"},
+    {Subject::MotorSpeed, "MotorSpeed"},
+    {Subject::UseSensor, "UseSensor"},
+    {Subject::WholeRecord, "ConfigRecord"},
 }};
 
 constexpr std::string_view kNotSentByThePanel = "not a value the panel sends";
@@ -45,11 +45,27 @@ std::string OnOffWords(std::uint8_t value, std::string_view on, std::string_view
     return std::string(value == 1 ? on : off);
 }
 
-// What a value means when it is sent or stored: the list item, the number with its unit, or the
-// panel's words for an on/off control. Empty when the bare number says it all.
-std::string ValueWords(Parameter parameter, std::uint8_t value, const DisplayContext& context) {
-    switch (parameter) {
-        case Parameter::MotorSpeed:
+// What a parameter's value means when it is sent or stored: the list item, the number with its
+// unit, or the panel's words for its check box. Empty when the bare number says it all.
+std::string ValueWords(const ParameterRow& row, std::uint8_t value, const DisplayContext& context) {
+    if (const auto [off, on] = row.logStates; !on.empty()) {
+        return OnOffWords(value, on, off);
+    }
+    if (row.shown == ReplyShown::WithUnit) {
+        auto text = protocol::ValueWords(row, value, context.inputSelection);
+        return text == std::to_string(value) ? std::string() : text;
+    }
+    const auto items = row.ListIn(ModeOf(context.inputSelection)).items;
+    return value < items.size() ? std::string(items[value]) : std::string(kNotInTheList);
+}
+
+// What a command's value means: its parameter's words, or the panel's words for an output.
+std::string ValueWords(const CommandInfo& info, std::uint8_t value, const DisplayContext& context) {
+    if (const ParameterRow* row = FindRow(info.parameter)) {
+        return ValueWords(*row, value, context);
+    }
+    switch (info.subject) {
+        case Subject::MotorSpeed:
             switch (context.inputSelection) {
                 case 0:
                     return std::to_string(value) + " degrees F";
@@ -58,29 +74,17 @@ std::string ValueWords(Parameter parameter, std::uint8_t value, const DisplayCon
                 default:
                     return {};
             }
-        case Parameter::PwmInputInverted:
-            return OnOffWords(value, "Inverted", "not inverted");
-        case Parameter::AuxRelay:
+        case Subject::AuxRelay:
             return OnOffWords(value, "On", "Off");
-        case Parameter::UseSensor:
+        case Subject::UseSensor:
             return OnOffWords(value, "Use Sensor", "slider");
         default:
-            break;
+            return {};
     }
-    const ParameterRow* row = FindRow(parameter);
-    if (row == nullptr) {
-        return {};
-    }
-    if (row->shown == ReplyShown::WithUnit) {
-        auto text = protocol::ValueWords(*row, value, context.inputSelection);
-        return text == std::to_string(value) ? std::string() : text;
-    }
-    const auto items = row->ListIn(ModeOf(context.inputSelection)).items;
-    return value < items.size() ? std::string(items[value]) : std::string(kNotInTheList);
 }
 
-std::string Assignment(Parameter parameter, std::uint8_t value, const std::string& words) {
-    std::string text(ParameterName(parameter));
+std::string Assignment(std::string_view name, std::uint8_t value, const std::string& words) {
+    std::string text(name);
     text += " = " + std::to_string(value);
     if (!words.empty()) {
         text += " (" + words + ")";
@@ -108,7 +112,7 @@ std::string DescribeRecord(const ConfigRecord& record) {
             text += ", ";
         }
         const std::uint8_t value = record[row.recordByte];
-        text += Assignment(row.parameter, value, ValueWords(row.parameter, value, recordContext));
+        text += Assignment(row.name, value, ValueWords(row, value, recordContext));
     }
     const auto reserved = std::span(record.bytes).subspan(kReservedFirst);
     for (const auto b : reserved) {
@@ -171,16 +175,14 @@ std::string DescribeCommand(std::span<const std::uint8_t> frame, const CommandIn
     }
     if (info.kind == CommandKind::Get) {
         return text + " asks for " +
-               (info.parameter == Parameter::WholeRecord
-                    ? std::string("the whole configuration")
-                    : std::string(ParameterName(info.parameter)));
+               (info.subject == Subject::WholeRecord ? std::string("the whole configuration")
+                                                     : std::string(SubjectName(info)));
     }
     if (frame.size() <= 6) {
-        return text + " " + std::string(ParameterName(info.parameter)) + " without a value";
+        return text + " " + std::string(SubjectName(info)) + " without a value";
     }
     const std::uint8_t value = frame[6];
-    return text + " " +
-           Assignment(info.parameter, value, ValueWords(info.parameter, value, context));
+    return text + " " + Assignment(SubjectName(info), value, ValueWords(info, value, context));
 }
 
 // Whether a second reply starts somewhere in the bytes that follow the first: a well-formed one
@@ -208,7 +210,7 @@ std::string DescribeReply(const Reply& reply, const DisplayContext& context) {
         case CMD_GET_ALL:
             return text + DescribeRecord(reply.frame.Record());
         default:
-            return text + Assignment(reply.row->parameter, reply.Value(),
+            return text + Assignment(reply.row->name, reply.Value(),
                                      TrimTrailingBlanks(ShownWords(reply, context.inputSelection)));
     }
 }
@@ -227,12 +229,12 @@ std::string HexBytes(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::string_view ParameterName(Parameter parameter) {
-    if (const ParameterRow* row = FindRow(parameter)) {
+std::string_view SubjectName(const CommandInfo& info) {
+    if (const ParameterRow* row = FindRow(info.parameter)) {
         return row->name;
     }
     for (const auto& [other, name] : kOtherNames) {
-        if (other == parameter) {
+        if (other == info.subject) {
             return name;
         }
     }

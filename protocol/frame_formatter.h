@@ -28,8 +28,9 @@ struct FrameDescription {
 // Two-digit upper-case hex, one blank between bytes; empty for no bytes.
 std::string HexBytes(std::span<const std::uint8_t> bytes);
 
-// The name used throughout for a parameter ("IgnitionInput"); "ConfigRecord" for the record.
-std::string_view ParameterName(Parameter parameter);
+// The name used throughout for what a command is about: its parameter's ("IgnitionInput"), an
+// output's ("AuxRelay"), "ConfigRecord" for the record.
+std::string_view SubjectName(const CommandInfo& info);
 
 // A frame written to the controller: the command's name, its parameter and the value as the
 // panel words it ("CMD_SET_IGNITION_INPUT IgnitionInput = 1 (Enabled)", "CMD_GET_IGNITION_INPUT

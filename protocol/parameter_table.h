@@ -1,8 +1,8 @@
 #pragma once
 // The controller's configuration parameters, one row each: everything the panel, the log,
 // fancfg-cli, the configuration file and the simulated controller know about a parameter is read
-// from here. A new parameter is a new row (and its Parameter value), plus the panel's binding of
-// its controls.
+// from here. A new parameter is a new row (and its RecordByte), plus the panel's binding of its
+// controls.
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/command_codes.h"
 #include "protocol/config_record.h"
 #include "protocol/value_lists.h"
 
@@ -64,19 +63,26 @@ inline constexpr std::array<std::string_view, 2> kYesNoItems{"No", "Yes"};
 inline constexpr std::array<std::string_view, kInputModeCount> kThresholdUnits{"Degrees", "Percent",
                                                                                ""};
 
+// A parameter is known by its record byte: the row, its file line, its commands and the panel's
+// binding of its controls all follow from it.
 struct ParameterRow {
-    Parameter parameter;
     // The name fancfg-cli, the log and the simulated controller use ("StartRunTime").
     std::string_view name;
-    // The commands that set and get it alone, by code and name; none for a parameter that
-    // travels only in the record.
+    // The words the panel labels its row with, which a summary or a record in words names it by
+    // ("Motor Start Run Time").
+    std::string_view label;
+    // The commands that set and get it alone, by code and by the name the log gives them; none
+    // for a parameter that travels only in the record. A get is answered with its own code.
     std::optional<std::uint8_t> setCode;
     std::string_view setName{};
     std::optional<std::uint8_t> getCode;
     std::string_view getName{};
+    // Its identity: where it stands in the record.
     RecordByte recordByte;
     // Position of its line in a configuration file, counting from 0.
     std::size_t fileLine;
+    // What the simulated controller holds when it starts: a plausible factory configuration.
+    std::uint8_t factoryValue;
     std::array<ValueList, kInputModeCount> lists;
     // The input modes whose configuration this parameter belongs to: only there does the panel
     // lay its row out with a value to choose. Set All and a file still write a given value in
@@ -87,6 +93,9 @@ struct ParameterRow {
     ReplyShown shown = ReplyShown::Item;
     // What a record display shows for a value past the list; empty for "? <n>".
     std::string_view pastListText{};
+    // A check box's two states, off and on, as the log words a value sent or stored ("not
+    // inverted", "Inverted"); empty for a list, whose items word it.
+    std::array<std::string_view, 2> logStates{};
 
     constexpr const ValueList& ListIn(InputMode mode) const {
         return lists[static_cast<std::size_t>(mode)];
@@ -107,8 +116,6 @@ struct ParameterRow {
         return false;
     }
 };
-
-inline constexpr std::size_t kParameterCount = 11;
 
 namespace detail {
 
@@ -132,138 +139,145 @@ inline constexpr std::array<bool, kInputModeCount> kAnalogSensorAndPwm{true, tru
 }  // namespace detail
 
 // In record order: row k holds record byte k.
-inline constexpr std::array<ParameterRow, kParameterCount> kParameters{{
-    {.parameter = Parameter::StartThreshold,
-     .name = "StartThreshold",
-     .setCode = CMD_SET_START_THRESHOLD,
+inline constexpr auto kParameters = std::to_array<ParameterRow>({
+    {.name = "StartThreshold",
+     .label = "Motor Start (50% Speed)",
+     .setCode = 0x21,
      .setName = "CMD_SET_START_THRESHOLD",
-     .getCode = CMD_GET_START_THRESHOLD,
+     .getCode = 0x20,
      .getName = "CMD_GET_START_THRESHOLD",
      .recordByte = RecordByte::StartThreshold,
      .fileLine = 8,
+     .factoryValue = 100,
      .lists = detail::AnalogOnly({kStartThresholdFirst, kStartThresholdLast, kThresholdStep}),
      .carriedIn = detail::kAnalogSensorOnly,
      .units = kThresholdUnits,
      .shown = ReplyShown::WithUnit},
-    {.parameter = Parameter::FullSpeedThreshold,
-     .name = "FullSpeedThreshold",
-     .setCode = CMD_SET_FULL_SPEED_THRESHOLD,
+    {.name = "FullSpeedThreshold",
+     .label = "Motor 100% Speed",
+     .setCode = 0x23,
      .setName = "CMD_SET_FULL_SPEED_THRESHOLD",
-     .getCode = CMD_GET_FULL_SPEED_THRESHOLD,
+     .getCode = 0x22,
      .getName = "CMD_GET_FULL_SPEED_THRESHOLD",
      .recordByte = RecordByte::FullSpeedThreshold,
      .fileLine = 9,
+     .factoryValue = 160,
      .lists =
          detail::AnalogOnly({kFullSpeedThresholdFirst, kFullSpeedThresholdLast, kThresholdStep}),
      .carriedIn = detail::kAnalogSensorOnly,
      .units = kThresholdUnits,
      .shown = ReplyShown::WithUnit},
-    {.parameter = Parameter::OverrideInput,
-     .name = "OverrideInput",
-     .setCode = CMD_SET_OVERRIDE_INPUT,
+    {.name = "OverrideInput",
+     .label = "Override Input",
+     .setCode = 0x25,
      .setName = "CMD_SET_OVERRIDE_INPUT",
-     .getCode = CMD_GET_OVERRIDE_INPUT,
+     .getCode = 0x24,
      .getName = "CMD_GET_OVERRIDE_INPUT",
      .recordByte = RecordByte::OverrideInput,
      .fileLine = 5,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kOverrideInputItems),
      .shown = ReplyShown::PlusTwelve},
-    {.parameter = Parameter::IgnitionInput,
-     .name = "IgnitionInput",
-     .setCode = CMD_SET_IGNITION_INPUT,
+    {.name = "IgnitionInput",
+     .label = "Ignition Input",
+     .setCode = 0x34,
      .setName = "CMD_SET_IGNITION_INPUT",
-     .getCode = CMD_GET_IGNITION_INPUT,
+     .getCode = 0x35,
      .getName = "CMD_GET_IGNITION_INPUT",
      .recordByte = RecordByte::IgnitionInput,
      .fileLine = 0,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kIgnitionInputItems)},
-    {.parameter = Parameter::InputSelection,
-     .name = "InputSelection",
-     .setCode = CMD_SET_INPUT_SELECTION,
+    {.name = "InputSelection",
+     .label = "Input Selection",
+     .setCode = 0x31,
      .setName = "CMD_SET_INPUT_SELECTION",
-     .getCode = CMD_GET_INPUT_SELECTION,
+     .getCode = 0x30,
      .getName = "CMD_GET_INPUT_SELECTION",
      .recordByte = RecordByte::InputSelection,
      .fileLine = 1,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kInputSelectionItems)},
-    {.parameter = Parameter::AnalogSelection,
-     .name = "AnalogSelection",
-     .setCode = CMD_SET_ANALOG_SELECTION,
+    {.name = "AnalogSelection",
+     .label = "Analog Selection",
+     .setCode = 0x42,
      .setName = "CMD_SET_ANALOG_SELECTION",
-     .getCode = CMD_GET_ANALOG_SELECTION,
+     .getCode = 0x41,
      .getName = "CMD_GET_ANALOG_SELECTION",
      .recordByte = RecordByte::AnalogSelection,
      .fileLine = 2,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kAnalogSelectionItems),
      .carriedIn = detail::kAnalogSensorOnly,
      .pastListText = kAnalogSelectionOtherText},
-    {.parameter = Parameter::PwmInputFrequency,
-     .name = "PwmInputFrequency",
-     .setCode = CMD_SET_PWM_INPUT_FREQ,
+    {.name = "PwmInputFrequency",
+     .label = "PWM Input Frequency",
+     .setCode = 0x38,
      .setName = "CMD_SET_PWM_INPUT_FREQ",
-     .getCode = CMD_GET_PWM_INPUT_FREQ,
+     .getCode = 0x37,
      .getName = "CMD_GET_PWM_INPUT_FREQ",
      .recordByte = RecordByte::PwmInputFrequency,
      .fileLine = 3,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kPwmInputFrequencyItems),
      .carriedIn = detail::kPwmOnly},
     // The controller has no command for the CAN input: it travels only in the record.
-    {.parameter = Parameter::CanInput,
-     .name = "CanInput",
+    {.name = "CanInput",
+     .label = "CAN Input",
      .setCode = std::nullopt,
      .getCode = std::nullopt,
      .recordByte = RecordByte::CanInput,
      .fileLine = 4,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kCanInputItems),
      .carriedIn = detail::kCanOnly},
-    {.parameter = Parameter::PwmOutputFrequency,
-     .name = "PwmOutputFrequency",
-     .setCode = CMD_SET_PWM_OUTPUT_FREQ,
+    {.name = "PwmOutputFrequency",
+     .label = "PWM Output Frequency",
+     .setCode = 0x40,
      .setName = "CMD_SET_PWM_OUTPUT_FREQ",
-     .getCode = CMD_GET_PWM_OUTPUT_FREQ,
+     .getCode = 0x39,
      .getName = "CMD_GET_PWM_OUTPUT_FREQ",
      .recordByte = RecordByte::PwmOutputFrequency,
      .fileLine = 10,
+     .factoryValue = 2,
      .lists = detail::Everywhere(kPwmOutputFrequencyItems)},
-    {.parameter = Parameter::StartRunTime,
-     .name = "StartRunTime",
-     .setCode = CMD_SET_START_RUN_TIME,
+    {.name = "StartRunTime",
+     .label = "Motor Start Run Time",
+     .setCode = 0x16,
      .setName = "CMD_SET_START_RUN_TIME",
-     .getCode = CMD_GET_START_RUN_TIME,
+     .getCode = 0x17,
      .getName = "CMD_GET_START_RUN_TIME",
      .recordByte = RecordByte::StartRunTime,
      .fileLine = 7,
+     .factoryValue = 1,
      .lists = detail::Everywhere(kStartRunTimeItems),
      .carriedIn = detail::kAnalogSensorAndPwm},
     // A check box: its two states are worded as the result column words them.
-    {.parameter = Parameter::PwmInputInverted,
-     .name = "PwmInputInverted",
-     .setCode = CMD_SET_PWM_INVERTED,
+    {.name = "PwmInputInverted",
+     .label = "PWM Input Inverted",
+     .setCode = 0x33,
      .setName = "CMD_SET_PWM_INVERTED",
-     .getCode = CMD_GET_PWM_INVERTED,
+     .getCode = 0x32,
      .getName = "CMD_GET_PWM_INVERTED",
      .recordByte = RecordByte::PwmInputInverted,
      .fileLine = 6,
+     .factoryValue = 0,
      .lists = detail::Everywhere(kYesNoItems),
      .carriedIn = detail::kPwmOnly,
-     .shown = ReplyShown::YesNo},
-}};
+     .shown = ReplyShown::YesNo,
+     .logStates = {"not inverted", "Inverted"}},
+});
 
-// Where the row of a configuration parameter stands in kParameters; nothing for the others
-// (firmware, outputs, the record). Compile-time checks look rows up by position, as commands.
-constexpr std::optional<std::size_t> RowIndex(Parameter parameter) {
-    for (std::size_t i = 0; i < kParameters.size(); ++i) {
-        if (kParameters[i].parameter == parameter) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
+inline constexpr std::size_t kParameterCount = kParameters.size();
 
-// The row of a configuration parameter; null for the others (firmware, outputs, the record).
-constexpr const ParameterRow* FindRow(Parameter parameter) {
-    const auto at = RowIndex(parameter);
-    return at ? &kParameters[*at] : nullptr;
+// The name the panel's code still knows a parameter by: its record byte.
+using Parameter = RecordByte;
+
+// The row of a configuration parameter; null for a reserved byte and for nothing, the parameter
+// of a command about something else (firmware, outputs, the record).
+constexpr const ParameterRow* FindRow(std::optional<RecordByte> byte) {
+    const std::size_t at = byte ? static_cast<std::size_t>(*byte) : kParameters.size();
+    return at < kParameters.size() ? &kParameters[at] : nullptr;
 }
 
 constexpr const ParameterRow& RowOf(RecordByte byte) {
@@ -353,14 +367,42 @@ constexpr bool NumbersOnlyWhereCarried() {
     return RowOf(RecordByte::InputSelection).carriedIn == std::array{true, true, true};
 }
 
+// The panel loads each parameter's mirror once from a record.
+constexpr bool MirrorsLoadEachParameterOnce() {
+    std::array<int, kParameterCount> seen{};
+    for (const RecordByte byte : kMirrorLoadOrder) {
+        const auto k = static_cast<std::size_t>(byte);
+        if (k >= kParameterCount || seen[k]++ != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A factory value is one the panel offers: an item of the row's list, or a threshold of its range.
+constexpr bool FactoryValuesAreOffered() {
+    for (const auto& row : kParameters) {
+        const ValueList& list = row.ListIn(InputMode::AnalogSensor);
+        const bool offered = list.numbers ? row.factoryValue >= list.numbers->first &&
+                                                row.factoryValue <= list.numbers->last
+                                          : row.factoryValue < list.items.size();
+        if (!offered) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace detail
 
 static_assert(kParameterCount == kReservedFirst,
               "one row for each record byte before the reserved ones");
 static_assert(kMirrorLoadOrder.size() == kParameterCount);
+static_assert(detail::MirrorsLoadEachParameterOnce(), "each parameter's mirror loaded once");
 static_assert(detail::RowsFollowTheRecord(), "row k must hold record byte k");
 static_assert(detail::FileLinesAreOneEach(), "each file line belongs to one parameter");
 static_assert(detail::NumbersHaveUnits(), "thresholds, and only they, are shown with a unit");
 static_assert(detail::NumbersOnlyWhereCarried(), "a mode offers only what it carries");
+static_assert(detail::FactoryValuesAreOffered(), "a factory value is one the panel offers");
 
 }  // namespace fancfg::protocol

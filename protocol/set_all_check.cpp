@@ -5,13 +5,6 @@
 namespace fancfg::protocol {
 namespace {
 
-// The row labels of the panel, in record order.
-constexpr std::array<std::string_view, kParameterCount> kRowLabels{
-    "Motor Start (50% Speed)", "Motor 100% Speed",     "Override Input",      "Ignition Input",
-    "Input Selection",         "Analog Selection",     "PWM Input Frequency", "CAN Input",
-    "PWM Output Frequency",    "Motor Start Run Time", "PWM Input Inverted",
-};
-
 std::string ReservedLabel(std::size_t k) {
     return "reserved byte " + std::to_string(k);
 }
@@ -39,7 +32,7 @@ std::vector<std::size_t> NotTaken(const ConfigRecord& sent, const ConfigRecord& 
 }
 
 std::string_view RowLabel(RecordByte byte) {
-    return kRowLabels[static_cast<std::size_t>(byte)];
+    return RowOf(byte).label;
 }
 
 std::string SetAllSummary(const ConfigRecord& sent, const ConfigRecord& readBack,
@@ -53,7 +46,7 @@ std::string SetAllSummary(const ConfigRecord& sent, const ConfigRecord& readBack
         if (k < kParameterCount) {
             // A parameter not given was sent as the unit held it: the unit changed it itself.
             detail +=
-                std::string(kRowLabels[k]) + (given[k] ? " kept " : " changed to ") +
+                std::string(kParameters[k].label) + (given[k] ? " kept " : " changed to ") +
                 ValueWords(kParameters[k], readBack.bytes[k], readBack[RecordByte::InputSelection]);
         } else {
             detail += ReservedLabel(k) + " changed";
@@ -65,7 +58,7 @@ std::string SetAllSummary(const ConfigRecord& sent, const ConfigRecord& readBack
                                       [line](const ParameterRow& r) { return r.fileLine == line; });
         const auto k = static_cast<std::size_t>(row->recordByte);
         if (!given[k]) {
-            notGiven += (notGiven.empty() ? "" : ", ") + std::string(kRowLabels[k]);
+            notGiven += (notGiven.empty() ? "" : ", ") + std::string(kParameters[k].label);
             continue;
         }
         ++givenCount;

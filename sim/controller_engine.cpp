@@ -13,7 +13,7 @@ namespace fancfg::sim {
 namespace {
 
 using protocol::CommandKind;
-using protocol::Parameter;
+using protocol::Subject;
 
 constexpr std::size_t kCodeAt = protocol::kSetAllFrameOffset - 1;
 constexpr std::size_t kPayloadAt = protocol::kSetAllFrameOffset;
@@ -21,10 +21,10 @@ constexpr std::size_t kPayloadAt = protocol::kSetAllFrameOffset;
 // Every command the utility sends has a place to act on.
 constexpr bool EveryCommandHasAPlace() {
     for (const auto& command : protocol::kCommandTable) {
-        const ParameterInfo& info = Describe(command.parameter);
+        const ParameterInfo& info = Describe(command);
         const bool kept = info.recordByte.has_value() || info.output != nullptr ||
-                          info.parameter == Parameter::FirmwareVersion ||
-                          info.parameter == Parameter::WholeRecord;
+                          info.subject == Subject::FirmwareVersion ||
+                          info.subject == Subject::WholeRecord;
         if (!kept || (command.kind == CommandKind::Test) != (info.output != nullptr)) {
             return false;
         }
@@ -90,17 +90,17 @@ void ControllerEngine::Execute(std::span<const std::uint8_t> frame, Output& out)
         out.log.push_back("ignored unknown command 0x" + Hex(code));
         return;
     }
-    const ParameterInfo& info = Describe(command->parameter);
+    const ParameterInfo& info = Describe(*command);
     const std::uint8_t value = frame[kPayloadAt];
     auto& record = state_.record;
 
     switch (command->kind) {
         case CommandKind::Get: {
             const std::uint8_t replyCode = command->replyCode.value_or(code);
-            if (info.parameter == Parameter::FirmwareVersion) {
+            if (info.subject == Subject::FirmwareVersion) {
                 out.replies.push_back(FirmwareReply(node, replyCode, state_.firmware));
                 out.log.push_back("get firmware version -> \"" + state_.firmware + "\"");
-            } else if (info.parameter == Parameter::WholeRecord) {
+            } else if (info.subject == Subject::WholeRecord) {
                 out.replies.push_back(RecordReply(node, replyCode, record));
                 out.log.push_back("get all -> " + std::to_string(out.replies.back().size()) +
                                   " bytes, record " + HexBytes(record.bytes));
@@ -113,7 +113,7 @@ void ControllerEngine::Execute(std::span<const std::uint8_t> frame, Output& out)
             break;
         }
         case CommandKind::Set:
-            if (info.parameter == Parameter::WholeRecord) {
+            if (info.subject == Subject::WholeRecord) {
                 const auto kept = ignored_ ? std::optional(record[*ignored_]) : std::nullopt;
                 std::copy_n(frame.begin() + kPayloadAt, record.bytes.size(), record.bytes.begin());
                 if (kept) {
@@ -123,8 +123,8 @@ void ControllerEngine::Execute(std::span<const std::uint8_t> frame, Output& out)
                 out.log.push_back("set all " + HexBytes(record.bytes) +
                                   " -> stored configuration shown");
             } else if (info.recordByte == ignored_) {
-                out.log.push_back("set " + std::string(info.name) + " = " +
-                                  ValueText(info, value) + " ignored");
+                out.log.push_back("set " + std::string(info.name) + " = " + ValueText(info, value) +
+                                  " ignored");
             } else {
                 record[*info.recordByte] = value;
                 out.log.push_back("set " + std::string(info.name) + " = " + ValueText(info, value));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "protocol/config_record.h"
+#include "protocol/parameter_table.h"
 #include "protocol/response_frame.h"
 
 namespace fancfg::sim {
@@ -33,26 +34,17 @@ struct ControllerState {
     friend bool operator==(const ControllerState&, const ControllerState&) = default;
 };
 
-// A plausible factory configuration: PWM input, thresholds 100 and 160, and non-zero reserved
-// bytes so that a utility carrying them unchanged can be seen doing so.
+// The factory configuration of each parameter's row (PWM input, thresholds 100 and 160), and
+// non-zero reserved bytes so that a utility carrying them unchanged can be seen doing so:
+// the n-th reserved byte holds 0x11 times n, so that they read 11 22 33 44.
 constexpr protocol::ConfigRecord DefaultRecord() {
-    using protocol::RecordByte;
     protocol::ConfigRecord r;
-    r[RecordByte::StartThreshold] = 100;
-    r[RecordByte::FullSpeedThreshold] = 160;
-    r[RecordByte::OverrideInput] = 0;       // Ground
-    r[RecordByte::IgnitionInput] = 1;       // Enabled
-    r[RecordByte::InputSelection] = 1;      // PWM
-    r[RecordByte::AnalogSelection] = 0;     // QMT Temp Sensor
-    r[RecordByte::PwmInputFrequency] = 1;   // 100Hz
-    r[RecordByte::CanInput] = 0;            // Coolant Temp
-    r[RecordByte::PwmOutputFrequency] = 2;  // 1KHz
-    r[RecordByte::StartRunTime] = 1;        // 0.5s
-    r[RecordByte::PwmInputInverted] = 0;
-    r.bytes[11] = 0x11;
-    r.bytes[12] = 0x22;
-    r.bytes[13] = 0x33;
-    r.bytes[14] = 0x44;
+    for (const auto& row : protocol::kParameters) {
+        r[row.recordByte] = row.factoryValue;
+    }
+    for (std::size_t k = protocol::kReservedFirst; k < protocol::kRecordSize; ++k) {
+        r.bytes[k] = static_cast<std::uint8_t>(0x11 * (k - protocol::kReservedFirst + 1));
+    }
     return r;
 }
 

@@ -19,7 +19,7 @@ namespace fancfg::sim {
 // Where the simulated controller keeps each parameter of the command table, and how it names
 // its values in the log.
 struct ParameterInfo {
-    protocol::Parameter parameter;
+    protocol::Subject subject;
     std::string_view name;
     // Configuration parameters live in the record.
     std::optional<protocol::RecordByte> recordByte;
@@ -35,11 +35,11 @@ inline constexpr std::array<std::string_view, 2> kOnOffItems{"OFF", "ON"};
 
 // What the configuration parameters' table does not hold: the firmware, the outputs, the record.
 inline constexpr std::array<ParameterInfo, 5> kOtherParameters{{
-    {protocol::Parameter::FirmwareVersion, "FirmwareVersion", std::nullopt, nullptr, {}},
-    {protocol::Parameter::AuxRelay, "aux relay", std::nullopt, &Outputs::auxRelay, kOnOffItems},
-    {protocol::Parameter::MotorSpeed, "motor speed", std::nullopt, &Outputs::motorSpeed, {}},
-    {protocol::Parameter::UseSensor, "use sensor", std::nullopt, &Outputs::useSensor, kOnOffItems},
-    {protocol::Parameter::WholeRecord, "all", std::nullopt, nullptr, {}},
+    {protocol::Subject::FirmwareVersion, "FirmwareVersion", std::nullopt, nullptr, {}},
+    {protocol::Subject::AuxRelay, "aux relay", std::nullopt, &Outputs::auxRelay, kOnOffItems},
+    {protocol::Subject::MotorSpeed, "motor speed", std::nullopt, &Outputs::motorSpeed, {}},
+    {protocol::Subject::UseSensor, "use sensor", std::nullopt, &Outputs::useSensor, kOnOffItems},
+    {protocol::Subject::WholeRecord, "all", std::nullopt, nullptr, {}},
 }};
 
 inline constexpr std::size_t kTableSize = protocol::kParameterCount + kOtherParameters.size();
@@ -52,7 +52,7 @@ constexpr std::array<ParameterInfo, kTableSize> BuildTable() {
     for (const auto& row : protocol::kParameters) {
         const auto items = row.HoldsNumber() ? std::span<const std::string_view>{}
                                              : row.ListIn(protocol::InputMode::AnalogSensor).items;
-        table[i++] = {row.parameter, row.name, row.recordByte, nullptr, items};
+        table[i++] = {protocol::Subject::ConfigParameter, row.name, row.recordByte, nullptr, items};
     }
     for (const auto& other : kOtherParameters) {
         table[i++] = other;
@@ -65,9 +65,10 @@ constexpr std::array<ParameterInfo, kTableSize> BuildTable() {
 inline constexpr std::array<ParameterInfo, detail::kTableSize> kParameterTable =
     detail::BuildTable();
 
-constexpr const ParameterInfo& Describe(protocol::Parameter parameter) {
+// Where the simulated controller keeps what a command is about.
+constexpr const ParameterInfo& Describe(const protocol::CommandInfo& command) {
     for (const auto& info : kParameterTable) {
-        if (info.parameter == parameter) {
+        if (info.subject == command.subject && info.recordByte == command.parameter) {
             return info;
         }
     }

@@ -57,7 +57,7 @@ TEST_F(CliFingerprint, AFileWrittenToAUnitHasTheFingerprintTheUnitReports) {
     EXPECT_EQ(FileFingerprintOf(saved), held);
 
     config_file::ConfigFileValues values = config_file::FileValuesFor(unit_->Snapshot().record);
-    auto& runTime = values[static_cast<std::size_t>(config_file::ConfigLine::StartRunTime)];
+    auto& runTime = values[static_cast<std::size_t>(config_file::LineOf(protocol::RecordByte::StartRunTime))];
     runTime = runTime == 3 ? 1 : 3;
     std::string text;
     for (const int value : values) {

@@ -18,9 +18,17 @@ TEST(ParameterViews, FollowTheRecordAndUseTheCommandTablesCodes) {
     for (std::size_t k = 0; k < kParameterViews.size(); ++k) {
         EXPECT_EQ(static_cast<std::size_t>(kParameterViews[k].recordByte), k);
     }
-    EXPECT_EQ(GetCode(protocol::Parameter::PwmOutputFrequency), protocol::CMD_GET_PWM_OUTPUT_FREQ);
-    EXPECT_EQ(SetCode(protocol::Parameter::PwmOutputFrequency), protocol::CMD_SET_PWM_OUTPUT_FREQ);
-    EXPECT_FALSE(GetCode(protocol::Parameter::CanInput).has_value());
+    for (const ParameterView& view : kParameterViews) {
+        for (const auto code : {view.getCode, view.setCode}) {
+            if (code) {
+                ASSERT_NE(protocol::FindCommand(*code), nullptr) << Name(view);
+                EXPECT_EQ(protocol::FindCommand(*code)->parameter, view.recordByte) << Name(view);
+            }
+        }
+    }
+    EXPECT_EQ(ViewOf(RecordByte::PwmOutputFrequency).getCode, 0x39);
+    EXPECT_EQ(ViewOf(RecordByte::PwmOutputFrequency).setCode, 0x40);
+    EXPECT_FALSE(ViewOf(RecordByte::CanInput).getCode.has_value());
 }
 
 TEST(ParameterValues, ShowValuesInThePanelsWordsEvenWhenTheyNameNoItem) {
@@ -44,14 +52,14 @@ TEST(FileValues, AreTheLinesTheFileFormatWritesForARecord) {
     record[RecordByte::FullSpeedThreshold] = 77;  // no item stands for it
     record[RecordByte::AnalogSelection] = 200;
     const auto values = FileValuesFor(record);
-    EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::StartThreshold)], 15);
-    EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::FullSpeedThreshold)], -1);
-    EXPECT_EQ(values[static_cast<std::size_t>(config_file::ConfigLine::AnalogSelection)], 200);
+    EXPECT_EQ(values[static_cast<std::size_t>(config_file::LineOf(protocol::RecordByte::StartThreshold))], 15);
+    EXPECT_EQ(values[static_cast<std::size_t>(config_file::LineOf(protocol::RecordByte::FullSpeedThreshold))], -1);
+    EXPECT_EQ(values[static_cast<std::size_t>(config_file::LineOf(protocol::RecordByte::AnalogSelection))], 200);
 
     // A file is a whole configuration: in PWM mode too, the thresholds are positions in the
     // Analog Sensor lists.
     record[RecordByte::InputSelection] = 1;
-    EXPECT_EQ(FileValuesFor(record)[static_cast<std::size_t>(config_file::ConfigLine::StartThreshold)],
+    EXPECT_EQ(FileValuesFor(record)[static_cast<std::size_t>(config_file::LineOf(protocol::RecordByte::StartThreshold))],
               15);
 }
 

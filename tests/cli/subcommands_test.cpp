@@ -320,7 +320,10 @@ TEST_F(Subcommands, BadParametersAndValuesAreUsageErrorsThatSendNothing) {
     const CliRun unknown = RunTool(On({"get", "Speed"}));
     EXPECT_EQ(unknown.status, 2);
     EXPECT_THAT(unknown.err, HasSubstr("parameters with codes: "));
-    EXPECT_EQ(RunTool(On({"get", "CanInput"})).status, 2);
+    EXPECT_THAT(unknown.err, ::testing::Not(HasSubstr("travels only in the whole record")));
+    const CliRun recordOnly = RunTool(On({"get", "caninput"}));
+    EXPECT_EQ(recordOnly.status, 2);
+    EXPECT_THAT(recordOnly.err, HasSubstr("(CanInput travels only in the whole record)"));
     const CliRun value = RunTool(On({"set", "StartRunTime", "2s"}));
     EXPECT_EQ(value.status, 2);
     EXPECT_THAT(value.err, HasSubstr("3 \"1.0s\""));

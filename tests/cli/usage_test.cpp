@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/unit_job.h"
+#include "config_file/config_lines.h"
 #include "cli_fixture.h"
 
 namespace fancfg::cli::test {
@@ -161,6 +162,17 @@ TEST(Usage, HelpSaysWhatAComPortIsOnThisSystem) {
     EXPECT_THAT(help.out, HasSubstr("socket://HOST:PORT"));
     // The Windows build's words are checked on Windows (scripts/test-windows.sh).
     EXPECT_THAT(help.out, ::testing::Not(HasSubstr("Windows serial port")));
+}
+
+// A whole file is one line per parameter: the help says the count the file's table has.
+TEST(Usage, HelpCountsAWholeFilesLinesFromTheFilesTable) {
+    const std::string lines = std::to_string(config_file::kLineCount) + " lines";
+    const CliRun help = RunTool({"--help"});
+    EXPECT_THAT(help.out, HasSubstr("or fewer than " + lines + " without --partial, is refused"));
+    EXPECT_THAT(RunTool({"write", "--help"}).out,
+                HasSubstr("take a file of fewer than " + lines + ": the unit's values are kept"));
+    EXPECT_THAT(RunTool({"recipe", "release", "--help"}).out,
+                HasSubstr("the configuration file: all " + lines + ", each a value of its list"));
 }
 
 TEST(Usage, TheResultsOptionNamesEveryResult) {

@@ -31,9 +31,9 @@ TEST_F(ReadConfigFileTest, LoadsAConfigurationFile) {
     const ReadResult result = ReadConfigFile(dir_ / "fan.QMT");
     ASSERT_EQ(result.outcome, ReadOutcome::Loaded);
     EXPECT_TRUE(result.status.Ok());
-    EXPECT_EQ(result.lines[ConfigLine::AnalogSelection], 255);
-    EXPECT_EQ(result.lines[ConfigLine::StartThreshold], -1);
-    EXPECT_EQ(result.lines[ConfigLine::PwmOutputFrequency], 5);
+    EXPECT_EQ(result.lines[protocol::RecordByte::AnalogSelection], 255);
+    EXPECT_EQ(result.lines[protocol::RecordByte::StartThreshold], -1);
+    EXPECT_EQ(result.lines[protocol::RecordByte::PwmOutputFrequency], 5);
 }
 
 TEST_F(ReadConfigFileTest, HashesEveryByteOfTheFile) {
@@ -151,7 +151,7 @@ TEST(ReadConfigLines, ReadsNoFurtherThanTheEleventhLineNeeds) {
 
     const ReadResult result = ReadConfigLines(readEnd.Get());
     EXPECT_EQ(result.outcome, ReadOutcome::Loaded);
-    EXPECT_EQ(result.lines[ConfigLine::PwmOutputFrequency], 11);
+    EXPECT_EQ(result.lines[protocol::RecordByte::PwmOutputFrequency], 11);
 
     std::string left(tail.size(), '\0');
     std::size_t leftCount = 0;

@@ -66,7 +66,7 @@ TEST(FileFingerprint, AFileThatLeavesAValueToTheUnitHasNone) {
     EXPECT_FALSE(FileFingerprint(shorter));
 
     ConfigFileLines noThreshold = whole;
-    noThreshold.values[static_cast<std::size_t>(ConfigLine::StartThreshold)] = -1;
+    noThreshold.values[static_cast<std::size_t>(LineOf(protocol::RecordByte::StartThreshold))] = -1;
     EXPECT_FALSE(FileFingerprint(noThreshold));
 }
 

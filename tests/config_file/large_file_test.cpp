@@ -77,9 +77,9 @@ TEST(ReadConfigFile, AHugeLineIsReadInBoundedMemory) {
         std::filesystem::remove(path);
 
         EXPECT_EQ(result.outcome, ReadOutcome::Loaded) << c.name;
-        EXPECT_EQ(result.lines[ConfigLine::IgnitionInput], c.first) << c.name;
-        EXPECT_EQ(result.lines[ConfigLine::InputSelection], 7) << c.name;
-        EXPECT_FALSE(result.lines[ConfigLine::AnalogSelection].has_value()) << c.name;
+        EXPECT_EQ(result.lines[protocol::RecordByte::IgnitionInput], c.first) << c.name;
+        EXPECT_EQ(result.lines[protocol::RecordByte::InputSelection], 7) << c.name;
+        EXPECT_FALSE(result.lines[protocol::RecordByte::AnalogSelection].has_value()) << c.name;
         EXPECT_LT(used, 64U * 1024) << c.name;
     }
 }

@@ -66,7 +66,7 @@ TEST(ReplyReader, TakesTheFirstWellFormedReplyAndElseTheFixedPositions) {
 TEST(ReplyReader, NamesTheRequestAndTheParameterAReplyAnswers) {
     const Reply threshold = ReadReply(Concat(Noise(9), Framed(CMD_GET_START_THRESHOLD, {75})));
     ASSERT_NE(threshold.row, nullptr);
-    EXPECT_EQ(threshold.row->parameter, Parameter::StartThreshold);
+    EXPECT_EQ(threshold.row->recordByte, RecordByte::StartThreshold);
     EXPECT_EQ(threshold.answers->code, CMD_GET_START_THRESHOLD);
     EXPECT_TRUE(threshold.Known());
 
