@@ -17,7 +17,7 @@
 #include "bench/idle_cpu.h"
 #include "journal/journal_location.h"
 #include "panel/dravix_dlg.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "sim/pty_controller.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "panel/compare_window.h"
 #include "panel/dravix_dlg.h"
 #include "panel_core/file_notices.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/reply_proof.h"
 #include "protocol/set_all_check.h"

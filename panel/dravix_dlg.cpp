@@ -15,8 +15,8 @@
 #include "panel_core/dialog_template.h"
 #include "panel/history_window.h"
 #include "panel/keyboard_shortcuts.h"
-#include "panel/panel_journal.h"
-#include "panel/port_list.h"
+#include "panel_core/panel_journal.h"
+#include "panel_core/port_list.h"
 #include "panel_core/motor_speed_text.h"
 #include "panel_core/reply_watch.h"
 #include "platform/focus_frame.h"
@@ -67,7 +67,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
     : Dialog(panel_core::PanelTemplate()),
       options_(Prepared(std::move(options))),
       commLog_(options_.commLog != nullptr ? *options_.commLog : ownCommLog_),
-      link_(options_.serial, ui_, this, commLog_,
+      link_(options_.serial, boxes_, commLog_,
             [this] {
                 return protocol::DisplayContext{inputModeForLog_.load(std::memory_order_relaxed)};
             }),
@@ -109,7 +109,8 @@ void CDravixDlg::OnInitDialog() {
     }
     m_cboPort.SelectIndex(0);
     if (auto* portBox = qobject_cast<QComboBox*>(Control(id::kPort))) {
-        portList_ = std::make_unique<PortList>(*portBox, options_.portDiscovery, ui_.MakePoster(),
+        portBox_ = std::make_unique<platform::QtPortBox>(*portBox);
+        portList_ = std::make_unique<PortList>(*portBox_, options_.portDiscovery, ui_,
                                                options_.serial.portNames);
         // Each reading follows a hot-plug event: the news a lost device waits for.
         portList_->OnReading([this](const std::vector<port_discovery::SerialDevice>& devices) {

@@ -23,7 +23,7 @@
 #include "journal/journal_location.h"
 #include "journal/unit_firmware.h"
 #include "panel/control_ids.h"
-#include "panel/controller_link.h"
+#include "panel_core/controller_link.h"
 #include "panel_core/comeback.h"
 #include "panel_core/output_marks.h"
 #include "panel_core/return_check.h"
@@ -37,6 +37,7 @@
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "platform/qt_port_box.h"
 #include "platform/ui_invoker.h"
 #include "port_discovery/port_discovery.h"
 #include "protocol/command_frame.h"
@@ -81,7 +82,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     ~CDravixDlg() override;
 
     // The message boxes and questions of the panel and of the transport, replaceable by tests.
-    platform::MessageBoxes& Messages() { return link_.Messages(); }
+    platform::MessageBoxes& Messages() { return boxes_; }
     // The controller's configuration as this process holds it.
     const protocol::ConfigRecord& Record() const { return m_configRecord; }
     // Every frame, read, port event and message of this run (comm_log_access.cpp).
@@ -461,11 +462,14 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     platform::UiInvoker ui_;
     // How the link's reports and late messages reach the dialog's thread.
     panel_core::UiHandOff& toUi_ = ui_;
+    // The dialog's message boxes; the panel and the link tell them through the link's prompts,
+    // which record each text in the communication log.
+    platform::MessageBoxes boxes_{ui_, this};
     // The client, its worker and queue, the recorder and the message boxes. Constructed with
     // references only; its worker starts at the end of the constructor and is stopped first
     // thing in the destructor, so it never runs while a member it reaches is missing.
     ControllerLink link_;
-    // The link's message boxes, where the panel's own messages go too.
+    // The link's prompts, where the panel's own messages go too.
     panel_core::Prompts& messages_;
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
@@ -477,6 +481,7 @@ class CDravixDlg : public platform::Dialog, private LinkEvents {
     // The wait look and the pause after a setting command.
     panel_core::Busy& busy_ = qtBusy_;
     // The discovered devices after the COM names in the port box.
+    std::unique_ptr<platform::QtPortBox> portBox_;
     std::unique_ptr<PortList> portList_;
     // Says in the status line when the controller stays silent or answers garbage.
     std::unique_ptr<ReplyWatch> replyWatch_;

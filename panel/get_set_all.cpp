@@ -9,7 +9,7 @@
 
 #include "journal/adapter_match.h"
 #include "panel/dravix_dlg.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "panel_core/file_notices.h"
 #include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"

@@ -8,8 +8,8 @@
 
 #include "panel/dravix_dlg.h"
 #include "panel/history_window.h"
-#include "panel/panel_journal.h"
-#include "panel/port_list.h"
+#include "panel_core/panel_journal.h"
+#include "panel_core/port_list.h"
 
 namespace fancfg::panel {
 namespace {
@@ -31,7 +31,11 @@ std::string Trimmed(const std::string& text) {
 void CDravixDlg::InstallHistoryAccess() {
     // Nothing is opened here: the journal opens its store with the first entry or listing.
     journal_ = std::make_unique<PanelJournal>(
-        options_.journal, ui_.MakePoster(), [this] { return UnitInUse(); },
+        options_.journal,
+        [poster = ui_.MakePoster()](std::function<void()> work) {
+            return poster.Post(std::move(work));
+        },
+        [this] { return UnitInUse(); },
         [this](const std::string& notice, bool failing) {
             // Once, plainly, and the work goes on; that it can be written again is news only.
             if (failing) {

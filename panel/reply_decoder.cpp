@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "panel/dravix_dlg.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"

@@ -23,7 +23,7 @@
 #include "journal/journal.h"
 #include "journal/sqlite_store.h"
 #include "panel/compare_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "protocol/commands.h"
 #include "protocol/set_all_check.h"

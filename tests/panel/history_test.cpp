@@ -21,7 +21,7 @@
 #include "journal/postgresql_store.h"
 #include "journal/sqlite_store.h"
 #include "panel/history_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "protocol/config_record.h"
 #include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"

@@ -20,7 +20,7 @@
 
 #include "journal/journal_location.h"
 #include "panel/compare_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "platform/muted_look.h"
 #include "port_discovery/port_discovery.h"

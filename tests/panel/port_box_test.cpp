@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "panel/port_list.h"
+#include "panel_core/port_list.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/port_discovery/fake_device_database.h"
 

@@ -16,7 +16,7 @@
 
 #include "journal/journal_location.h"
 #include "panel/compare_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "platform/muted_look.h"
 #include "tests/panel/connected_panel.h"
