@@ -45,15 +45,15 @@ double IdlePercent(journal::JournalLocation location, int seconds) {
     options.journal = std::move(location);
     panel::CDravixDlg dlg(std::move(options));
     dlg.show();
-    dlg.OnOpenClose();
-    if (!PumpUntil([&] { return dlg.m_portOpen != 0; })) {
+    dlg.Core().OnOpenClose();
+    if (!PumpUntil([&] { return dlg.Core().m_portOpen != 0; })) {
         return -1;
     }
-    dlg.OnGetAll();
+    dlg.Core().OnGetAll();
     if (!PumpUntil([&] { return dlg.IsControlEnabled(panel::id::kSetAll); })) {
         return -1;
     }
-    dlg.OnSetAll();
+    dlg.Core().OnSetAll();
     if (!PumpUntil([&] { return dlg.GetText(panel::id::kStatus).starts_with("Set All:"); }) ||
         !dlg.Journal().WaitIdle(std::chrono::seconds(20))) {
         return -1;

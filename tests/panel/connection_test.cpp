@@ -23,7 +23,7 @@ class Connection : public PanelFixture {
     }
 
     void ExpectDisconnectedPanel() {
-        EXPECT_EQ(Dlg().m_portOpen, 0);
+        EXPECT_EQ(Dlg().Core().m_portOpen, 0);
         EXPECT_EQ(Text(id::kOpen), "Open");
         EXPECT_TRUE(Enabled(id::kOpen));
         EXPECT_TRUE(Enabled(id::kPort));
@@ -45,13 +45,13 @@ TEST_F(Connection, OpenConnectsLaysOutForPwmAndAsksOnlyForTheFirmware) {
     EXPECT_EQ(SelectedText(id::kIgnitionInput), "Enabled");
     EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "Ground");
-    EXPECT_EQ(Dlg().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
     EXPECT_EQ(SelectedText(id::kStartRunTime), "1.0s");
     EXPECT_EQ(SelectedText(id::kPwmInputFrequency), "100Hz");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "100Hz");
     EXPECT_TRUE(Items(id::kAnalogSelection).empty());
     EXPECT_EQ(Text(id::kFirmwareVersion), kFirmwareBlank);
-    EXPECT_EQ(Dlg().m_sendOnSelect, 1);
+    EXPECT_EQ(Dlg().Core().m_sendOnSelect, 1);
 
     for (const int control :
          {id::kIgnitionInput, id::kVerifyIgnitionInput, id::kInputSelection, id::kOverrideInput,
@@ -138,14 +138,14 @@ TEST_F(Connection, ReopeningAfterAnUnansweredGetAllLaysOutForPwmAgain) {
     EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "Ground");
     EXPECT_EQ(Items(id::kOverrideInput), (std::vector<std::string>{"Ground", "+12v"}));
-    EXPECT_EQ(Dlg().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
     EXPECT_EQ(SelectedText(id::kStartRunTime), "1.0s");
 }
 
 TEST_F(Connection, TwoQuickClicksOnOpenOpenOnce) {
     Click(id::kOpen);
     Click(id::kOpen);
-    ASSERT_TRUE(PumpUntil([this] { return Dlg().m_portOpen == 1; }));
+    ASSERT_TRUE(PumpUntil([this] { return Dlg().Core().m_portOpen == 1; }));
     ASSERT_TRUE(WaitForFrames(1));
     PumpFor(kFewReadWindows);
     // Every successful open asks for the firmware once.
@@ -160,7 +160,7 @@ TEST_F(Connection, AnEmptyPortBoxOpensNothing) {
     PumpFor(kFewReadWindows);
     EXPECT_EQ(Text(id::kStatus), "");
     EXPECT_TRUE(Enabled(id::kPort));
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_TRUE(Messages().empty());
 }
 

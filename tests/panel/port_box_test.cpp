@@ -130,7 +130,7 @@ TEST_F(PortBox, HotPlugLeavesAnOpenPortAlone) {
     ASSERT_TRUE(ShowsDevices({kAcme, kFtdi, "/dev/ttyS0"}));
     EXPECT_EQ(Text(id::kPort), "COM1");
     EXPECT_FALSE(Enabled(id::kPort));
-    EXPECT_EQ(Dlg().m_portOpen, 1);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 1);
     EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
     ASSERT_TRUE(ClosePort());
     EXPECT_EQ(Text(id::kStatus), "COM1 closed successfully");
