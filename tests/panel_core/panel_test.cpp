@@ -11,6 +11,7 @@
 
 #include "panel_core/control_event.h"
 #include "panel_core/control_ids.h"
+#include "tests/panel_core/connection_cases.h"
 #include "tests/panel_core/fake_panel_view.h"
 #include "tests/panel_core/source_choice_cases.h"
 
@@ -20,6 +21,11 @@ namespace {
 namespace id = panel::id;
 
 const std::string kResultBlank(7, ' ');
+const std::string kFirmwareBlank(5, ' ');
+
+std::string SelectedText(const FakeView& view, int list) {
+    return view.ItemText(list, view.SelectedIndex(list));
+}
 
 // Everything the panel told every control of the template, for seeing that nothing changed.
 std::map<int, FakeControl> Snapshot(const FakeView& view) {
@@ -130,6 +136,66 @@ TEST_P(PanelSourceChoice, LaysThePanelOutForTheSource) {
 INSTANTIATE_TEST_SUITE_P(Sources, PanelSourceChoice,
                          ::testing::ValuesIn(panel::testing::kModeCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST(PanelConnection, AnOpenLaysOutForPwmAndSwitchesThePanelOn) {
+    PanelRig rig;
+    rig.PortOpened();
+
+    const FakeView& view = rig.view;
+    EXPECT_EQ(rig.panel->m_portOpen, 1);
+    EXPECT_EQ(view.GetText(id::kOpen), "Close");
+    EXPECT_EQ(SelectedText(view, id::kIgnitionInput), "Enabled");
+    EXPECT_EQ(SelectedText(view, id::kInputSelection), "PWM");
+    EXPECT_EQ(SelectedText(view, id::kOverrideInput), "Ground");
+    EXPECT_EQ(rig.panel->m_inputSelection, 1);
+    EXPECT_EQ(SelectedText(view, id::kStartRunTime), "1.0s");
+    EXPECT_EQ(SelectedText(view, id::kPwmInputFrequency), "100Hz");
+    EXPECT_EQ(SelectedText(view, id::kPwmOutputFrequency), "100Hz");
+    EXPECT_EQ(view.ItemCount(id::kAnalogSelection), 0);
+    EXPECT_EQ(view.GetText(id::kFirmwareVersion), kFirmwareBlank);
+    EXPECT_EQ(rig.panel->m_sendOnSelect, 1);
+    for (const int control : panel::testing::kEnabledOnOpen) {
+        EXPECT_TRUE(view.IsControlEnabled(control)) << control;
+    }
+    EXPECT_FALSE(view.IsControlEnabled(id::kSetAll));
+    EXPECT_FALSE(view.IsControlEnabled(id::kDesiredPressure));
+    EXPECT_TRUE(rig.prompts.Messages().empty());
+}
+
+TEST(PanelConnection, ACloseSwitchesThePanelOffAndClearsIt) {
+    PanelRig rig;
+    rig.PortOpened();
+    rig.view.SetText(id::kPwmInputInvertedResult, "Yes");
+    rig.view.SetText(id::kIgnitionInputResult, "Enabled");
+    rig.view.SetChecked(id::kPwmInputInverted, true);
+
+    rig.panel->HandlePortClosed(1);
+
+    const FakeView& view = rig.view;
+    EXPECT_EQ(rig.panel->m_portOpen, 0);
+    EXPECT_EQ(view.GetText(id::kOpen), "Open");
+    EXPECT_TRUE(view.IsControlEnabled(id::kOpen));
+    EXPECT_TRUE(view.IsControlEnabled(id::kPort));
+    for (const int control : panel::testing::kDisabledWhileClosed) {
+        EXPECT_FALSE(view.IsControlEnabled(control)) << control;
+    }
+    for (const int list : panel::testing::kEmptiedOnClose) {
+        EXPECT_EQ(view.ItemCount(list), 0) << list;
+        EXPECT_EQ(view.SelectedIndex(list), -1) << list;
+    }
+    EXPECT_EQ(view.At(id::kIgnitionInput).items, (std::vector<std::string>{"Disabled", "Enabled"}));
+    EXPECT_EQ(SelectedText(view, id::kIgnitionInput), "Enabled");
+    EXPECT_EQ(view.ItemCount(id::kInputSelection), 3);
+    EXPECT_EQ(SelectedText(view, id::kInputSelection), "PWM");
+    EXPECT_EQ(view.At(id::kOverrideInput).items, (std::vector<std::string>{"Ground", "+12v"}));
+    for (const int result : panel::testing::kResultsBlankedOnClose) {
+        EXPECT_EQ(view.GetText(result), kResultBlank) << result;
+    }
+    EXPECT_EQ(view.GetText(id::kFirmwareVersion), kFirmwareBlank);
+    EXPECT_EQ(view.GetText(id::kPwmInputInvertedResult), "Yes");
+    EXPECT_TRUE(view.IsChecked(id::kPwmInputInverted));
+    EXPECT_TRUE(rig.prompts.Messages().empty());
+}
 
 TEST(PanelQuit, WithNothingDrivenClosesAtOnceAskingNothing) {
     PanelRig rig;
