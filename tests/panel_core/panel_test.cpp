@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "panel_core/control_event.h"
 #include "panel_core/control_ids.h"
+#include "panel_core/parameter_bindings.h"
+#include "protocol/command_frame.h"
+#include "protocol/frame_formatter.h"
 #include "tests/panel_core/connection_cases.h"
 #include "tests/panel_core/fake_panel_view.h"
 #include "tests/panel_core/source_choice_cases.h"
@@ -77,6 +82,44 @@ TEST_P(PanelRoute, TakesTheEventToItsHandlerOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, PanelRoute, ::testing::ValuesIn(kRouteCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Whether the frame has been handed to the worker: with no port open it records each one as not
+// sent, bytes and all.
+bool WentToTheWorker(panel::Panel& panel, const protocol::CommandFrame& frame) {
+    const std::string hex = protocol::HexBytes(frame.bytes());
+    for (const auto& entry : panel.CommunicationLog().Entries()) {
+        if (entry->hex == hex) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class PanelRowRoute : public ::testing::TestWithParam<ParameterBinding> {};
+
+// A row with a get command asks for its value; one without (the CAN input's) does nothing.
+TEST_P(PanelRowRoute, AVerifyClickAsksForItsRowsValue) {
+    const ParameterBinding& binding = GetParam();
+    PanelRig rig;
+    rig.PortOpened();
+    const auto before = Snapshot(rig.view);
+
+    rig.panel->OnControlEvent(binding.verify, ControlEvent::Clicked);
+
+    const std::optional<std::uint8_t> getCode = binding.Row().getCode;
+    if (!getCode) {
+        EXPECT_EQ(Snapshot(rig.view), before);
+        return;
+    }
+    const auto frame = protocol::CommandFrame::Short(protocol::kNodeAddress, *getCode, 0x00);
+    EXPECT_TRUE(rig.PumpUntil([&] { return WentToTheWorker(*rig.panel, frame); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PanelRowRoute, ::testing::ValuesIn(kBindings), [](const auto& test) {
+    std::string name(test.param.label);
+    std::erase_if(name, [](char c) { return !std::isalnum(c); });
+    return name;
+});
 
 class PanelSourceChoice : public ::testing::TestWithParam<panel::testing::ModeCase> {};
 
