@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "panel_core/busy.h"
@@ -178,6 +180,7 @@ class QueuedHandOff final : public UiHandOff {
     bool shutDown_ = false;
 };
 
+// The port box's items are the view's list; the tips and the first paint are kept here.
 class FakePortBox final : public PortBox {
   public:
     explicit FakePortBox(FakeView& view) : view_(view) {}
@@ -186,15 +189,43 @@ class FakePortBox final : public PortBox {
         return view_.ItemText(panel::id::kPort, index);
     }
     std::string Text() const override { return view_.GetText(panel::id::kPort); }
-    void SetItemTip(int, std::string_view) override {}
+    void SetItemTip(int index, std::string_view text) override { itemTips[index] = text; }
     void SetTip(std::string_view text) override { tip = text; }
-    void ReplaceItemsFrom(int, std::span<const PortBoxItem>) override {}
-    void WatchText(std::function<void()>) override {}
-    void AfterFirstPaint(std::function<void()>) override {}
+    void ReplaceItemsFrom(int first, std::span<const PortBoxItem> items) override {
+        std::vector<std::string> names;
+        for (int i = 0; i < first && i < ItemCount(); ++i) {
+            names.push_back(ItemText(i));
+        }
+        for (auto it = itemTips.lower_bound(first); it != itemTips.end();) {
+            it = itemTips.erase(it);
+        }
+        for (const auto& item : items) {
+            itemTips[static_cast<int>(names.size())] = item.tip;
+            names.push_back(item.name);
+        }
+        const int selected = view_.SelectedIndex(panel::id::kPort);
+        view_.ResetList(panel::id::kPort);
+        for (const auto& name : names) {
+            view_.AddItem(panel::id::kPort, name);
+        }
+        view_.SelectIndex(panel::id::kPort, selected < first ? selected : -1);
+    }
+    void WatchText(std::function<void()> changed) override { textChanged_ = std::move(changed); }
+    void AfterFirstPaint(std::function<void()> work) override { firstPaint_ = std::move(work); }
+
+    // The window has been painted for the first time.
+    void Paint() {
+        if (auto work = std::exchange(firstPaint_, {})) {
+            work();
+        }
+    }
     std::string tip;
+    std::map<int, std::string> itemTips;
 
   private:
     FakeView& view_;
+    std::function<void()> textChanged_;
+    std::function<void()> firstPaint_;
 };
 
 class FakeWindow final : public PanelWindow {
