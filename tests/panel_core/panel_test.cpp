@@ -240,6 +240,25 @@ TEST(PanelConnection, ACloseSwitchesThePanelOffAndClearsIt) {
     EXPECT_TRUE(rig.prompts.Messages().empty());
 }
 
+TEST(PanelCompare, WithoutAPortSaysItNeedsOneAndAsksForNoFile) {
+    PanelRig rig;
+
+    rig.panel->OnCompareWithFile();
+
+    EXPECT_EQ(rig.view.GetText(id::kStatus),
+              "Compare with File needs the controller: open its port first.");
+    EXPECT_TRUE(rig.files.opened.empty());
+}
+
+TEST(PanelCompare, WithAPortAsksForTheFileToCompareWith) {
+    PanelRig rig;
+    rig.PortOpened();
+
+    rig.panel->OnCompareWithFile();  // the chooser is cancelled: nothing is read or opened
+
+    EXPECT_EQ(rig.files.opened, std::vector<std::string>{"CONFIG/QMT"});
+}
+
 TEST(PanelQuit, WithNothingDrivenClosesAtOnceAskingNothing) {
     PanelRig rig;
     rig.PortOpened();
