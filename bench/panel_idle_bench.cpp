@@ -17,7 +17,7 @@
 #include "bench/idle_cpu.h"
 #include "journal/journal_location.h"
 #include "panel/dravix_dlg.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "sim/pty_controller.h"
 
 namespace {
@@ -45,15 +45,15 @@ double IdlePercent(journal::JournalLocation location, int seconds) {
     options.journal = std::move(location);
     panel::CDravixDlg dlg(std::move(options));
     dlg.show();
-    dlg.OnOpenClose();
-    if (!PumpUntil([&] { return dlg.m_portOpen != 0; })) {
+    dlg.Core().OnOpenClose();
+    if (!PumpUntil([&] { return dlg.Core().m_portOpen != 0; })) {
         return -1;
     }
-    dlg.OnGetAll();
+    dlg.Core().OnGetAll();
     if (!PumpUntil([&] { return dlg.IsControlEnabled(panel::id::kSetAll); })) {
         return -1;
     }
-    dlg.OnSetAll();
+    dlg.Core().OnSetAll();
     if (!PumpUntil([&] { return dlg.GetText(panel::id::kStatus).starts_with("Set All:"); }) ||
         !dlg.Journal().WaitIdle(std::chrono::seconds(20))) {
         return -1;

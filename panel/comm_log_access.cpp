@@ -54,14 +54,4 @@ void CDravixDlg::ShowBackgroundMenu(const QPoint& position) {
     menu.exec(mapToGlobal(position));
 }
 
-void CDravixDlg::OnShowCommLog() {
-    if (commLogWindow_ == nullptr) {
-        commLogWindow_ =
-            std::make_unique<CommLogWindow>(commLog_, ui_, fileDialogs_, messages_, this);
-    }
-    commLogWindow_->show();
-    commLogWindow_->raise();
-    commLogWindow_->activateWindow();
-}
-
 }  // namespace fancfg::panel

@@ -1,492 +1,107 @@
 #pragma once
 
 #include <QIcon>
-#include <array>
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <span>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "comm_log/comm_log.h"
-#include "config_file/config_lines.h"
-#include "config_file/config_writer.h"
-#include "config_file/file_meaning.h"
-#include "journal/entry.h"
-#include "journal/entry_maker.h"
-#include "journal/journal_location.h"
-#include "journal/unit_firmware.h"
-#include "panel/control_ids.h"
-#include "panel/controller_link.h"
-#include "panel_core/comeback.h"
-#include "panel_core/output_marks.h"
-#include "panel_core/return_check.h"
-#include "panel_core/value_marks.h"
-#include "panel_core/busy.h"
-#include "panel_core/file_choosers.h"
-#include "panel_core/prompts.h"
-#include "panel_core/ui_hand_off.h"
+#include "panel_core/control_event.h"
+#include "panel_core/panel.h"
+#include "panel_core/panel_window.h"
 #include "platform/busy_cursor.h"
-#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "platform/qt_port_box.h"
 #include "platform/ui_invoker.h"
-#include "port_discovery/port_discovery.h"
-#include "protocol/command_frame.h"
-#include "protocol/config_record.h"
-#include "protocol/reply_reader.h"
-#include "protocol/set_all_check.h"
-#include "serial/serial_client.h"
 
+class QComboBox;
 class QMenu;
+class QPoint;
 
 namespace fancfg::panel {
 
-struct PanelOptions {
-    serial::SerialClientOptions serial{};
-    // How long the user-interface thread is held after a setting command.
-    std::chrono::milliseconds busyPause{1000};
+struct PanelOptions : PanelSettings {
     // Null: Qt's file dialogs.
     platform::FileDialogs* fileDialogs = nullptr;
-    // Where the port box finds the machine's serial devices; null: it offers the COM names only.
-    std::shared_ptr<const port_discovery::PortDiscovery> portDiscovery;
-    // The record of the conversation with the controller. Null: the panel keeps its own.
-    comm_log::CommLog* commLog = nullptr;
-    // How long a lost link is waited for, and how a port no hot-plug news speaks of is retried.
-    ComebackTiming comeback{};
-    // Where every configuration read or written is recorded; by default nowhere.
-    journal::JournalLocation journal{journal::StoreKind::None, {}};
 };
 
 class CommLogWindow;
 class CompareWindow;
 class HistoryWindow;
-class PanelJournal;
-class PortList;
-class ReplyWatch;
 
-// The configuration panel: the dialog, and what its connection to the controller reports. Its
-// handlers are spread over files by concern (connection, input_mode, reply_decoder, set_verify,
-// get_set_all, output_testing, file_actions); this class holds the state they share.
-class CDravixDlg : public platform::Dialog, private LinkEvents {
+// The configuration panel's window on Qt: builds the Qt parts of the panel's view, owns the
+// panel (panel_core/panel.h) and hands it the window's events. What is Qt's alone stays here:
+// the accessible names, the keyboard shortcuts and the background menu (which call the panel's
+// handlers), the Communication Log, Compare with File and History windows, and the icon.
+class CDravixDlg : public platform::Dialog, private panel_core::PanelWindow {
   public:
     explicit CDravixDlg(PanelOptions options = {});
     ~CDravixDlg() override;
 
+    // The panel this window shows.
+    Panel& Core() { return *core_; }
+    const Panel& Core() const { return *core_; }
+
     // The message boxes and questions of the panel and of the transport, replaceable by tests.
-    platform::MessageBoxes& Messages() { return link_.Messages(); }
-    // The controller's configuration as this process holds it.
-    const protocol::ConfigRecord& Record() const { return m_configRecord; }
-    // Every frame, read, port event and message of this run (comm_log_access.cpp).
-    comm_log::CommLog& CommunicationLog() { return commLog_; }
-    // Opens the Communication Log window, or brings it to the front (Ctrl+L).
-    void OnShowCommLog();
+    platform::MessageBoxes& Messages() { return boxes_; }
+    const protocol::ConfigRecord& Record() const { return core_->Record(); }
+    comm_log::CommLog& CommunicationLog() { return core_->CommunicationLog(); }
+    PanelJournal& Journal() { return core_->Journal(); }
+    journal::UnitIdentity UnitInUse() const { return core_->UnitInUse(); }
+    void OnShowCommLog() { core_->OnShowCommLog(); }
+    void OnCompareWithFile() { core_->OnCompareWithFile(); }
+    void OnShowHistory() { core_->OnShowHistory(); }
     CommLogWindow* CommLogWindowIfOpen() const { return commLogWindow_.get(); }
-    // Chooses a configuration file and shows it beside what the controller holds (Ctrl+D);
-    // only while a port is open.
-    void OnCompareWithFile();
     CompareWindow* CompareWindowIfOpen() const { return compareWindow_.get(); }
-    // history_access.cpp: the journal of this panel's reads and writes, and its window (Ctrl+H).
-    PanelJournal& Journal() { return *journal_; }
-    void OnShowHistory();
     HistoryWindow* HistoryWindowIfOpen() const { return historyWindow_.get(); }
-    // The port in use (or named in the port box) and its adapter, as journal entries name it.
-    journal::UnitIdentity UnitInUse() const;
 
   protected:
-    // --- dialog side ---
     void OnInitDialog() override;
     void OnOK() override {}
-    // quit_guard.cpp: asks first while the outputs are driven.
-    void OnCancel() override;
-    void OnControlEvent(int id, panel_core::ControlEvent event) override;
-    // set_verify.cpp: an event of a parameter row's selector or "Verify" button, to its handler;
-    // false for any other control's.
-    bool RouteRowEvent(int id, panel_core::ControlEvent event);
-
-    // --- connection side: raised on the worker, carried out on the user-interface thread ---
-    void OnPortOpened(int opened) override;
-    void OnPortClosed(int closed) override;
-    void OnDataReceived(const char* data, unsigned long count) override;
-    void OnDataWritten(int result) override;
-
-  public:  // handlers and panel operations (public so tests can drive the same paths as the user)
-    // connection.cpp
-    void OnOpenClose();
-    void HandlePortOpened(int opened);
-    void HandlePortClosed(int closed);
-    void EnablePanel();
-    void DisablePanel();
-    // The device of the open port went away: the panel holds still and waits for it.
-    void AwaitComeback(Comeback::Watch watch);
-    // It came back: the panel as it was, its values and outputs in doubt, the firmware asked.
-    // Its controls come back once the firmware shows it is the unit that was lost.
-    void ResumeAfterComeback();
-    // A well-formed firmware reply: on a port that came back, whether it is the same unit.
-    void FirmwareHeard(const std::string& firmware);
-    // The unit that came back is the one that was lost, or cannot be told apart from it: the
-    // panel goes on with it as before the loss.
-    void ContinueAfterReturn();
-    // Another controller answered on the port that came back: said, nothing more sent, closed.
-    void RefuseOtherUnit(const std::string& firmware);
-    // It did not, or the user stopped waiting: the panel as a close leaves it; `tell` shows the
-    // lost link's message.
-    void FinishLostLink(bool tell);
-
-    // input_mode.cpp
-    void OnSelChangeInputSelection();
-    void ApplyInputModeLayout();
-    // Single settings sent by the program (Compare's Send Selected) gave the unit another input
-    // source: the panel is laid out for it and shows `unit`, the unit's record as read around
-    // the write. Its values count as the controller's only when every row sent was read back.
-    void LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack);
-
-    // reply_decoder.cpp
-    void DecodeReply(const std::uint8_t* data, std::size_t count);
-    void DecodeReply(const protocol::Reply& reply);
-    // The replies of one read that have an effect, in order.
-    void ForEachReplyActedOn(std::span<const std::uint8_t> read,
-                             const std::function<void(const protocol::Reply&)>& act);
-    void ApplyStoredSelections();
-    void ShowStoredConfig();
-    void LoadMirrorsFromRecord();
-    // The one-byte mirror of a record byte; null for the Inverted state (an int) and the
-    // reserved bytes.
-    std::uint8_t* MirrorOf(protocol::RecordByte byte);
-    // The words a row keeps of the item it shows; null for a row that keeps none.
-    std::string* ItemTextOf(protocol::RecordByte byte);
-    // Lays the panel out for a whole record and selects its values, as a Get All reply does.
-    void ShowConfiguration(const protocol::ConfigRecord& record);
-
-    // set_verify.cpp
-    void OnSelChangeIgnitionInput();
-    void OnVerifyIgnitionInput();
-    void OnVerifyInputSelection();
-    void OnSelChangeAnalogSelection();
-    void OnVerifyAnalogSelection();
-    void OnSelChangePwmInputFrequency();
-    void OnVerifyPwmInputFrequency();
-    void OnSelChangeCanInput();
-    void OnVerifyCanInput();
-    void OnSelChangeOverrideInput();
-    void OnVerifyOverrideInput();
-    void OnClickedPwmInputInverted();
-    void OnVerifyPwmInputInverted();
-    void OnSelChangeStartRunTime();
-    void OnVerifyStartRunTime();
-    void OnSelChangeStartThreshold();
-    void OnVerifyStartThreshold();
-    void OnSelChangeFullSpeedThreshold();
-    void OnVerifyFullSpeedThreshold();
-    void OnSelChangePwmOutputFrequency();
-    void OnVerifyPwmOutputFrequency();
-    void OnGetFirmwareVersion();
-
-    // get_set_all.cpp
-    void OnGetAll();
-    void OnSetAll();
-    // The values the rows show where they mean something (see ValueMarks), by record byte.
-    protocol::GivenValues ShownValues() const;
-    // After the port changed: the values the panel showed before, shown again as earlier ones.
-    void ShowEarlierValues();
-    // The steps of Set All after each Get All reply: the unit read, the read-back.
-    void WriteSetAll(const protocol::ConfigRecord& held);
-    void ShowSetAllReadBack(const protocol::ConfigRecord& readBack);
-    // The port closed under a Set All: when its record went out and the link was lost before
-    // the read-back, says so at once, records the write as unproven and returns true (the unit
-    // is read when it comes back). False: nothing of the kind.
-    bool TellInterruptedSetAll(bool linkLost);
-    // The unit that came back after such a loss answered its firmware query: read it, writing
-    // nothing. Does nothing when no write is waiting for its proof.
-    void ReadUnitOnReturn();
-    // A Get All reply that is no well-formed reply, while Set All waits for one: it proves
-    // nothing, so nothing is written on it and no write is taken as proved.
-    void SetAllUnreadable();
-    // Marks parameter k's "->" text as not taken when what the controller holds differs from
-    // what was sent (its tool tip says what was sent), and clears the mark otherwise.
-    void MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held, std::uint8_t inputMode);
-
-    // set_verify.cpp: a parameter's set command, as a change of its row sends it; false when it
-    // has none or the request was refused.
-    bool SendSetting(protocol::RecordByte byte, std::uint8_t value);
-
-    // compare_with_file.cpp: the comparison's replies and the end of its exchange.
-    void CompareUnitRead(const protocol::ConfigRecord& held);
-    // `held`: nothing when the reply was not well-formed.
-    void CompareReadBack(protocol::RecordByte byte, std::optional<std::uint8_t> held);
-    void SendSelected(const std::vector<protocol::RecordByte>& chosen);
-    // The controller stopped answering, or the port closed: whatever Compare awaited is not
-    // coming.
-    void AbandonCompare(std::string_view why);
-    // The link was lost while Send Selected awaited read-backs of rows it sent: says so at once,
-    // records the write as unproven and returns true (the unit is read when it comes back).
-    bool TellInterruptedSendSelected();
-    // The unit's record read on its return: which of the rows sent it holds.
-    void CompareReadOnReturn(const protocol::ConfigRecord& held);
-
-    // output_testing.cpp
-    void OnAuxRelayOn();
-    void OnAuxRelayOff();
-    void OnMotorSpeedScroll();
-    void OnUseSensor();
-    // quit_guard.cpp: sends "Off" and "Use Sensor" as needed and waits until they are on their
-    // way; false (the panel stays) when they could not be.
-    bool SwitchOutputsOff();
-
-    // file_actions.cpp
-    void OnOpenFile();
-    void OnSaveAsFile();
-    void ResetResultColumn();
-    // Puts a journal entry's record into the panel as Open File puts a file's lines, once it is
-    // checked like a file; Set All then writes it (asking first when the controller is not the
-    // one the entry was read from). False when it was refused (the user has been told).
-    bool LoadRecordIntoPanel(const journal::Entry& entry);
-    // Notes where the values shown came from (a file or not), for Set All.
-    void NoteLoadedValues(bool fromFile);
-    // Asks for a file name and writes the record there as Save As File would; false when it was
-    // not written (cancelled, or the user has been told why).
-    bool SaveRecordAsFile(const protocol::ConfigRecord& record);
-    void LayOutLoadedValues(bool thresholdsAsPositions);
-    bool ReportSave(const config_file::SaveResult& saved, const std::string& path);
-
-    // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
-    // waiting; the user has been told) and will not be sent.
-    bool SendCommand(std::uint8_t code, std::uint8_t value,
-                     serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
-    bool SendFrame(const protocol::CommandFrame& frame,
-                   serial::ReplaceKey replaceKey = serial::kNoReplaceKey);
-    void BusyPause();
-
-    // --- state shared by the handlers, in the order the class has always declared it ---
-    QIcon m_hIcon;
-    platform::ComboBox m_cboPort{*this, id::kPort};
-    platform::ComboBox m_cboBaudRate{*this, id::kBaudRate};
-    platform::Button m_btnOpen{*this, id::kOpen};
-    platform::StaticText m_txtStatus{*this, id::kStatus};
-    platform::StaticText m_txtVersion{*this, id::kVersion};
-    int m_portOpen = 0;
-    std::uint8_t m_nodeAddress = 0;
-    int m_sendOnSelect = 0;
-
-    platform::ComboBox m_cboIgnitionInput{*this, id::kIgnitionInput};
-    platform::Button m_btnSetIgnitionInput{*this, id::kSetIgnitionInput};
-    platform::Button m_btnVerifyIgnitionInput{*this, id::kVerifyIgnitionInput};
-    platform::StaticText m_txtIgnitionInputResult{*this, id::kIgnitionInputResult};
-    std::uint8_t m_ignitionInputSel = 0;
-    std::string m_ignitionInputText;
-
-    platform::ComboBox m_cboInputSelection{*this, id::kInputSelection};
-    platform::Button m_btnSetInputSelection{*this, id::kSetInputSelection};
-    platform::Button m_btnVerifyInputSelection{*this, id::kVerifyInputSelection};
-    platform::StaticText m_txtInputSelectionResult{*this, id::kInputSelectionResult};
-    std::uint8_t m_inputSelection = 0;
-    std::string m_inputSelectionText;
-
-    platform::ComboBox m_cboAnalogSelection{*this, id::kAnalogSelection};
-    platform::Button m_btnSetAnalogSelection{*this, id::kSetAnalogSelection};
-    platform::Button m_btnVerifyAnalogSelection{*this, id::kVerifyAnalogSelection};
-    std::uint8_t m_analogSelection = 0;
-    platform::StaticText m_txtAnalogSelectionResult{*this, id::kAnalogSelectionResult};
-    std::string m_analogSelectionText;
-
-    platform::ComboBox m_cboPwmInputFrequency{*this, id::kPwmInputFrequency};
-    platform::Button m_btnSetPwmInputFrequency{*this, id::kSetPwmInputFrequency};
-    platform::Button m_btnVerifyPwmInputFrequency{*this, id::kVerifyPwmInputFrequency};
-    std::uint8_t m_pwmInputFreqSel = 0;
-    std::string m_pwmInputFreqText;
-    platform::StaticText m_txtPwmInputFrequencyResult{*this, id::kPwmInputFrequencyResult};
-
-    platform::ComboBox m_cboCanInput{*this, id::kCanInput};
-    platform::Button m_btnSetCanInput{*this, id::kSetCanInput};
-    platform::Button m_btnVerifyCanInput{*this, id::kVerifyCanInput};
-    std::uint8_t m_canInputSel = 0;
-    platform::StaticText m_txtCanInputResult{*this, id::kCanInputResult};
-
-    platform::ComboBox m_cboOverrideInput{*this, id::kOverrideInput};
-    platform::Button m_btnVerifyOverrideInput{*this, id::kVerifyOverrideInput};
-    platform::StaticText m_txtOverrideInputResult{*this, id::kOverrideInputResult};
-    std::uint8_t m_overrideInputSel = 0;
-    std::string m_overrideInputText;
-
-    int m_pwmInverted = 0;
-    platform::StaticText m_txtPwmInputInvertedResult{*this, id::kPwmInputInvertedResult};
-    platform::Button m_chkPwmInputInverted{*this, id::kPwmInputInverted};
-    platform::Button m_btnVerifyPwmInputInverted{*this, id::kVerifyPwmInputInverted};
-
-    platform::ComboBox m_cboStartRunTime{*this, id::kStartRunTime};
-    platform::Button m_btnSetStartRunTime{*this, id::kSetStartRunTime};
-    platform::Button m_btnVerifyStartRunTime{*this, id::kVerifyStartRunTime};
-    platform::StaticText m_txtStartRunTimeResult{*this, id::kStartRunTimeResult};
-    std::uint8_t m_startRunTimeSel = 0;
-    std::string m_startRunTimeText;
-
-    platform::ComboBox m_cboStartThreshold{*this, id::kStartThreshold};
-    platform::Button m_btnSetStartThreshold{*this, id::kSetStartThreshold};
-    platform::Button m_btnVerifyStartThreshold{*this, id::kVerifyStartThreshold};
-    std::uint8_t m_startThreshold = 0;
-    std::string m_startThresholdText;
-    platform::StaticText m_txtStartThresholdResult{*this, id::kStartThresholdResult};
-
-    platform::ComboBox m_cboFullSpeedThreshold{*this, id::kFullSpeedThreshold};
-    platform::Button m_btnSetFullSpeedThreshold{*this, id::kSetFullSpeedThreshold};
-    platform::Button m_btnVerifyFullSpeedThreshold{*this, id::kVerifyFullSpeedThreshold};
-    std::uint8_t m_fullSpeedThreshold = 0;
-    std::string m_fullSpeedThresholdText;
-    platform::StaticText m_txtFullSpeedThresholdResult{*this, id::kFullSpeedThresholdResult};
-
-    platform::ComboBox m_cboPwmOutputFrequency{*this, id::kPwmOutputFrequency};
-    platform::Button m_btnSetPwmOutputFrequency{*this, id::kSetPwmOutputFrequency};
-    platform::Button m_btnVerifyPwmOutputFrequency{*this, id::kVerifyPwmOutputFrequency};
-    std::uint8_t m_pwmOutputFreqSel = 0;
-    std::string m_pwmOutputFreqText;
-    platform::StaticText m_txtPwmOutputFrequencyResult{*this, id::kPwmOutputFrequencyResult};
-
-    platform::Button m_btnGetFirmwareVersion{*this, id::kGetFirmwareVersion};
-    platform::StaticText m_txtFirmwareVersion{*this, id::kFirmwareVersion};
-    platform::StaticText m_txtFirmwareVersionLabel{*this, id::kFirmwareVersionLabel};
-    platform::Button m_btnOpenFile{*this, id::kOpenFile};
-    platform::Button m_btnSaveAsFile{*this, id::kSaveAsFile};
-    platform::Button m_btnAuxRelayOn{*this, id::kAuxRelayOn};
-    platform::Button m_btnAuxRelayOff{*this, id::kAuxRelayOff};
-    platform::Trackbar m_sldMotorSpeed{*this, id::kMotorSpeed};
-    std::string m_motorSpeedText;
-    platform::StaticText m_txtMotorSpeed{*this, id::kMotorSpeedText};
-    platform::StaticText m_grpMotorSpeed{*this, id::kMotorSpeedGroup};
-    platform::Button m_chkUseSensor{*this, id::kUseSensor};
-    int m_manualSpeed = 0;
-    platform::Button m_btnGetAll{*this, id::kGetAll};
-    platform::Button m_btnSetAll{*this, id::kSetAll};
-    platform::StaticText m_txtSliderHint{*this, id::kSliderHint};
-    platform::StaticText m_txtDesiredPressureResult{*this, id::kDesiredPressureResult};
-
-    // The record and the flags that the program keeps once per run: owned by the one panel.
-    protocol::ConfigRecord m_configRecord{};
-    int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
-    int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
-    // Where a Set All stands: which Get All reply it waits for, what the panel showed when it was
-    // clicked, and the record it sent.
-    // AwaitingReturn: the link was lost after the record went out and before its read-back;
-    // ReadingOnReturn: the unit is back and is read (nothing is written) to show what it holds.
-    enum class SetAllStage { Idle, ReadingUnit, ReadingBack, AwaitingReturn, ReadingOnReturn };
-    struct SetAllRun {
-        SetAllStage stage = SetAllStage::Idle;
-        protocol::GivenValues given{};
-        protocol::ConfigRecord sent{};
-        journal::SourceFile file{};  // the file it writes, when the panel shows that file's values
-        // Frames the worker reported not sent while the read-back was awaited.
-        int framesNotSent = 0;
-    };
-    SetAllRun setAll_{};
-    // Where Compare with File stands: which Get All reply it waits for, the file, what the unit
-    // held and, while rows are being sent, their read-backs.
-    // AwaitingReturn / ReadingOnReturn: as for Set All, rows went out and the link was lost
-    // before their read-backs; the unit is read (nothing written) when it comes back.
-    enum class CompareStage {
-        Idle,
-        ReadingUnit,
-        ReadingBeforeWrite,
-        ReadingBack,
-        AwaitingReturn,
-        ReadingOnReturn
-    };
-    struct CompareRun {
-        CompareStage stage = CompareStage::Idle;
-        config_file::FileMeaning meaning{};
-        std::vector<protocol::RecordByte> chosen;
-        std::vector<protocol::RecordByte> sentRows;  // whose set command went out
-        std::vector<protocol::RecordByte> awaiting;  // read-backs to come, in the order sent
-        std::vector<protocol::RecordByte> noReply;   // sent, but no read-back came
-        protocol::ConfigRecord held{};               // the unit's record before the write
-        protocol::ConfigRecord sent{};               // held, with the values sent put in
-        protocol::ConfigRecord readBack{};           // held, with the values read back put in
-        journal::SourceFile file{};                  // what the journal names
-    };
-    CompareRun compare_{};
-    // The file Open File last loaded and the values the panel showed from it: Set All names the
-    // file only while it sends those values (not after a Get All or a change of the rows).
-    struct LoadedFile {
-        journal::SourceFile file;
-        protocol::GivenValues shown{};
-    };
-    std::optional<LoadedFile> loadedFile_;
-    // The firmware journal entries name: the last firmware reply of the unit on the port.
-    journal::UnitFirmware unitFirmware_;
-    // The value each row's last change sent, by record byte, until a Get All; a Verify reply that
-    // differs says the controller kept its own.
-    std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};
-    // Which shown values are the controller's and which only a layout's defaults.
-    ValueMarks m_valueMarks{*this};
-    // What the rows gave when the port last closed: shown again when the next one opens.
-    protocol::GivenValues earlierValues_{};
-    // Whether the values shown came from Open File (until a Get All): how the Set All summary
-    // names the rows it kept the controller's values for.
-    bool loadedFromFile_ = false;
-    // The journal entry Load into Panel last took its record from, until a Set All that is
-    // about to write it onto another unit has asked.
-    std::optional<journal::Entry> loadedEntry_;
-    // Whether the relay and motor state shown is still the controller's after a comeback.
-    OutputMarks m_outputMarks{*this};
-    // What this connection has told the outputs to do, asked about before quitting.
-    int m_auxRelayOnSent = 0;     // 1 after "On" went to the controller, 0 after "Off"
-    int m_sliderDrivesMotor = 0;  // 1 after "Use Sensor" was cleared, 0 after it was checked
+    void OnCancel() override { core_->OnCancel(); }
+    void OnControlEvent(int id, panel_core::ControlEvent event) override {
+        core_->OnControlEvent(id, event);
+    }
 
   private:
+    // --- the panel's window ---
+    void SetTitle(std::string_view title) override;
+    void Close() override { Dialog::OnCancel(); }
+    void WaitProcessingEvents(const std::function<bool()>& done,
+                              std::chrono::steady_clock::time_point deadline) override;
+    void ShowCommLog() override;
+    void ShowHistory() override;
+    panel_core::CompareDisplay& ShowCompare(panel_core::CompareDisplay::SendRequest send) override;
+    panel_core::CompareDisplay* Compare() override;
+
+    QComboBox& PortCombo() const;
     // comm_log_access.cpp
     void InstallCommLogAccess();
     void ShowBackgroundMenu(const QPoint& position);
-    // compare_with_file.cpp
+    // compare_access.cpp
     void InstallCompareAccess();
     void AddCompareEntry(QMenu& menu);
-    void FinishSendSelected();
     // history_access.cpp
     void InstallHistoryAccess();
     void AddHistoryMenuEntry(QMenu& menu);
-    // Keeps the input mode where the worker can read it when it puts a frame into words.
-    void NoteInputMode() { inputModeForLog_.store(m_inputSelection, std::memory_order_relaxed); }
 
     PanelOptions options_;
-    comm_log::CommLog ownCommLog_;
-    comm_log::CommLog& commLog_;
-    std::atomic<std::uint8_t> inputModeForLog_{0};
-    // A child window of the dialog, but let go before the record it shows.
-    std::unique_ptr<CommLogWindow> commLogWindow_;
-    std::unique_ptr<CompareWindow> compareWindow_;
+    QIcon m_hIcon;
     platform::UiInvoker ui_;
-    // How the link's reports and late messages reach the dialog's thread.
-    panel_core::UiHandOff& toUi_ = ui_;
-    // The client, its worker and queue, the recorder and the message boxes. Constructed with
-    // references only; its worker starts at the end of the constructor and is stopped first
-    // thing in the destructor, so it never runs while a member it reaches is missing.
-    ControllerLink link_;
-    // The link's message boxes, where the panel's own messages go too.
-    panel_core::Prompts& messages_;
+    platform::MessageBoxes boxes_{ui_, this};
     platform::QtFileDialogs qtFileDialogs_;
     // The file choosers in use: the ones the options name, else Qt's.
     platform::FileDialogs& fileDialogs_;
     platform::WindowFileChoosers windowFiles_{fileDialogs_, this};
-    // The file choosers the dialog's own actions ask, owned by the dialog.
-    panel_core::FileChoosers& files_ = windowFiles_;
     platform::QtBusy qtBusy_;
-    // The wait look and the pause after a setting command.
-    panel_core::Busy& busy_ = qtBusy_;
-    // The discovered devices after the COM names in the port box.
-    std::unique_ptr<PortList> portList_;
-    // Says in the status line when the controller stays silent or answers garbage.
-    std::unique_ptr<ReplyWatch> replyWatch_;
-    // Waits for the device of a lost link to come back; null when the panel does not wait.
-    std::unique_ptr<Comeback> comeback_;
-    // Which controls were enabled when the link was lost, to give them back on its return.
-    std::vector<std::pair<int, bool>> heldControls_;
-    // Whether the unit that answers after a comeback is the one that was lost.
-    ReturnCheck returnCheck_;
-    std::unique_ptr<PanelJournal> journal_;
+    platform::QtPortBox portBox_;
+    // Its link's worker is stopped first thing in the destructor; the windows below, which show
+    // its record and journal, go before it.
+    std::unique_ptr<Panel> core_;
+    std::unique_ptr<CommLogWindow> commLogWindow_;
+    std::unique_ptr<CompareWindow> compareWindow_;
     std::unique_ptr<HistoryWindow> historyWindow_;
 };
 

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 
 namespace fancfg::panel {
 namespace {

@@ -7,7 +7,9 @@
 namespace fancfg::panel_core {
 
 // What the panel tells the user and asks of them, each in a box of its own that the user
-// dismisses or answers before the panel goes on.
+// dismisses or answers before the panel goes on. Called on the user-interface thread, except a
+// failure of the port, which the link's worker shows from its own thread: the box is then shown
+// by the user-interface thread while the worker waits until it is dismissed.
 class Prompts {
   public:
     virtual ~Prompts() = default;

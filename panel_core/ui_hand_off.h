@@ -16,4 +16,9 @@ class UiHandOff {
     virtual bool Post(std::function<void()> work) = 0;
 };
 
+// Hands work to the user-interface thread without waiting, from any thread, and may outlive the
+// hand-off it posts to: once that is shut down or gone, posting does nothing and returns false.
+// What a thread that may be left running at the quit (the journal's) posts with.
+using UiPoster = std::function<bool(std::function<void()> work)>;
+
 }  // namespace fancfg::panel_core

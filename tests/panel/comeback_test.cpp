@@ -69,7 +69,7 @@ class Comeback : public PanelFixture {
 
     bool AnyConfirmed() {
         return std::any_of(kSelectors.begin(), kSelectors.end(), [this](int selector) {
-            return Dlg().m_valueMarks.IsConfirmed(selector);
+            return Dlg().Core().m_valueMarks.IsConfirmed(selector);
         });
     }
 
@@ -82,7 +82,8 @@ class Comeback : public PanelFixture {
 TEST_F(Comeback, TheSameDeviceBackIsReopenedAndOnlyTheFirmwareIsAsked) {
     Connect();
     Click(id::kGetAll);
-    ASSERT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
     Choose(id::kStartRunTime, 3);
     const std::string runTime = SelectedText(id::kStartRunTime);
     Click(id::kAuxRelayOn);
@@ -101,7 +102,7 @@ TEST_F(Comeback, TheSameDeviceBackIsReopenedAndOnlyTheFirmwareIsAsked) {
 
     PlugIn();
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "COM1: reconnected"; }));
-    EXPECT_EQ(Dlg().m_portOpen, 1);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 1);
     EXPECT_TRUE(Enabled(id::kStartRunTime));
     EXPECT_TRUE(Enabled(id::kAuxRelayOn));
     EXPECT_EQ(SelectedText(id::kStartRunTime), runTime);
@@ -111,8 +112,8 @@ TEST_F(Comeback, TheSameDeviceBackIsReopenedAndOnlyTheFirmwareIsAsked) {
         << "the outputs are not driven again by themselves";
     EXPECT_FALSE(AnyConfirmed()) << "the controller may have reset";
     EXPECT_TRUE(platform::IsMuted(*Dlg().Control(id::kStartRunTime)));
-    EXPECT_TRUE(Dlg().m_outputMarks.RelayUnknown());
-    EXPECT_TRUE(Dlg().m_outputMarks.SpeedUnknown());
+    EXPECT_TRUE(Dlg().Core().m_outputMarks.RelayUnknown());
+    EXPECT_TRUE(Dlg().Core().m_outputMarks.SpeedUnknown());
     EXPECT_TRUE(platform::IsMuted(*Dlg().Control(id::kAuxRelayOn)));
     EXPECT_TRUE(platform::IsMuted(*Dlg().Control(id::kUseSensor)));
     EXPECT_TRUE(Messages().empty());
@@ -122,9 +123,9 @@ TEST_F(Comeback, TheSameDeviceBackIsReopenedAndOnlyTheFirmwareIsAsked) {
     ASSERT_TRUE(PumpUntil([this] {
         return controller_->ReceivedFrames().back() == ShortFrame(protocol::CMD_SET_AUX_RELAY, 0);
     }));
-    EXPECT_FALSE(Dlg().m_outputMarks.RelayUnknown());
+    EXPECT_FALSE(Dlg().Core().m_outputMarks.RelayUnknown());
     EXPECT_FALSE(platform::IsMuted(*Dlg().Control(id::kAuxRelayOn)));
-    EXPECT_TRUE(Dlg().m_outputMarks.SpeedUnknown());
+    EXPECT_TRUE(Dlg().Core().m_outputMarks.SpeedUnknown());
     ASSERT_TRUE(ClosePort());
     EXPECT_EQ(Text(id::kStatus), "COM1 closed successfully");
 }
@@ -158,7 +159,7 @@ TEST_F(Comeback, CloseEndsTheWaitWithoutAMessage) {
     // The device coming back later is not opened: nobody waits for it any more.
     PlugIn();
     PumpFor(5 * panelOptions.serial.timing.readWindow);
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_TRUE(controller_->ReceivedFrames().empty());
     EXPECT_TRUE(Messages().empty());
 }
@@ -168,7 +169,8 @@ TEST_F(Comeback, CloseEndsTheWaitWithoutAMessage) {
 TEST_F(Comeback, AnotherControllerOnThePortThatCameBackIsToldAndHearsNothingMore) {
     Connect();
     Click(id::kGetAll);
-    ASSERT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
     Click(id::kAuxRelayOn);
     ASSERT_TRUE(PumpUntil([this] {
         return controller_->ReceivedFrames().back() == ShortFrame(protocol::CMD_SET_AUX_RELAY, 1);
@@ -190,7 +192,7 @@ TEST_F(Comeback, AnotherControllerOnThePortThatCameBackIsToldAndHearsNothingMore
                                 "closed. Open the port again to work with this controller."));
     EXPECT_EQ(controller_->ReceivedFrames(),
               std::vector<Bytes>{ShortFrame(protocol::CMD_GET_FIRMWARE_VERSION, 0)});
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_EQ(Text(id::kOpen), "Open");
     EXPECT_TRUE(Enabled(id::kPort));
     EXPECT_FALSE(Enabled(id::kAuxRelayOn));
@@ -245,12 +247,12 @@ TEST_F(ComebackTooLate, ADeviceThatStaysAwayIsOneMessageAndAClosedPanel) {
 
     PlugIn();
     PumpFor(5 * panelOptions.serial.timing.readWindow);
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_EQ(Messages().size(), 1u);
     // The technician opens it again as always: a fresh connection, nothing in doubt.
     ASSERT_TRUE(OpenPort());
     EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
-    EXPECT_FALSE(Dlg().m_outputMarks.RelayUnknown());
+    EXPECT_FALSE(Dlg().Core().m_outputMarks.RelayUnknown());
 }
 
 // A port typed as a path (a link of the technician's own, as fancfg-sim --link makes one) is no
@@ -288,7 +290,7 @@ TEST_F(TypedPathComeback, ThePathBackIsReopenedAndOnlyTheFirmwareIsAsked) {
     controller_ = std::make_unique<sim::PtyController>(simOptions, link_);
     ASSERT_TRUE(
         PumpUntil([this] { return Text(id::kStatus) == link_.string() + ": reconnected"; }));
-    EXPECT_EQ(Dlg().m_portOpen, 1);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 1);
     EXPECT_TRUE(Enabled(id::kGetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
     EXPECT_EQ(controller_->ReceivedFrames(),

@@ -23,7 +23,7 @@
 #include "journal/journal.h"
 #include "journal/sqlite_store.h"
 #include "panel/compare_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "protocol/commands.h"
 #include "protocol/set_all_check.h"
@@ -243,7 +243,7 @@ TEST_F(Compare, SendSelectedThatChangesTheInputSourceLaysThePanelOutForIt) {
                                                  ShortFrame(protocol::CMD_SET_INPUT_SELECTION, 0),
                                                  ShortFrame(protocol::CMD_GET_INPUT_SELECTION, 0)));
     EXPECT_EQ(window.MarkText(RecordByte::InputSelection), "confirmed");
-    EXPECT_EQ(Dlg().m_inputSelection, 0);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 0);
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
     EXPECT_TRUE(Enabled(id::kAnalogSelection));
     EXPECT_EQ(SelectedText(id::kAnalogSelection), "QMT Temp Sensor");
@@ -253,7 +253,7 @@ TEST_F(Compare, SendSelectedThatChangesTheInputSourceLaysThePanelOutForIt) {
     EXPECT_EQ(SelectedText(id::kStartThreshold), "100 degrees") << "the unit's own threshold";
     EXPECT_EQ(Dlg().TrackbarMin(id::kMotorSpeed), 70);
     EXPECT_EQ(Dlg().TrackbarMax(id::kMotorSpeed), 220);
-    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kAnalogSelection));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsConfirmed(id::kAnalogSelection));
     EXPECT_EQ(Dlg().Record(), Sim().Snapshot().record);
 }
 

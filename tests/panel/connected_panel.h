@@ -42,12 +42,12 @@ class ConnectedPanel : public PanelFixture {
         const auto before = Frames().size();
         Choose(id::kInputSelection, source);
         ASSERT_TRUE(WaitForFrames(before + 1));
-        ASSERT_EQ(Dlg().m_inputSelection, source);
+        ASSERT_EQ(Dlg().Core().m_inputSelection, source);
     }
 
     // Hands one read's bytes to the decoder on the user-interface thread.
     void Decode(const std::vector<std::uint8_t>& bytes) {
-        Dlg().DecodeReply(bytes.data(), bytes.size());
+        Dlg().Core().DecodeReply(bytes.data(), bytes.size());
     }
 
     // A request reaches the controller within one read window; after several of them without a

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/panel/panel_fixture.h"
+#include "tests/panel_core/connection_cases.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -23,15 +24,11 @@ class Connection : public PanelFixture {
     }
 
     void ExpectDisconnectedPanel() {
-        EXPECT_EQ(Dlg().m_portOpen, 0);
+        EXPECT_EQ(Dlg().Core().m_portOpen, 0);
         EXPECT_EQ(Text(id::kOpen), "Open");
         EXPECT_TRUE(Enabled(id::kOpen));
         EXPECT_TRUE(Enabled(id::kPort));
-        for (const int control :
-             {id::kIgnitionInput, id::kInputSelection, id::kOverrideInput, id::kStartRunTime,
-              id::kPwmOutputFrequency, id::kVerifyIgnitionInput, id::kGetFirmwareVersion,
-              id::kAuxRelayOn, id::kMotorSpeed, id::kUseSensor, id::kGetAll, id::kSetAll,
-              id::kOpenFile, id::kSaveAsFile, id::kSliderHint, id::kPwmInputInverted}) {
+        for (const int control : kDisabledWhileClosed) {
             EXPECT_FALSE(Enabled(control)) << control;
         }
     }
@@ -45,20 +42,15 @@ TEST_F(Connection, OpenConnectsLaysOutForPwmAndAsksOnlyForTheFirmware) {
     EXPECT_EQ(SelectedText(id::kIgnitionInput), "Enabled");
     EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "Ground");
-    EXPECT_EQ(Dlg().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
     EXPECT_EQ(SelectedText(id::kStartRunTime), "1.0s");
     EXPECT_EQ(SelectedText(id::kPwmInputFrequency), "100Hz");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "100Hz");
     EXPECT_TRUE(Items(id::kAnalogSelection).empty());
     EXPECT_EQ(Text(id::kFirmwareVersion), kFirmwareBlank);
-    EXPECT_EQ(Dlg().m_sendOnSelect, 1);
+    EXPECT_EQ(Dlg().Core().m_sendOnSelect, 1);
 
-    for (const int control :
-         {id::kIgnitionInput, id::kVerifyIgnitionInput, id::kInputSelection, id::kOverrideInput,
-          id::kVerifyOverrideInput, id::kPwmInputInverted, id::kVerifyPwmInputInverted,
-          id::kGetFirmwareVersion, id::kFirmwareVersion, id::kOpenFile, id::kSaveAsFile,
-          id::kAuxRelayOn, id::kAuxRelayOff, id::kMotorSpeed, id::kMotorSpeedGroup, id::kUseSensor,
-          id::kGetAll, id::kSliderHint}) {
+    for (const int control : kEnabledOnOpen) {
         EXPECT_TRUE(Enabled(control)) << control;
     }
     EXPECT_FALSE(Enabled(id::kSetAll));
@@ -96,9 +88,7 @@ TEST_F(Connection, CloseDisablesAndClearsThePanel) {
     ASSERT_TRUE(ClosePort());
     EXPECT_EQ(Text(id::kStatus), "COM1 closed successfully");
     ExpectDisconnectedPanel();
-    for (const int list :
-         {id::kAnalogSelection, id::kCanInput, id::kStartRunTime, id::kStartThreshold,
-          id::kFullSpeedThreshold, id::kPwmInputFrequency, id::kPwmOutputFrequency}) {
+    for (const int list : kEmptiedOnClose) {
         EXPECT_TRUE(Items(list).empty()) << list;
         EXPECT_EQ(Selected(list), -1) << list;
     }
@@ -107,11 +97,7 @@ TEST_F(Connection, CloseDisablesAndClearsThePanel) {
     EXPECT_EQ(Items(id::kInputSelection).size(), 3u);
     EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
     EXPECT_EQ(Items(id::kOverrideInput), (std::vector<std::string>{"Ground", "+12v"}));
-    for (const int result :
-         {id::kStartRunTimeResult, id::kStartThresholdResult, id::kFullSpeedThresholdResult,
-          id::kPwmInputFrequencyResult, id::kPwmOutputFrequencyResult, id::kAnalogSelectionResult,
-          id::kCanInputResult, id::kIgnitionInputResult, id::kInputSelectionResult,
-          id::kOverrideInputResult}) {
+    for (const int result : kResultsBlankedOnClose) {
         EXPECT_EQ(Text(result), kResultBlank) << result;
     }
     EXPECT_EQ(Text(id::kFirmwareVersion), kFirmwareBlank);
@@ -138,14 +124,14 @@ TEST_F(Connection, ReopeningAfterAnUnansweredGetAllLaysOutForPwmAgain) {
     EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "Ground");
     EXPECT_EQ(Items(id::kOverrideInput), (std::vector<std::string>{"Ground", "+12v"}));
-    EXPECT_EQ(Dlg().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
     EXPECT_EQ(SelectedText(id::kStartRunTime), "1.0s");
 }
 
 TEST_F(Connection, TwoQuickClicksOnOpenOpenOnce) {
     Click(id::kOpen);
     Click(id::kOpen);
-    ASSERT_TRUE(PumpUntil([this] { return Dlg().m_portOpen == 1; }));
+    ASSERT_TRUE(PumpUntil([this] { return Dlg().Core().m_portOpen == 1; }));
     ASSERT_TRUE(WaitForFrames(1));
     PumpFor(kFewReadWindows);
     // Every successful open asks for the firmware once.
@@ -160,7 +146,7 @@ TEST_F(Connection, AnEmptyPortBoxOpensNothing) {
     PumpFor(kFewReadWindows);
     EXPECT_EQ(Text(id::kStatus), "");
     EXPECT_TRUE(Enabled(id::kPort));
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -192,7 +192,7 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     ASSERT_EQ(Selected(id::kPwmInputFrequency), 1);
     Dlg().SelectIndex(id::kCanInput, 0);
     ASSERT_EQ(Selected(id::kOverrideInput), 0);
-    ASSERT_EQ(Dlg().m_pwmInverted, 0);
+    ASSERT_EQ(Dlg().Core().m_pwmInverted, 0);
     ASSERT_EQ(Selected(id::kStartThreshold), -1);
     ASSERT_EQ(Selected(id::kFullSpeedThreshold), -1);
     const auto frames = Frames().size();
@@ -563,9 +563,9 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
 
     const auto expected = With(sim::DefaultRecord(), c.changes);
     EXPECT_EQ(Dlg().Record(), expected);
-    EXPECT_EQ(Dlg().m_inputSelection, expected[RecordByte::InputSelection]);
-    EXPECT_EQ(Dlg().m_canInputSel, expected[RecordByte::CanInput]);
-    EXPECT_EQ(Dlg().m_pwmInverted, expected[RecordByte::PwmInputInverted]);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, expected[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().Core().m_canInputSel, expected[RecordByte::CanInput]);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, expected[RecordByte::PwmInputInverted]);
     EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), expected[RecordByte::PwmInputInverted] == 1);
     for (const auto& [list, position] : c.selected) {
         EXPECT_EQ(Selected(list), position) << "list " << list;
@@ -578,7 +578,7 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
     EXPECT_TRUE(Enabled(id::kSetAll));
     EXPECT_TRUE(Enabled(id::kGetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), Blanks(7));
-    EXPECT_EQ(Dlg().applyingFileSelections, 0);
+    EXPECT_EQ(Dlg().Core().applyingFileSelections, 0);
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
     EXPECT_TRUE(NothingSentSince(frames));
 }
@@ -683,12 +683,12 @@ TEST_P(OpenFileThresholds, ResolveAgainstTheListsOfTheFilesInputMode) {
 
     const auto& record = Dlg().Record();
     EXPECT_EQ(record[RecordByte::StartThreshold], c.startThreshold);
-    EXPECT_EQ(Dlg().m_startThresholdText, c.startText);
+    EXPECT_EQ(Dlg().Core().m_startThresholdText, c.startText);
     EXPECT_EQ(Selected(id::kStartThreshold), c.startSelected);
     // No item: no selection, mirror 255, no text, and the record keeps the threshold it had.
     EXPECT_EQ(record[RecordByte::FullSpeedThreshold], 160);
-    EXPECT_EQ(Dlg().m_fullSpeedThreshold, 255);
-    EXPECT_EQ(Dlg().m_fullSpeedThresholdText, "");
+    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, 255);
+    EXPECT_EQ(Dlg().Core().m_fullSpeedThresholdText, "");
     EXPECT_EQ(Selected(id::kFullSpeedThreshold), -1);
     // The line after them and the later steps still ran.
     EXPECT_EQ(record[RecordByte::PwmOutputFrequency], 3);
@@ -722,13 +722,13 @@ TEST_P(OpenFileFailures, ReportAndChangeNothing) {
     const auto& c = GetParam();
     const fs::path path = c.prepare(dir_.Path());
     const auto record = Dlg().Record();
-    const auto ignition = Dlg().m_ignitionInputSel;
+    const auto ignition = Dlg().Core().m_ignitionInputSel;
 
     OpenFile(path);
 
     EXPECT_THAT(Messages(), ::testing::ElementsAre(c.message(path)));
     EXPECT_EQ(Dlg().Record(), record);
-    EXPECT_EQ(Dlg().m_ignitionInputSel, ignition);
+    EXPECT_EQ(Dlg().Core().m_ignitionInputSel, ignition);
     EXPECT_FALSE(Enabled(id::kSetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
 }
@@ -791,7 +791,7 @@ TEST_F(FileActions, ResetResultColumnSwitchesOffAndBlanksAllButTheInvertedResult
     Dlg().EnableControl(id::kPwmInputInvertedResult, true);
     Dlg().SetText(id::kPwmInputInvertedResult, "Yes");
 
-    Dlg().ResetResultColumn();
+    Dlg().Core().ResetResultColumn();
 
     for (const int control : kSwitchedOff) {
         EXPECT_FALSE(Enabled(control)) << control;
@@ -1115,19 +1115,19 @@ TEST_F(FileActions, CaptionNamesTheFileLastSavedOrOpened) {
 
 TEST_F(FileActions, OpenedValuesCountAsChosen) {
     WriteFile(dir_ / "full.QMT", "1\n1\n255\n1\n0\n0\n0\n3\n-1\n-1\n5\n");
-    ASSERT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
+    ASSERT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime));
 
     OpenFile(dir_ / "full.QMT");
 
     for (const int selector :
          {id::kIgnitionInput, id::kInputSelection, id::kPwmInputFrequency, id::kCanInput,
           id::kOverrideInput, id::kPwmInputInverted, id::kStartRunTime, id::kPwmOutputFrequency}) {
-        EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(selector)) << selector;
+        EXPECT_TRUE(Dlg().Core().m_valueMarks.IsConfirmed(selector)) << selector;
     }
     // The lines holding no selection give no value: Set All keeps the controller's.
     for (const int selector :
          {id::kAnalogSelection, id::kStartThreshold, id::kFullSpeedThreshold}) {
-        EXPECT_FALSE(Dlg().m_valueMarks.IsGiven(selector)) << selector;
+        EXPECT_FALSE(Dlg().Core().m_valueMarks.IsGiven(selector)) << selector;
     }
     EXPECT_EQ(Selected(id::kCanInput), 0);
 
@@ -1135,10 +1135,10 @@ TEST_F(FileActions, OpenedValuesCountAsChosen) {
     WriteFile(dir_ / "short.QMT", "0\n1\n");
     AnswerQuestions(true);
     OpenFile(dir_ / "short.QMT");
-    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kIgnitionInput));
-    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kInputSelection));
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kPwmOutputFrequency));
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsConfirmed(id::kIgnitionInput));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsConfirmed(id::kInputSelection));
+    EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kPwmOutputFrequency));
+    EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(WholeRecord, GetAllClearsThePanelThenTheReplyLaysItOutAgain) {
     EXPECT_EQ(SelectedText(id::kStartRunTime), "0.5s");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "1KHz");
     EXPECT_EQ(SelectedText(id::kCanInput), "Coolant Temp");
-    EXPECT_EQ(Dlg().m_startThreshold, stored[RecordByte::StartThreshold]);
+    EXPECT_EQ(Dlg().Core().m_startThreshold, stored[RecordByte::StartThreshold]);
     // The reply writes no status text.
     ExpectStatusColumnBlanked();
 }
@@ -172,7 +172,7 @@ TEST_F(WholeRecord, ValuesReadFromOneUnitAreWrittenToTheNext) {
     EXPECT_EQ(SelectedText(id::kStartRunTime), "0.75s");
     EXPECT_EQ(SelectedText(id::kStartThreshold), "100 degrees");
     for (const int shown : {id::kInputSelection, id::kStartRunTime, id::kStartThreshold}) {
-        EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(shown)) << shown;
+        EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(shown)) << shown;
         EXPECT_TRUE(platform::IsMuted(*Dlg().Control(shown))) << shown;
     }
     ASSERT_TRUE(Enabled(id::kSetAll));
@@ -187,7 +187,7 @@ TEST_F(WholeRecord, ValuesReadFromOneUnitAreWrittenToTheNext) {
     EXPECT_EQ(unitB->Snapshot().record, unitA);  // the reserved bytes are B's, alike here
     EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
     // The read-back confirms what B now holds.
-    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime));
 }
 
 // A controller that does not take the start run time.
@@ -271,7 +271,7 @@ TEST_F(SilentController, SetAllFinishesWhenItsReadBackSharesAReadWithTheAcknowle
     Click(id::kGetAll);
     ASSERT_TRUE(WaitForFrames(2));
     Decode(RecordReply(protocol::CMD_GET_ALL, record));
-    Dlg().m_valueMarks.ConfirmAll();  // as a well-formed Get All reply does
+    Dlg().Core().m_valueMarks.ConfirmAll();  // as a well-formed Get All reply does
     ASSERT_TRUE(Enabled(id::kSetAll));
 
     Click(id::kSetAll);
@@ -299,8 +299,8 @@ TEST_F(RealReadWindow, SetAllWaitsBehindARequestNotYetWritten) {
     PumpFor(100ms);
     const auto before = Frames().size();
 
-    Dlg().OnVerifyIgnitionInput();
-    Dlg().OnSetAll();
+    Dlg().Core().OnVerifyIgnitionInput();
+    Dlg().Core().OnSetAll();
 
     ASSERT_TRUE(PumpUntil([&] { return Frames().size() >= before + 4; }, 10s));
     EXPECT_THAT(FramesAfter(before),

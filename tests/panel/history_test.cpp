@@ -21,7 +21,7 @@
 #include "journal/postgresql_store.h"
 #include "journal/sqlite_store.h"
 #include "panel/history_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "protocol/config_record.h"
 #include "protocol/leading_number.h"
 #include "protocol/parameter_table.h"
@@ -385,7 +385,7 @@ TEST_F(HistoryPanel, LoadIntoPanelThenSetAllWritesTheStoredRecord) {
 
     // Loading sends nothing: the user decides with Set All.
     EXPECT_TRUE(NothingSentSince(before));
-    EXPECT_EQ(Dlg().m_inputSelection, 0);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 0);
     SetAll();
     EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
     // Every parameter of the stored record is back, whatever its input mode: a configuration

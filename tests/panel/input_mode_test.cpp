@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/panel/panel_fixture.h"
+#include "tests/panel_core/source_choice_cases.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -56,92 +57,6 @@ class InputMode : public PanelFixture {
     }
 };
 
-struct ModeCase {
-    const char* name;
-    int from;  // the source picked first (1 is where an open leaves the panel)
-    int to;
-    std::vector<std::pair<int, std::string>> selected;  // list -> selected item text
-    std::vector<int> emptyLists;
-    std::vector<int> enabled;
-    std::vector<int> disabled;
-    int sliderMin, sliderMax, sliderPos;
-    std::string motorSpeedText;
-    bool invertedAfter;  // "Inverted" was checked before the pick
-    Bytes frame;
-    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
-};
-
-const std::vector<ModeCase> kModeCases{
-    {"AnalogSensor",
-     1,
-     0,
-     {{id::kAnalogSelection, "QMT Temp Sensor"},
-      {id::kStartRunTime, "0.25s"},
-      {id::kStartThreshold, "75 degrees"},
-      {id::kFullSpeedThreshold, "100 degrees"},
-      {id::kPwmOutputFrequency, "100Hz"}},
-     {id::kPwmInputFrequency},
-     {id::kAnalogSelection, id::kVerifyAnalogSelection, id::kAnalogSelectionResult,
-      id::kStartRunTime, id::kStartThreshold, id::kVerifyStartThreshold, id::kFullSpeedThreshold,
-      id::kVerifyFullSpeedThreshold, id::kPwmOutputFrequency, id::kVerifyPwmOutputFrequency},
-     {id::kPwmInputFrequency, id::kVerifyPwmInputFrequency, id::kCanInput, id::kVerifyCanInput,
-      id::kPwmInputInverted, id::kVerifyPwmInputInverted, id::kPwmInputInvertedResult},
-     70,
-     220,
-     70,
-     " 70 degrees F",
-     false,
-     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x00, 0x7B}},
-    {"Pwm",
-     0,
-     1,
-     {{id::kStartRunTime, "1.0s"},
-      {id::kPwmInputFrequency, "100Hz"},
-      {id::kPwmOutputFrequency, "100Hz"}},
-     {id::kAnalogSelection},
-     {id::kPwmInputFrequency, id::kVerifyPwmInputFrequency, id::kPwmInputFrequencyResult,
-      id::kPwmInputInverted, id::kVerifyPwmInputInverted, id::kStartRunTime,
-      id::kVerifyStartRunTime, id::kPwmOutputFrequency},
-     {id::kAnalogSelection, id::kVerifyAnalogSelection, id::kCanInput, id::kStartThreshold,
-      id::kVerifyStartThreshold, id::kStartThresholdResult, id::kFullSpeedThreshold,
-      id::kVerifyFullSpeedThreshold},
-     0,
-     100,
-     0,
-     "  0 Percent ",
-     false,
-     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x01, 0x7A}},
-    {"CanFromPwm",
-     1,
-     2,
-     {},
-     {id::kStartRunTime, id::kStartThreshold, id::kFullSpeedThreshold},
-     {id::kCanInput, id::kVerifyCanInput, id::kCanInputResult, id::kStartRunTime,
-      id::kPwmOutputFrequency},
-     {id::kAnalogSelection, id::kPwmInputFrequency, id::kVerifyPwmInputFrequency,
-      id::kPwmInputInverted, id::kVerifyPwmInputInverted, id::kStartThreshold,
-      id::kFullSpeedThreshold},
-     0,
-     100,
-     100,
-     "  0 PSI  ",
-     true,
-     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x02, 0x79}},
-    {"CanFromAnalogSensor",
-     0,
-     2,
-     {{id::kAnalogSelection, "QMT Temp Sensor"}},
-     {id::kStartRunTime, id::kStartThreshold, id::kFullSpeedThreshold, id::kPwmInputFrequency},
-     {id::kCanInput, id::kStartThreshold, id::kFullSpeedThreshold},
-     {id::kAnalogSelection, id::kPwmInputFrequency, id::kPwmInputInverted},
-     70,
-     220,
-     200,
-     "  0 PSI  ",
-     true,
-     {0x3E, 0x05, 0x01, 0x0F, 0x01, 0x31, 0x02, 0x79}},
-};
-
 class InputModeChoice : public InputMode, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
@@ -153,9 +68,9 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
     }
     // State the pick must reset (or, for CAN, keep).
     Dlg().SetChecked(id::kPwmInputInverted, true);
-    Dlg().m_pwmInverted = 1;
+    Dlg().Core().m_pwmInverted = 1;
     Dlg().SetChecked(id::kUseSensor, false);
-    Dlg().m_manualSpeed = 1;
+    Dlg().Core().m_manualSpeed = 1;
     for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
                              id::kPwmInputInvertedResult, id::kInputSelectionResult}) {
         Dlg().SetText(result, "old");
@@ -164,8 +79,8 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
 
     Choose(id::kInputSelection, c.to);
 
-    EXPECT_EQ(Dlg().m_inputSelection, c.to);
-    EXPECT_EQ(Dlg().m_inputSelectionText, Dlg().ItemText(id::kInputSelection, c.to));
+    EXPECT_EQ(Dlg().Core().m_inputSelection, c.to);
+    EXPECT_EQ(Dlg().Core().m_inputSelectionText, Dlg().ItemText(id::kInputSelection, c.to));
     for (const auto& [list, text] : c.selected) {
         EXPECT_EQ(SelectedText(list), text) << list;
     }
@@ -185,12 +100,12 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
     EXPECT_EQ(Dlg().TrackbarMin(id::kMotorSpeed), c.sliderMin);
     EXPECT_EQ(Dlg().TrackbarMax(id::kMotorSpeed), c.sliderMax);
     EXPECT_EQ(Dlg().TrackbarPos(id::kMotorSpeed), c.sliderPos);
-    EXPECT_EQ(Dlg().m_motorSpeedText, c.motorSpeedText);
+    EXPECT_EQ(Dlg().Core().m_motorSpeedText, c.motorSpeedText);
     EXPECT_EQ(Text(id::kMotorSpeedText), c.motorSpeedText);
     EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), c.invertedAfter);
-    EXPECT_EQ(Dlg().m_pwmInverted, c.invertedAfter ? 1 : 0);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, c.invertedAfter ? 1 : 0);
     EXPECT_TRUE(Dlg().IsChecked(id::kUseSensor));
-    EXPECT_EQ(Dlg().m_manualSpeed, 0);
+    EXPECT_EQ(Dlg().Core().m_manualSpeed, 0);
     for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
                              id::kPwmInputInvertedResult, id::kInputSelectionResult}) {
         EXPECT_EQ(Text(result), kResultBlank) << result;
@@ -210,21 +125,21 @@ TEST_F(InputMode, AnalogSensorEndsBothThresholdListsWithABlankItemAndKeepsTheDef
     EXPECT_EQ(Items(id::kStartThreshold).back(), kBlankItem);
     EXPECT_EQ(Items(id::kFullSpeedThreshold).size(), 26u);
     EXPECT_EQ(Items(id::kFullSpeedThreshold).back(), kBlankItem);
-    EXPECT_EQ(Dlg().m_startRunTimeSel, 0);
-    EXPECT_EQ(Dlg().m_startThreshold, 0);
-    EXPECT_EQ(Dlg().m_fullSpeedThreshold, 0);
+    EXPECT_EQ(Dlg().Core().m_startRunTimeSel, 0);
+    EXPECT_EQ(Dlg().Core().m_startThreshold, 0);
+    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, 0);
     // The sensor's default is selected but its mirror is left alone.
-    Dlg().m_analogSelection = 2;
+    Dlg().Core().m_analogSelection = 2;
     Choose(id::kInputSelection, 0);
-    EXPECT_EQ(Dlg().m_analogSelection, 2);
+    EXPECT_EQ(Dlg().Core().m_analogSelection, 2);
 }
 
 TEST_F(InputMode, PwmStoresItsDefaultsAndClearsTheThresholdSelections) {
     Choose(id::kInputSelection, 0);
     Choose(id::kInputSelection, 1);
-    EXPECT_EQ(Dlg().m_startRunTimeSel, 3);
-    EXPECT_EQ(Dlg().m_pwmInputFreqSel, 1);
-    EXPECT_EQ(Dlg().m_pwmOutputFreqSel, 0);
+    EXPECT_EQ(Dlg().Core().m_startRunTimeSel, 3);
+    EXPECT_EQ(Dlg().Core().m_pwmInputFreqSel, 1);
+    EXPECT_EQ(Dlg().Core().m_pwmOutputFreqSel, 0);
     // The threshold lists keep what Analog Sensor put there, with nothing selected.
     EXPECT_EQ(Items(id::kStartThreshold).size(), 17u);
     EXPECT_EQ(Selected(id::kStartThreshold), -1);
@@ -232,14 +147,14 @@ TEST_F(InputMode, PwmStoresItsDefaultsAndClearsTheThresholdSelections) {
 }
 
 TEST_F(InputMode, NoSelectionInTheListMeansTheCanLayout) {
-    Dlg().m_sendOnSelect = 0;
+    Dlg().Core().m_sendOnSelect = 0;
     Dlg().SelectIndex(id::kInputSelection, -1);
-    Dlg().OnSelChangeInputSelection();
-    EXPECT_EQ(Dlg().m_inputSelection, 255);
-    EXPECT_EQ(Dlg().m_inputSelectionText, "");
+    Dlg().Core().OnSelChangeInputSelection();
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 255);
+    EXPECT_EQ(Dlg().Core().m_inputSelectionText, "");
     EXPECT_TRUE(Enabled(id::kCanInput));
     EXPECT_TRUE(Items(id::kStartRunTime).empty());
-    EXPECT_EQ(Dlg().m_motorSpeedText, "  0 PSI  ");
+    EXPECT_EQ(Dlg().Core().m_motorSpeedText, "  0 PSI  ");
 }
 
 // Keeps the real busy pause, so that its absence is unmistakable.
@@ -252,17 +167,17 @@ TEST_F(InputModeRealPause, WithoutTheSendFlagNothingIsSentNorWaitedForAndTheLayo
     using Clock = std::chrono::steady_clock;
     const std::size_t framesBefore = Frames().size();
 
-    Dlg().m_sendOnSelect = 0;
+    Dlg().Core().m_sendOnSelect = 0;
     Dlg().SelectIndex(id::kInputSelection, 0);
     auto start = Clock::now();
-    Dlg().OnSelChangeInputSelection();
+    Dlg().Core().OnSelChangeInputSelection();
     const auto quiet = Clock::now() - start;
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     const auto laidOutQuietly = Snapshot();
     PumpFor(200ms);
     EXPECT_EQ(Frames().size(), framesBefore);
 
-    Dlg().m_sendOnSelect = 1;
+    Dlg().Core().m_sendOnSelect = 1;
     Choose(id::kInputSelection, 1);  // somewhere else first, then the same pick by the user
     ASSERT_TRUE(WaitForFrames(framesBefore + 1));
     start = Clock::now();
@@ -327,13 +242,13 @@ TEST_P(LoadedLayout, FillsTheSourcesListsAndSelectsNothing) {
         Dlg().EnableControl(control, false);
     }
     Dlg().SetChecked(id::kUseSensor, false);
-    Dlg().m_manualSpeed = 1;
+    Dlg().Core().m_manualSpeed = 1;
     const std::size_t framesBefore = Frames().size();
 
-    Dlg().m_sendOnSelect = 0;
-    Dlg().m_inputSelection = c.source;
-    Dlg().ApplyInputModeLayout();
-    Dlg().m_sendOnSelect = 1;
+    Dlg().Core().m_sendOnSelect = 0;
+    Dlg().Core().m_inputSelection = c.source;
+    Dlg().Core().ApplyInputModeLayout();
+    Dlg().Core().m_sendOnSelect = 1;
 
     EXPECT_EQ(Items(id::kIgnitionInput).size(), 2u);
     EXPECT_EQ(Items(id::kInputSelection).size(), 3u);
@@ -370,7 +285,7 @@ TEST_P(LoadedLayout, FillsTheSourcesListsAndSelectsNothing) {
     EXPECT_EQ(Dlg().TrackbarPos(id::kMotorSpeed), c.sliderPos);
     // Only a loaded CAN configuration checks "Use Sensor" again.
     EXPECT_EQ(Dlg().IsChecked(id::kUseSensor), c.source == 2);
-    EXPECT_EQ(Dlg().m_manualSpeed, c.source == 2 ? 0 : 1);
+    EXPECT_EQ(Dlg().Core().m_manualSpeed, c.source == 2 ? 0 : 1);
     PumpFor(200ms);
     EXPECT_EQ(Frames().size(), framesBefore);
 }

@@ -20,7 +20,7 @@
 
 #include "journal/journal_location.h"
 #include "panel/compare_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "platform/muted_look.h"
 #include "port_discovery/port_discovery.h"
@@ -122,7 +122,8 @@ TEST_F(InterruptedWrite, IsSaidAtOnceJournaledUnprovenAndReadWhenTheUnitComesBac
     ASSERT_TRUE(OpenPort());
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kFirmwareVersion) == "FW1.3"; }));
     Click(id::kGetAll);
-    ASSERT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
     const int defaultRunTime = Selected(id::kStartRunTime);
     Choose(id::kStartRunTime, defaultRunTime == 3 ? 2 : 3);
 
@@ -148,7 +149,7 @@ TEST_F(InterruptedWrite, IsSaidAtOnceJournaledUnprovenAndReadWhenTheUnitComesBac
     EXPECT_THAT(Text(id::kStatus), ::testing::HasSubstr("Motor Start Run Time"));
     EXPECT_FALSE(Received(protocol::CMD_SET_ALL)) << "on return the unit is only read";
     EXPECT_EQ(Selected(id::kStartRunTime), defaultRunTime) << "the panel shows what it holds";
-    EXPECT_TRUE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime));
     const QWidget& runTime = *Dlg().Control(id::kStartRunTimeResult);
     EXPECT_TRUE(platform::IsMuted(runTime)) << "the row that does not hold what was sent";
     EXPECT_THAT(runTime.toolTip().toStdString(), ::testing::StartsWith("not taken: "));

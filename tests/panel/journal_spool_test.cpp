@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "journal/journal_location.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "platform/ui_invoker.h"
 #include "tests/config_file/temp_dir.h"
 #include "panel/control_ids.h"
@@ -39,7 +39,10 @@ class PanelJournalSpool : public ::testing::Test {
   protected:
     std::unique_ptr<PanelJournal> MakeJournal() {
         return std::make_unique<PanelJournal>(
-            location_, ui_.MakePoster(),
+            location_,
+            [poster = ui_.MakePoster()](std::function<void()> work) {
+                return poster.Post(std::move(work));
+            },
             [] {
                 return journal::UnitIdentity{"COM1", {}, {}, "FW1.3"};
             },

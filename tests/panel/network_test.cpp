@@ -25,7 +25,7 @@ class NetworkPanel : public PanelFixture, public ::testing::WithParamInterface<S
     void OpenThrough(const Ser2netServer& server) {
         TypePortName(server.Url());
         Click(id::kOpen);
-        ASSERT_TRUE(PumpUntil([this] { return Dlg().m_portOpen == 1; })) << server.Log();
+        ASSERT_TRUE(PumpUntil([this] { return Dlg().Core().m_portOpen == 1; })) << server.Log();
     }
 };
 
@@ -48,7 +48,7 @@ TEST_P(NetworkPanel, TheServerStoppedMidExchangeIsOneLostLink) {
     Click(id::kGetAll);
     server.Stop();
     ASSERT_TRUE(PumpUntil([&] { return Text(id::kStatus) == server.Url() + " connection lost"; }));
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_TRUE(Enabled(id::kPort));
     EXPECT_LE(Messages().size(), 1u);
 }
@@ -81,7 +81,7 @@ TEST_P(RefusingServerPanel, SaysWhichOptionOnTheServerEnablesIt) {
     EXPECT_THAT(message,
                 ::testing::HasSubstr("telnet(rfc2217),tcp," + std::to_string(server.Port())));
     EXPECT_TRUE(PumpUntil([this] { return Enabled(id::kPort); }));
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ser2net, RefusingServerPanel,

@@ -35,7 +35,7 @@ class OutputTesting : public ConnectedPanel {
     // The trackbar reports a position as it does while the user drags it.
     void SlideTo(int position) {
         Dlg().SetTrackbarPos(id::kMotorSpeed, position);
-        Dlg().OnMotorSpeedScroll();
+        Dlg().Core().OnMotorSpeedScroll();
     }
 };
 
@@ -61,7 +61,7 @@ struct SlideStep {
 };
 
 TEST_F(OutputTesting, SliderSendsEachNewPositionOnce) {
-    ASSERT_EQ(Dlg().m_inputSelection, 1);
+    ASSERT_EQ(Dlg().Core().m_inputSelection, 1);
     const std::vector<SlideStep> steps{
         {0, false, "  0 Percent  "},  // the first notification repeats the initial 0
         {40, true, " 40 Percent  "},
@@ -74,7 +74,7 @@ TEST_F(OutputTesting, SliderSendsEachNewPositionOnce) {
         const auto before = Frames().size();
         SlideTo(step.position);
         EXPECT_EQ(Text(id::kMotorSpeedText), step.label);
-        EXPECT_EQ(Dlg().m_motorSpeedText, step.label);
+        EXPECT_EQ(Dlg().Core().m_motorSpeedText, step.label);
         if (step.sends) {
             ASSERT_TRUE(WaitForFrames(before + 1));
             EXPECT_EQ(LastFrame(), ShortFrame(protocol::CMD_SET_MOTOR_SPEED,
@@ -147,7 +147,7 @@ TEST_P(UseSensor, TogglesTheSliderAndTellsTheController) {
     const auto& c = GetParam();
     SwitchSource(c.source);
     ASSERT_TRUE(Dlg().IsChecked(id::kUseSensor));
-    ASSERT_EQ(Dlg().m_manualSpeed, 0);
+    ASSERT_EQ(Dlg().Core().m_manualSpeed, 0);
     Dlg().SetTrackbarPos(id::kMotorSpeed, Dlg().TrackbarMin(id::kMotorSpeed) + 3);
     const int position = Dlg().TrackbarPos(id::kMotorSpeed);
     const std::string label = Text(id::kMotorSpeedText);
@@ -163,7 +163,7 @@ TEST_P(UseSensor, TogglesTheSliderAndTellsTheController) {
         Click(id::kUseSensor);
 
         EXPECT_EQ(Dlg().IsChecked(id::kUseSensor), expected.checked);
-        EXPECT_EQ(Dlg().m_manualSpeed, expected.manualSpeed);
+        EXPECT_EQ(Dlg().Core().m_manualSpeed, expected.manualSpeed);
         for (const int control : {id::kMotorSpeed, id::kMotorSpeedText, id::kMotorSpeedGroup}) {
             EXPECT_EQ(Enabled(control), expected.manualSpeed == 1) << control;
         }
@@ -191,13 +191,13 @@ TEST_F(OutputTesting, UseSensorBoxFollowsTheSpeedModeNotItsOwnToggle) {
     // The panel believes the slider drives the motor while the box shows "Use Sensor": the
     // click means "use the sensor" and the box must say so.
     ASSERT_TRUE(Dlg().IsChecked(id::kUseSensor));
-    Dlg().m_manualSpeed = 1;
+    Dlg().Core().m_manualSpeed = 1;
     const auto before = Frames().size();
 
     Click(id::kUseSensor);  // the box toggles itself to cleared
 
     EXPECT_TRUE(Dlg().IsChecked(id::kUseSensor));
-    EXPECT_EQ(Dlg().m_manualSpeed, 0);
+    EXPECT_EQ(Dlg().Core().m_manualSpeed, 0);
     EXPECT_FALSE(Enabled(id::kMotorSpeed));
     ASSERT_TRUE(WaitForFrames(before + 1));
     EXPECT_EQ(LastFrame(), ShortFrame(protocol::CMD_SET_USE_SENSOR, 0x01));

@@ -145,12 +145,12 @@ void PanelFixture::TypePortName(const std::string& text) {
 
 bool PanelFixture::OpenPort() {
     Click(id::kOpen);
-    return PumpUntil([this] { return dlg_->m_portOpen == 1 && Text(id::kOpen) == "Close"; });
+    return PumpUntil([this] { return dlg_->Core().m_portOpen == 1 && Text(id::kOpen) == "Close"; });
 }
 
 bool PanelFixture::ClosePort() {
     Click(id::kOpen);
-    return PumpUntil([this] { return dlg_->m_portOpen == 0 && Text(id::kOpen) == "Open"; });
+    return PumpUntil([this] { return dlg_->Core().m_portOpen == 0 && Text(id::kOpen) == "Open"; });
 }
 
 bool PanelFixture::WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) {

@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "panel/port_list.h"
+#include "panel_core/port_list.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/port_discovery/fake_device_database.h"
 
@@ -130,7 +130,7 @@ TEST_F(PortBox, HotPlugLeavesAnOpenPortAlone) {
     ASSERT_TRUE(ShowsDevices({kAcme, kFtdi, "/dev/ttyS0"}));
     EXPECT_EQ(Text(id::kPort), "COM1");
     EXPECT_FALSE(Enabled(id::kPort));
-    EXPECT_EQ(Dlg().m_portOpen, 1);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 1);
     EXPECT_EQ(Text(id::kStatus), "COM1 open successfully");
     ASSERT_TRUE(ClosePort());
     EXPECT_EQ(Text(id::kStatus), "COM1 closed successfully");

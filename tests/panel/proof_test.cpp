@@ -16,7 +16,7 @@
 
 #include "journal/journal_location.h"
 #include "panel/compare_window.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 #include "platform/file_dialogs.h"
 #include "platform/muted_look.h"
 #include "tests/panel/connected_panel.h"
@@ -36,13 +36,13 @@ class SentValues : public ConnectedPanel {
         Connect();
         Click(id::kGetAll);
         ASSERT_TRUE(
-            PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+            PumpUntil([this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
     }
 
     // What the technician sees of a row whose change went out: the muted look and its tip.
     ::testing::AssertionResult ShowsSent(int selector) {
         const QWidget& control = *Dlg().Control(selector);
-        const auto& marks = Dlg().m_valueMarks;
+        const auto& marks = Dlg().Core().m_valueMarks;
         if (marks.IsConfirmed(selector) || !marks.IsGiven(selector)) {
             return ::testing::AssertionFailure()
                    << selector << (marks.IsConfirmed(selector) ? " is confirmed" : " is not given");
@@ -60,11 +60,12 @@ TEST_F(SentValues, AChangeIsSentUntilTheControllersReplyShowsIt) {
     Choose(id::kStartRunTime, 3);
     ASSERT_TRUE(WaitForFrames(before + 1));
     EXPECT_TRUE(ShowsSent(id::kStartRunTime));
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
-    EXPECT_TRUE(Dlg().m_valueMarks.IsGiven(id::kStartRunTime)) << "Set All still writes it";
+    EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsGiven(id::kStartRunTime)) << "Set All still writes it";
 
     Click(id::kVerifyStartRunTime);
-    ASSERT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
     EXPECT_FALSE(platform::IsMuted(*Dlg().Control(id::kStartRunTime)));
     EXPECT_EQ(Selected(id::kStartRunTime), 3);
 }
@@ -108,7 +109,7 @@ class NoisyController : public PanelFixture {
     void OpenPeer() {
         TypePortName(peer_.Url());
         Click(id::kOpen);
-        ASSERT_TRUE(PumpUntil([this] { return Dlg().m_portOpen == 1; }));
+        ASSERT_TRUE(PumpUntil([this] { return Dlg().Core().m_portOpen == 1; }));
     }
 
     // The journal's entries as the panel lists them.
@@ -138,14 +139,14 @@ TEST_F(NoisyController, NoiseFillsThePanelButConfirmsNothingAndIsNeverRecordedAs
     })) << Text(id::kStatus);
     for (const int selector : {id::kIgnitionInput, id::kInputSelection, id::kStartRunTime,
                                id::kOverrideInput, id::kPwmOutputFrequency}) {
-        EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(selector)) << selector;
+        EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(selector)) << selector;
         EXPECT_TRUE(platform::IsMuted(*Dlg().Control(selector))) << selector;
     }
     Click(id::kVerifyIgnitionInput);
     ASSERT_TRUE(PumpUntil([this] {
         return Text(id::kStatus).find("2 unreadable") != std::string::npos;
     })) << Text(id::kStatus);
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kIgnitionInput));
+    EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kIgnitionInput));
 
     // Set All reads the unit first: noise is no record to write over it.
     Click(id::kSetAll);

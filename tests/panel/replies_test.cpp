@@ -51,7 +51,7 @@ struct ListReplyCase {
     const char* shown;
     int list;
     int selected;  // kAnySelection: not looked at
-    std::string CDravixDlg::*itemText = nullptr;
+    std::string Panel::*itemText = nullptr;
     const char* itemTextValue = "";
 };
 
@@ -72,11 +72,11 @@ TEST_P(ListReplies, ShowTheReportedItemAndSelectIt) {
         EXPECT_EQ(Selected(c.list), c.selected);
     }
     if (c.itemText != nullptr) {
-        EXPECT_EQ(Dlg().*(c.itemText), c.itemTextValue);
+        EXPECT_EQ(Dlg().Core().*(c.itemText), c.itemTextValue);
     }
 }
 
-using D = CDravixDlg;
+using D = Panel;
 const ListReplyCase kListReplyCases[] = {
     {"RunTime", 1, 0x17, 2, id::kStartRunTimeResult, "0.75s", id::kStartRunTime, 2,
      &D::m_startRunTimeText, "0.75s"},
@@ -134,14 +134,14 @@ class InvertedReplies : public Replies, public ::testing::WithParamInterface<Inv
 
 TEST_P(InvertedReplies, OnlyOneMeansInverted) {
     const auto& c = GetParam();
-    Dlg().m_pwmInverted = c.checked ? 0 : 1;
+    Dlg().Core().m_pwmInverted = c.checked ? 0 : 1;
     Dlg().SetChecked(id::kPwmInputInverted, !c.checked);
 
     Decode(ValueReply(protocol::CMD_GET_PWM_INVERTED, c.value));
 
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), c.shown);
     EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), c.checked);
-    EXPECT_EQ(Dlg().m_pwmInverted, c.checked ? 1 : 0);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, c.checked ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, InvertedReplies,
@@ -165,7 +165,7 @@ TEST_F(Replies, FirmwareTextEndsAtTheReadOrAtAZeroByte) {
         {10, {0x3C, 0x05, 0x05, 0x0F, 0x08, 'X', 'Y', 0x00, 'Z', 'W'}, "XY"},
     };
     for (const auto& c : cases) {
-        Dlg().DecodeReply(c.bytes.data(), c.count);
+        Dlg().Core().DecodeReply(c.bytes.data(), c.count);
         EXPECT_EQ(Text(id::kFirmwareVersion), c.shown);
     }
 }
@@ -174,22 +174,22 @@ TEST_F(Replies, FirmwareTextEndsAtTheReadOrAtAZeroByte) {
 
 TEST_F(Replies, InputSelectionNamingTheCurrentItemOnlyRewritesItsText) {
     ASSERT_EQ(Selected(id::kInputSelection), 1);
-    Dlg().m_inputSelectionText = "kept text";
+    Dlg().Core().m_inputSelectionText = "kept text";
     Dlg().SetText(id::kInputSelectionResult, "before");
 
     Decode(ValueReply(protocol::CMD_GET_INPUT_SELECTION, 1));
 
     EXPECT_EQ(Text(id::kInputSelectionResult), "kept text");
-    EXPECT_EQ(Dlg().m_inputSelectionText, "kept text");
+    EXPECT_EQ(Dlg().Core().m_inputSelectionText, "kept text");
     EXPECT_EQ(Selected(id::kInputSelection), 1);
-    EXPECT_EQ(Dlg().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
 }
 
 TEST_F(Replies, InputSelectionReplyNeitherChangesTheModeNorTheLayout) {
     Decode(ValueReply(protocol::CMD_GET_INPUT_SELECTION, 0));
 
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
-    EXPECT_EQ(Dlg().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
     EXPECT_TRUE(Items(id::kAnalogSelection).empty());
     EXPECT_FALSE(Enabled(id::kStartThreshold));
 }
@@ -205,7 +205,7 @@ TEST_F(Replies, OnlyTheFirstReplyOfARead) {
     EXPECT_EQ(Text(id::kIgnitionInputResult), "Disabled");
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), "before");
     EXPECT_FALSE(Dlg().IsChecked(id::kPwmInputInverted));
-    EXPECT_EQ(Dlg().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
 }
 
 TEST_F(Replies, UnknownCodesAndSetCodesChangeNothing) {
@@ -243,11 +243,11 @@ TEST_F(Replies, ShortGetAllReplyFillsTheRestOfTheRecordWithZeros) {
     Decode(read);
 
     EXPECT_EQ(Dlg().Record(), MakeRecord({100, 160, 1, 1, 0}));
-    EXPECT_EQ(Dlg().m_inputSelection, 0);
-    EXPECT_EQ(Dlg().m_startThreshold, 100);
-    EXPECT_EQ(Dlg().m_fullSpeedThreshold, 160);
-    EXPECT_EQ(Dlg().m_startRunTimeSel, 0);
-    EXPECT_EQ(Dlg().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, 0);
+    EXPECT_EQ(Dlg().Core().m_startThreshold, 100);
+    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, 160);
+    EXPECT_EQ(Dlg().Core().m_startRunTimeSel, 0);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
     EXPECT_EQ(SelectedText(id::kIgnitionInput), "Enabled");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "+12v");
@@ -257,7 +257,7 @@ TEST_F(Replies, ShortGetAllReplyFillsTheRestOfTheRecordWithZeros) {
     EXPECT_EQ(SelectedText(id::kFullSpeedThreshold), "160 degrees");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "100Hz");
     EXPECT_TRUE(Enabled(id::kSetAll));
-    EXPECT_EQ(Dlg().m_sendOnSelect, 1);
+    EXPECT_EQ(Dlg().Core().m_sendOnSelect, 1);
 }
 
 TEST_F(Replies, GetAllReplyLaysOutTheReportedSourceAndSelectsEveryStoredValue) {
@@ -275,18 +275,18 @@ TEST_F(Replies, GetAllReplyLaysOutTheReportedSourceAndSelectsEveryStoredValue) {
     EXPECT_EQ(SelectedText(id::kFullSpeedThreshold), "200 degrees");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "5KHz");
     EXPECT_TRUE(Dlg().IsChecked(id::kPwmInputInverted));
-    EXPECT_EQ(Dlg().m_pwmInverted, 1);
-    EXPECT_EQ(Dlg().m_canInputSel, 1);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, 1);
+    EXPECT_EQ(Dlg().Core().m_canInputSel, 1);
     // The CAN input is shown in its own list.
     EXPECT_EQ(SelectedText(id::kCanInput), "Fuel Pressure");
-    EXPECT_EQ(Dlg().m_overrideInputSel, 1);
+    EXPECT_EQ(Dlg().Core().m_overrideInputSel, 1);
 }
 
 TEST_F(Replies, GetAllReplyKeepsAnOverrideThatNamesNoItemAsNoSelection) {
     Decode(RecordReply(protocol::CMD_GET_ALL, MakeRecord({75, 100, 5, 0, 1})));
 
     EXPECT_EQ(Selected(id::kOverrideInput), -1);
-    EXPECT_EQ(Dlg().m_overrideInputSel, 0xFF);
+    EXPECT_EQ(Dlg().Core().m_overrideInputSel, 0xFF);
 }
 
 // A stored threshold value selects the item of its number; a number of no item selects none,
@@ -308,8 +308,8 @@ TEST_P(StoredThresholds, AreSelectedByTheirNumber) {
 
     EXPECT_EQ(Selected(id::kStartThreshold), c.startItem);
     EXPECT_EQ(Selected(id::kFullSpeedThreshold), c.fullSpeedItem);
-    EXPECT_EQ(Dlg().m_startThreshold, c.start);
-    EXPECT_EQ(Dlg().m_fullSpeedThreshold, c.fullSpeed);
+    EXPECT_EQ(Dlg().Core().m_startThreshold, c.start);
+    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, c.fullSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,14 +325,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 TEST_F(Replies, StoredSelectionsFromAFileUseThresholdPositions) {
-    Dlg().m_inputSelection = 0;
-    Dlg().ApplyInputModeLayout();
-    Dlg().m_startThreshold = 3;
-    Dlg().m_fullSpeedThreshold = 24;
-    Dlg().m_configRecord[RecordByte::StartThreshold] = 150;
-    Dlg().applyingFileSelections = 1;
+    Dlg().Core().m_inputSelection = 0;
+    Dlg().Core().ApplyInputModeLayout();
+    Dlg().Core().m_startThreshold = 3;
+    Dlg().Core().m_fullSpeedThreshold = 24;
+    Dlg().Core().m_configRecord[RecordByte::StartThreshold] = 150;
+    Dlg().Core().applyingFileSelections = 1;
 
-    Dlg().ApplyStoredSelections();
+    Dlg().Core().ApplyStoredSelections();
 
     EXPECT_EQ(SelectedText(id::kStartThreshold), "90 degrees");
     EXPECT_EQ(SelectedText(id::kFullSpeedThreshold), "220 degrees");
@@ -367,9 +367,9 @@ const std::array kStatusColumn{
 TEST_P(StoredConfig, ShowsTheRecordInTheStatusColumnWithoutSelecting) {
     const auto& c = GetParam();
     // The lists of every source, so that the display of each can find its items.
-    Dlg().m_inputSelection = 0;
-    Dlg().ApplyInputModeLayout();
-    Dlg().m_cboPwmInputFrequency.Fill(protocol::kPwmInputFrequencyItems);
+    Dlg().Core().m_inputSelection = 0;
+    Dlg().Core().ApplyInputModeLayout();
+    Dlg().Core().m_cboPwmInputFrequency.Fill(protocol::kPwmInputFrequencyItems);
     for (const int result : kStatusColumn) {
         Dlg().SetText(result, "before");
     }
@@ -378,7 +378,7 @@ TEST_P(StoredConfig, ShowsTheRecordInTheStatusColumnWithoutSelecting) {
                            id::kStartRunTime, id::kStartThreshold, id::kPwmOutputFrequency}) {
         selections[list] = Selected(list);
     }
-    Dlg().m_configRecord = c.record;
+    Dlg().Core().m_configRecord = c.record;
 
     Decode(ValueReply(protocol::RSP_SHOW_CONFIG, 0));
 
@@ -390,7 +390,7 @@ TEST_P(StoredConfig, ShowsTheRecordInTheStatusColumnWithoutSelecting) {
     for (const auto& [list, selected] : selections) {
         EXPECT_EQ(Selected(list), selected) << "list " << list;
     }
-    EXPECT_EQ(Dlg().m_inputSelection, c.record[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().Core().m_inputSelection, c.record[RecordByte::InputSelection]);
 }
 
 const std::string kSeven(7, ' ');
@@ -467,14 +467,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 TEST_F(Replies, StoredConfigOfAPwmRecordSetsTheInvertedState) {
-    Dlg().m_configRecord = MakeRecord({75, 100, 0, 1, 1, 0, 1, 0, 0, 0, 2});
+    Dlg().Core().m_configRecord = MakeRecord({75, 100, 0, 1, 1, 0, 1, 0, 0, 0, 2});
     Dlg().SetChecked(id::kPwmInputInverted, true);
-    Dlg().m_pwmInverted = 1;
+    Dlg().Core().m_pwmInverted = 1;
 
     Decode(ValueReply(protocol::RSP_SHOW_CONFIG, 0));
 
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), "No ");
-    EXPECT_EQ(Dlg().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
     EXPECT_FALSE(Dlg().IsChecked(id::kPwmInputInverted));
 }
 

@@ -28,7 +28,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 template <auto Member>
-int MirrorOf(const CDravixDlg& dlg) {
+int MirrorOf(const Panel& dlg) {
     return static_cast<int>(dlg.*Member);
 }
 
@@ -42,8 +42,8 @@ struct RowCase {
     std::uint8_t setCode;
     std::uint8_t setValue;
     RecordByte stored;
-    int (*mirror)(const CDravixDlg&);
-    std::string CDravixDlg::*itemText;
+    int (*mirror)(const Panel&);
+    std::string Panel::*itemText;
     const char* itemTextValue;
     std::vector<int> enabledBySet;
     int result;
@@ -77,9 +77,9 @@ TEST_P(ParameterRow, SetTravelsAndVerifyShowsTheControllersValue) {
         Choose(row.selector, row.item);
     }
 
-    EXPECT_EQ(row.mirror(Dlg()), row.setValue);
+    EXPECT_EQ(row.mirror(Dlg().Core()), row.setValue);
     if (row.itemText != nullptr) {
-        EXPECT_EQ(Dlg().*(row.itemText), row.itemTextValue);
+        EXPECT_EQ(Dlg().Core().*(row.itemText), row.itemTextValue);
     }
     for (const int control : row.enabledBySet) {
         EXPECT_TRUE(Enabled(control)) << control;
@@ -110,7 +110,7 @@ TEST_P(ParameterRow, SetTravelsAndVerifyShowsTheControllersValue) {
     }
 }
 
-using D = CDravixDlg;
+using D = Panel;
 const RowCase kRows[] = {
     {"IgnitionInput",
      1,
@@ -339,7 +339,7 @@ TEST_F(SetVerify, CanInputRowSendsNothingButHoldsThePanel) {
     EXPECT_GE(held, panelOptions.busyPause);
     EXPECT_TRUE(NothingSentSince(before));
     EXPECT_EQ(Text(id::kCanInputResult), "marker");
-    EXPECT_EQ(Dlg().m_canInputSel, 0);
+    EXPECT_EQ(Dlg().Core().m_canInputSel, 0);
 }
 
 TEST_F(SetVerify, ThresholdItemWithoutDigitsSendsZero) {
@@ -353,8 +353,8 @@ TEST_F(SetVerify, ThresholdItemWithoutDigitsSendsZero) {
 
     ASSERT_TRUE(WaitForFrames(before + 1));
     EXPECT_EQ(LastFrame(), ShortFrame(protocol::CMD_SET_START_THRESHOLD, 0));
-    EXPECT_EQ(Dlg().m_startThreshold, 0);
-    EXPECT_EQ(Dlg().m_startThresholdText, Blanks(11));
+    EXPECT_EQ(Dlg().Core().m_startThreshold, 0);
+    EXPECT_EQ(Dlg().Core().m_startThresholdText, Blanks(11));
 }
 
 TEST_F(SetVerify, InvertedBoxTogglesFromItsMirrorAndWritesTheRecord) {
@@ -377,7 +377,7 @@ TEST_F(SetVerify, InvertedBoxTogglesFromItsMirrorAndWritesTheRecord) {
 
 TEST_F(SetVerify, BoxOutOfStepWithTheMirrorFollowsTheMirror) {
     // The mirror says inverted while the box shows otherwise: the click means "not inverted".
-    Dlg().m_pwmInverted = 1;
+    Dlg().Core().m_pwmInverted = 1;
     const auto before = Frames().size();
 
     Click(id::kPwmInputInverted);  // the box toggles itself to checked
@@ -385,7 +385,7 @@ TEST_F(SetVerify, BoxOutOfStepWithTheMirrorFollowsTheMirror) {
     ASSERT_TRUE(WaitForFrames(before + 1));
     EXPECT_EQ(LastFrame(), ShortFrame(protocol::CMD_SET_PWM_INVERTED, 0));
     EXPECT_FALSE(Dlg().IsChecked(id::kPwmInputInverted));
-    EXPECT_EQ(Dlg().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
 }
 
 // Verify buttons ask and return; only setting commands hold the panel.

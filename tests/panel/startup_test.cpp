@@ -30,14 +30,14 @@ TEST_F(StartUp, VersionSliderAndMotorSpeedText) {
     EXPECT_EQ(Dlg().TrackbarMin(id::kMotorSpeed), 0);
     EXPECT_EQ(Dlg().TrackbarMax(id::kMotorSpeed), 100);
     EXPECT_EQ(Dlg().TrackbarPos(id::kMotorSpeed), 0);
-    EXPECT_EQ(Dlg().m_motorSpeedText, "  0 Percent");
+    EXPECT_EQ(Dlg().Core().m_motorSpeedText, "  0 Percent");
     EXPECT_EQ(Text(id::kMotorSpeedText), "  0 Percent");
     EXPECT_TRUE(Dlg().IsChecked(id::kUseSensor));
     EXPECT_FALSE(Enabled(id::kUseSensor));
-    EXPECT_EQ(Dlg().m_manualSpeed, 0);
-    EXPECT_EQ(Dlg().m_pwmInverted, 0);
-    EXPECT_EQ(Dlg().m_nodeAddress, 5);
-    EXPECT_EQ(Dlg().m_portOpen, 0);
+    EXPECT_EQ(Dlg().Core().m_manualSpeed, 0);
+    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().m_nodeAddress, 5);
+    EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_EQ(Text(id::kOpen), "Open");
 }
 

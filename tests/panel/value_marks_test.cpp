@@ -34,7 +34,7 @@ class ValueMarksTest : public ConnectedPanel {
         const QWidget& control = *Dlg().Control(selector);
         const bool muted = platform::IsMuted(control);
         const bool tip = control.toolTip() == kTip;
-        const bool marked = Dlg().m_valueMarks.IsConfirmed(selector);
+        const bool marked = Dlg().Core().m_valueMarks.IsConfirmed(selector);
         if (muted != tip || muted != control.font().italic() || muted == marked) {
             return ::testing::AssertionFailure() << selector << ": look and state disagree";
         }
@@ -74,8 +74,8 @@ TEST_F(ValueMarksTest, ANewSourceLeavesItsDefaultsTentativeAndVerifyConfirmsThem
     SwitchSource(0);  // Analog Sensor: "0.25s", "75 degrees", "100 degrees" are the layout's
 
     // The user's choice went out; only a reply shows the controller took it.
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kInputSelection));
-    EXPECT_TRUE(Dlg().m_valueMarks.IsGiven(id::kInputSelection));
+    EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kInputSelection));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsGiven(id::kInputSelection));
     EXPECT_TRUE(Confirmed(id::kIgnitionInput));  // untouched by the layout
     EXPECT_TRUE(Confirmed(id::kOverrideInput));
     for (const int selector : {id::kAnalogSelection, id::kStartRunTime, id::kStartThreshold,
@@ -84,18 +84,19 @@ TEST_F(ValueMarksTest, ANewSourceLeavesItsDefaultsTentativeAndVerifyConfirmsThem
     }
 
     Click(id::kVerifyStartRunTime);
-    EXPECT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+    EXPECT_TRUE(
+        PumpUntil([this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
     EXPECT_TRUE(Confirmed(id::kStartRunTime));
 
     // The user's own change is sent, and confirmed once the controller's reply shows it.
     const auto before = Frames().size();
     Choose(id::kFullSpeedThreshold, 4);
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kFullSpeedThreshold));
-    EXPECT_TRUE(Dlg().m_valueMarks.IsGiven(id::kFullSpeedThreshold));
+    EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kFullSpeedThreshold));
+    EXPECT_TRUE(Dlg().Core().m_valueMarks.IsGiven(id::kFullSpeedThreshold));
     ASSERT_TRUE(WaitForFrames(before + 1));
     Click(id::kVerifyFullSpeedThreshold);
-    EXPECT_TRUE(
-        PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kFullSpeedThreshold); }));
+    EXPECT_TRUE(PumpUntil(
+        [this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kFullSpeedThreshold); }));
     EXPECT_TRUE(Confirmed(id::kFullSpeedThreshold));
     EXPECT_FALSE(Confirmed(id::kStartThreshold));
 }
@@ -103,13 +104,14 @@ TEST_F(ValueMarksTest, ANewSourceLeavesItsDefaultsTentativeAndVerifyConfirmsThem
 TEST_F(ValueMarksTest, GetAllRequestAndPortCloseForgetWhatWasConfirmed) {
     GetAll();
     // Until its reply arrives, a Get All leaves nothing confirmed in the lists it empties.
-    Dlg().OnGetAll();
-    EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime));
-    EXPECT_TRUE(PumpUntil([this] { return Dlg().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
+    Dlg().Core().OnGetAll();
+    EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime));
+    EXPECT_TRUE(
+        PumpUntil([this] { return Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime); }));
 
     ASSERT_TRUE(ClosePort());
     for (const int selector : kSelectors) {
-        EXPECT_FALSE(Dlg().m_valueMarks.IsConfirmed(selector)) << selector;
+        EXPECT_FALSE(Dlg().Core().m_valueMarks.IsConfirmed(selector)) << selector;
     }
 }
 

@@ -25,6 +25,7 @@ struct FakeControl {
     int pos = 0;
     bool muted = false;
     std::string toolTip;
+    friend bool operator==(const FakeControl&, const FakeControl&) = default;
 };
 
 class FakeView final : public ControlView {

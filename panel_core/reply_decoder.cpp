@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "panel/dravix_dlg.h"
-#include "panel/panel_journal.h"
 #include "panel_core/list_values.h"
+#include "panel_core/panel.h"
+#include "panel_core/panel_journal.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "protocol/commands.h"
@@ -34,20 +34,20 @@ using protocol::UnknownItemText;
 using protocol::YesNoText;
 
 // Record byte -> the one-byte mirror it loads. The Inverted state is an int and is loaded apart.
-constexpr std::array<std::pair<RecordByte, std::uint8_t CDravixDlg::*>, 10> kByteMirrors{{
-    {RecordByte::StartThreshold, &CDravixDlg::m_startThreshold},
-    {RecordByte::FullSpeedThreshold, &CDravixDlg::m_fullSpeedThreshold},
-    {RecordByte::OverrideInput, &CDravixDlg::m_overrideInputSel},
-    {RecordByte::IgnitionInput, &CDravixDlg::m_ignitionInputSel},
-    {RecordByte::InputSelection, &CDravixDlg::m_inputSelection},
-    {RecordByte::AnalogSelection, &CDravixDlg::m_analogSelection},
-    {RecordByte::PwmInputFrequency, &CDravixDlg::m_pwmInputFreqSel},
-    {RecordByte::CanInput, &CDravixDlg::m_canInputSel},
-    {RecordByte::PwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqSel},
-    {RecordByte::StartRunTime, &CDravixDlg::m_startRunTimeSel},
+constexpr std::array<std::pair<RecordByte, std::uint8_t Panel::*>, 10> kByteMirrors{{
+    {RecordByte::StartThreshold, &Panel::m_startThreshold},
+    {RecordByte::FullSpeedThreshold, &Panel::m_fullSpeedThreshold},
+    {RecordByte::OverrideInput, &Panel::m_overrideInputSel},
+    {RecordByte::IgnitionInput, &Panel::m_ignitionInputSel},
+    {RecordByte::InputSelection, &Panel::m_inputSelection},
+    {RecordByte::AnalogSelection, &Panel::m_analogSelection},
+    {RecordByte::PwmInputFrequency, &Panel::m_pwmInputFreqSel},
+    {RecordByte::CanInput, &Panel::m_canInputSel},
+    {RecordByte::PwmOutputFrequency, &Panel::m_pwmOutputFreqSel},
+    {RecordByte::StartRunTime, &Panel::m_startRunTimeSel},
 }};
 
-constexpr std::uint8_t CDravixDlg::*ByteMirror(RecordByte byte) {
+constexpr std::uint8_t Panel::*ByteMirror(RecordByte byte) {
     for (const auto& [recordByte, mirror] : kByteMirrors) {
         if (recordByte == byte) {
             return mirror;
@@ -60,16 +60,16 @@ static_assert(ByteMirror(RecordByte::PwmInputInverted) == nullptr);
 
 // Record byte -> the words a row keeps of the item it shows. The CAN input and the Inverted box
 // keep none.
-constexpr std::array<std::pair<RecordByte, std::string CDravixDlg::*>, 9> kItemTexts{{
-    {RecordByte::StartThreshold, &CDravixDlg::m_startThresholdText},
-    {RecordByte::FullSpeedThreshold, &CDravixDlg::m_fullSpeedThresholdText},
-    {RecordByte::OverrideInput, &CDravixDlg::m_overrideInputText},
-    {RecordByte::IgnitionInput, &CDravixDlg::m_ignitionInputText},
-    {RecordByte::InputSelection, &CDravixDlg::m_inputSelectionText},
-    {RecordByte::AnalogSelection, &CDravixDlg::m_analogSelectionText},
-    {RecordByte::PwmInputFrequency, &CDravixDlg::m_pwmInputFreqText},
-    {RecordByte::PwmOutputFrequency, &CDravixDlg::m_pwmOutputFreqText},
-    {RecordByte::StartRunTime, &CDravixDlg::m_startRunTimeText},
+constexpr std::array<std::pair<RecordByte, std::string Panel::*>, 9> kItemTexts{{
+    {RecordByte::StartThreshold, &Panel::m_startThresholdText},
+    {RecordByte::FullSpeedThreshold, &Panel::m_fullSpeedThresholdText},
+    {RecordByte::OverrideInput, &Panel::m_overrideInputText},
+    {RecordByte::IgnitionInput, &Panel::m_ignitionInputText},
+    {RecordByte::InputSelection, &Panel::m_inputSelectionText},
+    {RecordByte::AnalogSelection, &Panel::m_analogSelectionText},
+    {RecordByte::PwmInputFrequency, &Panel::m_pwmInputFreqText},
+    {RecordByte::PwmOutputFrequency, &Panel::m_pwmOutputFreqText},
+    {RecordByte::StartRunTime, &Panel::m_startRunTimeText},
 }};
 
 using protocol::Parameter;
@@ -79,14 +79,14 @@ using protocol::ReplyShown;
 // row's item text; the words are the parameter's own, whatever texts the list holds. An index
 // past what the list holds (a list its source's layout emptied among them) empties the item text
 // and shows the raw number. Returns whether the item exists.
-bool ShowItem(CDravixDlg& dlg, RecordByte byte, std::uint8_t index) {
+bool ShowItem(Panel& dlg, RecordByte byte, std::uint8_t index) {
     const panel_core::ParameterBinding& binding = panel_core::BindingOf(byte);
     std::string words;
-    const bool known = index < dlg.ItemCount(binding.selector);
+    const bool known = index < dlg.View().ItemCount(binding.selector);
     if (known) {
         words = protocol::ValueWords(binding.Row(), index, dlg.m_inputSelection);
     }
-    dlg.SetText(binding.result, known ? words : UnknownItemText(index));
+    dlg.View().SetText(binding.result, known ? words : UnknownItemText(index));
     if (std::string* kept = dlg.ItemTextOf(byte)) {
         *kept = words;
     }
@@ -95,7 +95,7 @@ bool ShowItem(CDravixDlg& dlg, RecordByte byte, std::uint8_t index) {
 
 // A reply that reports one parameter: its result text, and its list or check box, by the way the
 // parameter's row words its replies.
-void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
+void ShowParameterReply(Panel& dlg, const protocol::Reply& reply) {
     const protocol::ParameterRow& row = *reply.row;
     const panel_core::ParameterBinding& binding = panel_core::BindingOf(row.recordByte);
     const std::uint8_t value = reply.Value();
@@ -118,21 +118,21 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
     switch (row.shown) {
         case ReplyShown::Item:
             // An unknown index selects nothing rather than a setting never reported.
-            dlg.SelectIndex(binding.selector, ShowItem(dlg, row.recordByte, value)
-                                                  ? panel_core::ItemOfValue(row, value)
-                                                  : -1);
+            dlg.View().SelectIndex(binding.selector, ShowItem(dlg, row.recordByte, value)
+                                                         ? panel_core::ItemOfValue(row, value)
+                                                         : -1);
             break;
         case ReplyShown::WithUnit:
         case ReplyShown::PlusTwelve:
-            dlg.SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
-            dlg.SelectIndex(binding.selector, panel_core::ItemOfValue(row, value));
+            dlg.View().SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
+            dlg.View().SelectIndex(binding.selector, panel_core::ItemOfValue(row, value));
             break;
         case ReplyShown::YesNo: {
             // Only the Inverted box is worded so; only 1 means inverted.
             const bool inverted = value == 1;
-            dlg.SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
+            dlg.View().SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
             dlg.m_pwmInverted = inverted ? 1 : 0;
-            dlg.SetChecked(binding.selector, inverted);
+            dlg.View().SetChecked(binding.selector, inverted);
             break;
         }
     }
@@ -140,13 +140,13 @@ void ShowParameterReply(CDravixDlg& dlg, const protocol::Reply& reply) {
 
 }  // namespace
 
-void CDravixDlg::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
+void Panel::DecodeReply(const std::uint8_t* bytes, std::size_t count) {
     ForEachReplyActedOn(std::span<const std::uint8_t>(bytes, count),
                         [this](const protocol::Reply& reply) { DecodeReply(reply); });
 }
 
-void CDravixDlg::ForEachReplyActedOn(std::span<const std::uint8_t> read,
-                                     const std::function<void(const protocol::Reply&)>& act) {
+void Panel::ForEachReplyActedOn(std::span<const std::uint8_t> read,
+                                const std::function<void(const protocol::Reply&)>& act) {
     const std::vector<protocol::Reply> replies = protocol::ReadReplies(read);
     act(replies.front());
     // Only the first reply of a read has an effect, except while Set All or Compare waits for
@@ -161,7 +161,7 @@ void CDravixDlg::ForEachReplyActedOn(std::span<const std::uint8_t> read,
     }
 }
 
-void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
+void Panel::DecodeReply(const protocol::Reply& reply) {
     static const std::string kCompareUnreadable =
         "Compare with File: " + std::string(protocol::kUnreadableAnswer);
     const bool proves = protocol::Proves(reply);
@@ -241,7 +241,7 @@ void CDravixDlg::DecodeReply(const protocol::Reply& reply) {
     }
 }
 
-void CDravixDlg::ShowConfiguration(const protocol::ConfigRecord& record) {
+void Panel::ShowConfiguration(const protocol::ConfigRecord& record) {
     m_configRecord = record;
     m_sendOnSelect = 0;
     LoadMirrorsFromRecord();
@@ -255,12 +255,12 @@ void CDravixDlg::ShowConfiguration(const protocol::ConfigRecord& record) {
     m_btnSetAll.Enable(true);
 }
 
-std::uint8_t* CDravixDlg::MirrorOf(RecordByte byte) {
-    std::uint8_t CDravixDlg::*mirror = ByteMirror(byte);
+std::uint8_t* Panel::MirrorOf(RecordByte byte) {
+    std::uint8_t Panel::*mirror = ByteMirror(byte);
     return mirror != nullptr ? &(this->*mirror) : nullptr;
 }
 
-std::string* CDravixDlg::ItemTextOf(RecordByte byte) {
+std::string* Panel::ItemTextOf(RecordByte byte) {
     for (const auto& [recordByte, text] : kItemTexts) {
         if (recordByte == byte) {
             return &(this->*text);
@@ -269,7 +269,7 @@ std::string* CDravixDlg::ItemTextOf(RecordByte byte) {
     return nullptr;
 }
 
-void CDravixDlg::LoadMirrorsFromRecord() {
+void Panel::LoadMirrorsFromRecord() {
     for (const RecordByte byte : protocol::kMirrorLoadOrder) {
         if (byte == RecordByte::PwmInputInverted) {
             m_pwmInverted = m_configRecord[byte];
@@ -280,18 +280,18 @@ void CDravixDlg::LoadMirrorsFromRecord() {
     NoteInputMode();
 }
 
-void CDravixDlg::ApplyStoredSelections() {
+void Panel::ApplyStoredSelections() {
     for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
         if (row.byte == RecordByte::CanInput) {
             continue;  // shown by its callers: a record's always, a file's only when it gives one
         }
         if (row.byte == RecordByte::PwmInputInverted) {
             // Only 1 means inverted, as everywhere else the state is read.
-            SetChecked(row.selector, m_pwmInverted == 1);
+            view_.SetChecked(row.selector, m_pwmInverted == 1);
             continue;
         }
         if (!row.Row().HoldsNumber()) {
-            SelectIndex(row.selector, *MirrorOf(row.byte));
+            view_.SelectIndex(row.selector, *MirrorOf(row.byte));
             continue;
         }
         if (m_inputSelection == 1) {
@@ -299,18 +299,19 @@ void CDravixDlg::ApplyStoredSelections() {
         }
         // The record holds threshold values, each shown by the item of its number; a loaded file
         // leaves list positions in the mirrors.
-        SelectIndex(row.selector, applyingFileSelections == 0
-                                      ? panel_core::ItemOfValue(row.Row(), m_configRecord[row.byte])
-                                      : *MirrorOf(row.byte));
+        view_.SelectIndex(row.selector,
+                          applyingFileSelections == 0
+                              ? panel_core::ItemOfValue(row.Row(), m_configRecord[row.byte])
+                              : *MirrorOf(row.byte));
     }
     // No selection reads back as -1, which the byte keeps as 0xFF.
     m_overrideInputSel = static_cast<std::uint8_t>(m_cboOverrideInput.SelectedIndex());
 }
 
-void CDravixDlg::ShowStoredConfig() {
+void Panel::ShowStoredConfig() {
     LoadMirrorsFromRecord();
     // Blanked before some are filled; the override and Inverted results keep their texts.
-    panel_core::BlankResultColumn(*this, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
+    panel_core::BlankResultColumn(view_, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
 
     const auto& record = m_configRecord;
     const auto show = [&](RecordByte byte) { ShowItem(*this, byte, record[byte]); };

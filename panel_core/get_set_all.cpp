@@ -8,10 +8,10 @@
 #include <string>
 
 #include "journal/adapter_match.h"
-#include "panel/dravix_dlg.h"
-#include "panel/panel_journal.h"
 #include "panel_core/file_notices.h"
 #include "panel_core/list_values.h"
+#include "panel_core/panel.h"
+#include "panel_core/panel_journal.h"
 #include "panel_core/parameter_bindings.h"
 #include "protocol/command_frame.h"
 #include "protocol/commands.h"
@@ -33,10 +33,10 @@ bool RefilledByReply(protocol::RecordByte byte) {
 }
 
 // The status column as both actions clear it before the controller's answer.
-void BlankStatusColumn(CDravixDlg& dlg) {
+void BlankStatusColumn(Panel& dlg) {
     for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
-        dlg.SetText(row.result, std::string(row.answerBlankWidth, ' '));
-        dlg.SetControlMuted(row.result, false, {});
+        dlg.View().SetText(row.result, std::string(row.answerBlankWidth, ' '));
+        dlg.View().SetControlMuted(row.result, false, {});
     }
 }
 
@@ -50,13 +50,13 @@ constexpr const auto& kShownRows = panel_core::kBindings;
 
 // The value a row shows: the check box's state, or its list's selection; a threshold list's
 // item stands for its number, the blank item for none.
-std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
+std::optional<std::uint8_t> ListValue(const Panel& dlg, std::size_t k) {
     const int selector = kShownRows[k].selector;
     if (static_cast<RecordByte>(k) == RecordByte::PwmInputInverted) {
-        return static_cast<std::uint8_t>(dlg.IsChecked(selector) ? 1 : 0);
+        return static_cast<std::uint8_t>(dlg.View().IsChecked(selector) ? 1 : 0);
     }
-    const int index = dlg.SelectedIndex(selector);
-    if (index < 0 || index >= dlg.ItemCount(selector)) {
+    const int index = dlg.View().SelectedIndex(selector);
+    if (index < 0 || index >= dlg.View().ItemCount(selector)) {
         return std::nullopt;
     }
     return panel_core::ValueOfItem(protocol::kParameters[k], index);
@@ -66,7 +66,7 @@ std::optional<std::uint8_t> ListValue(const CDravixDlg& dlg, std::size_t k) {
 // one's or the one before it), a file's or the user's choice (not only a layout's default), and
 // its list has a selection. A row the layout shows no value for may still hold one (see
 // ShownValues).
-std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
+std::optional<std::uint8_t> ShownValue(const Panel& dlg, std::size_t k) {
     if (!dlg.m_valueMarks.IsGiven(kShownRows[k].selector)) {
         return std::nullopt;
     }
@@ -75,7 +75,7 @@ std::optional<std::uint8_t> ShownValue(const CDravixDlg& dlg, std::size_t k) {
 
 }  // namespace
 
-void CDravixDlg::OnGetAll() {
+void Panel::OnGetAll() {
     const panel_core::BusyScope waiting(busy_);
     if (setAll_.stage == SetAllStage::ReadingBack) {
         journal_->RecordWritten(setAll_.sent, std::nullopt, setAll_.file);  // never read back
@@ -86,7 +86,7 @@ void CDravixDlg::OnGetAll() {
     BlankStatusColumn(*this);
     for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
         if (RefilledByReply(row.byte)) {
-            ResetList(row.selector);
+            view_.ResetList(row.selector);
             m_valueMarks.Unconfirm(row.selector);
         }
     }
@@ -94,7 +94,7 @@ void CDravixDlg::OnGetAll() {
     BusyPause();
 }
 
-void CDravixDlg::OnSetAll() {
+void Panel::OnSetAll() {
     // A record from the journal goes onto another unit only when the user says so, once.
     if (loadedEntry_) {
         const journal::UnitIdentity unit = UnitInUse();
@@ -121,7 +121,7 @@ void CDravixDlg::OnSetAll() {
     }
 }
 
-protocol::GivenValues CDravixDlg::ShownValues() const {
+protocol::GivenValues Panel::ShownValues() const {
     protocol::GivenValues given{};
     for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
         given[k] = ShownValue(*this, k);
@@ -134,7 +134,7 @@ protocol::GivenValues CDravixDlg::ShownValues() const {
     return given;
 }
 
-void CDravixDlg::ShowEarlierValues() {
+void Panel::ShowEarlierValues() {
     if (std::none_of(earlierValues_.begin(), earlierValues_.end(),
                      [](const auto& value) { return value.has_value(); })) {
         return;  // nothing was given before: the new connection's defaults stand
@@ -158,7 +158,7 @@ void CDravixDlg::ShowEarlierValues() {
     }
 }
 
-void CDravixDlg::WriteSetAll(const protocol::ConfigRecord& held) {
+void Panel::WriteSetAll(const protocol::ConfigRecord& held) {
     journal_->RecordBeforeWrite(held);
     setAll_.sent = protocol::BuildSetAllRecord(held, setAll_.given);
     setAll_.stage = SetAllStage::ReadingBack;
@@ -169,7 +169,7 @@ void CDravixDlg::WriteSetAll(const protocol::ConfigRecord& held) {
     }
 }
 
-bool CDravixDlg::TellInterruptedSetAll(bool linkLost) {
+bool Panel::TellInterruptedSetAll(bool linkLost) {
     // The worker sends in order and tells of each frame that did not go out: the record went out
     // unless its read-back request was refused too.
     if (!linkLost || setAll_.stage != SetAllStage::ReadingBack || setAll_.framesNotSent >= 2) {
@@ -181,7 +181,7 @@ bool CDravixDlg::TellInterruptedSetAll(bool linkLost) {
     return true;
 }
 
-void CDravixDlg::ReadUnitOnReturn() {
+void Panel::ReadUnitOnReturn() {
     if (setAll_.stage == SetAllStage::AwaitingReturn) {
         setAll_.stage = SetAllStage::ReadingOnReturn;
         if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
@@ -195,7 +195,7 @@ void CDravixDlg::ReadUnitOnReturn() {
     }
 }
 
-void CDravixDlg::SetAllUnreadable() {
+void Panel::SetAllUnreadable() {
     switch (setAll_.stage) {
         case SetAllStage::ReadingUnit:
             m_txtStatus.SetText("Set All: " + std::string(protocol::kUnreadableAnswer) +
@@ -217,7 +217,7 @@ void CDravixDlg::SetAllUnreadable() {
     setAll_.stage = SetAllStage::Idle;
 }
 
-void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
+void Panel::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
     const bool onReturn = setAll_.stage == SetAllStage::ReadingOnReturn;
     if (onReturn) {
         // The write stays unproven in the journal; what the unit holds now is a read of its own.
@@ -229,8 +229,8 @@ void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
     const std::uint8_t mode = readBack[RecordByte::InputSelection];
     const std::uint8_t sentMode = setAll_.sent[RecordByte::InputSelection];
     for (std::size_t k = 0; k < protocol::kParameterCount; ++k) {
-        SetText(kShownRows[k].result,
-                protocol::ReplyWords(protocol::kParameters[k], readBack.bytes[k], mode));
+        view_.SetText(kShownRows[k].result,
+                      protocol::ReplyWords(protocol::kParameters[k], readBack.bytes[k], mode));
         MarkTaken(k, setAll_.sent.bytes[k], readBack.bytes[k], sentMode);
     }
     lastSentValues_ = {};
@@ -240,9 +240,8 @@ void CDravixDlg::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
         (onReturn ? std::string(kReadOnReturn) : std::string()));
 }
 
-void CDravixDlg::MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held,
-                           std::uint8_t inputMode) {
-    SetControlMuted(
+void Panel::MarkTaken(std::size_t k, std::uint8_t sent, std::uint8_t held, std::uint8_t inputMode) {
+    view_.SetControlMuted(
         kShownRows[k].result, sent != held,
         "not taken: " + protocol::ValueWords(protocol::kParameters[k], sent, inputMode) +
             " was sent");

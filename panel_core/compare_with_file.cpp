@@ -3,10 +3,6 @@
 // change of each row sends, and proves each with its get command. Only frames the panel sends
 // anyway go out: Get All, and each row's set and get.
 
-#include <QAction>
-#include <QKeySequence>
-#include <QMenu>
-#include <QShortcut>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -16,22 +12,20 @@
 #include "config_file/file_comparison.h"
 #include "config_file/file_error.h"
 #include "config_file/file_meaning.h"
-#include "panel/compare_window.h"
-#include "panel/dravix_dlg.h"
 #include "panel_core/file_notices.h"
-#include "panel/panel_journal.h"
+#include "panel_core/panel.h"
+#include "panel_core/panel_journal.h"
 #include "protocol/commands.h"
 #include "protocol/reply_proof.h"
 #include "protocol/set_all_check.h"
+#include "window_models/compare_rows.h"
 
 namespace fancfg::panel {
 namespace {
 
 using protocol::RecordByte;
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using window_models::CompareMark;
+using window_models::kCompareNeedsPort;
 
 bool Holds(const std::vector<RecordByte>& rows, RecordByte byte) {
     return std::find(rows.begin(), rows.end(), byte) != rows.end();
@@ -69,20 +63,7 @@ std::string SendOutcome(const std::vector<RecordByte>& sent, const std::vector<R
 
 }  // namespace
 
-void CDravixDlg::InstallCompareAccess() {
-    auto* shortcut = new QShortcut(QKeySequence(ToQString(kCompareShortcut)), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, this, [this] { OnCompareWithFile(); });
-}
-
-void CDravixDlg::AddCompareEntry(QMenu& menu) {
-    QAction* compare = menu.addAction(ToQString(kCompareTitle));
-    compare->setShortcut(QKeySequence(ToQString(kCompareShortcut)));
-    compare->setEnabled(m_portOpen != 0);
-    QObject::connect(compare, &QAction::triggered, this, [this] { OnCompareWithFile(); });
-}
-
-void CDravixDlg::OnCompareWithFile() {
+void Panel::OnCompareWithFile() {
     // Without a port there is no controller to compare with; the entry is disabled then, and
     // the shortcut says why. A run still waiting for a reply is given up: a new comparison
     // starts from a fresh read.
@@ -90,8 +71,7 @@ void CDravixDlg::OnCompareWithFile() {
         m_txtStatus.SetText(std::string(kCompareNeedsPort));
         return;
     }
-    const std::optional<std::string> path =
-        files_.ChooseOpenFile(kConfigFilterName, kConfigSuffix);
+    const std::optional<std::string> path = files_.ChooseOpenFile(kConfigFilterName, kConfigSuffix);
     if (!path) {
         return;
     }
@@ -120,14 +100,8 @@ void CDravixDlg::OnCompareWithFile() {
         return;
     }
 
-    if (compareWindow_ == nullptr) {
-        compareWindow_ = std::make_unique<CompareWindow>(
-            [this](const std::vector<RecordByte>& chosen) { SendSelected(chosen); }, this);
-    }
-    compareWindow_->ShowReading(*path);
-    compareWindow_->show();
-    compareWindow_->raise();
-    compareWindow_->activateWindow();
+    window_.ShowCompare([this](const std::vector<RecordByte>& chosen) { SendSelected(chosen); })
+        .ShowReading(*path);
 
     compare_ = {};
     compare_.meaning = std::get<config_file::FileMeaning>(meaning);
@@ -138,18 +112,18 @@ void CDravixDlg::OnCompareWithFile() {
     }
 }
 
-void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
+void Panel::CompareUnitRead(const protocol::ConfigRecord& held) {
     const CompareStage stage = compare_.stage;
     compare_.held = held;
     const auto comparison = config_file::CompareWithFile(compare_.meaning, held);
     // A fresh comparison ticks what differs; the reading before a send keeps the user's ticks.
-    compareWindow_->ShowComparison(comparison, stage != CompareStage::ReadingUnit);
-    compareWindow_->ShowFingerprints(held, compare_.meaning);
+    window_.Compare()->ShowComparison(comparison, stage != CompareStage::ReadingUnit);
+    window_.Compare()->ShowFingerprints(held, compare_.meaning);
     if (stage == CompareStage::ReadingUnit) {
         journal_->RecordRead(held, compare_.file);
         compare_.stage = CompareStage::Idle;
-        compareWindow_->ShowStatus({});
-        compareWindow_->SetBusy(false);
+        window_.Compare()->ShowStatus({});
+        window_.Compare()->SetBusy(false);
         return;
     }
 
@@ -167,7 +141,7 @@ void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
         }
         compare_.sent[byte] = *fileValue;
         compare_.sentRows.push_back(byte);
-        compareWindow_->MarkRow(byte, CompareMark::Sending);
+        window_.Compare()->MarkRow(byte, CompareMark::Sending, {});
         if (SendCommand(*protocol::RowOf(byte).getCode, 0x00)) {
             compare_.awaiting.push_back(byte);
         } else {
@@ -180,7 +154,7 @@ void CDravixDlg::CompareUnitRead(const protocol::ConfigRecord& held) {
     }
 }
 
-void CDravixDlg::SendSelected(const std::vector<RecordByte>& chosen) {
+void Panel::SendSelected(const std::vector<RecordByte>& chosen) {
     if (m_portOpen == 0 || compare_.stage != CompareStage::Idle) {
         return;
     }
@@ -191,14 +165,14 @@ void CDravixDlg::SendSelected(const std::vector<RecordByte>& chosen) {
     compare_.awaiting.clear();
     compare_.noReply.clear();
     compare_.stage = CompareStage::ReadingBeforeWrite;
-    compareWindow_->SetBusy(true);
-    compareWindow_->ShowStatus("Sending...");
+    window_.Compare()->SetBusy(true);
+    window_.Compare()->ShowStatus("Sending...");
     if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
         AbandonCompare("The controller could not be asked; nothing was sent.");
     }
 }
 
-void CDravixDlg::CompareReadBack(RecordByte byte, std::optional<std::uint8_t> held) {
+void Panel::CompareReadBack(RecordByte byte, std::optional<std::uint8_t> held) {
     if (compare_.stage != CompareStage::ReadingBack || compare_.awaiting.empty() ||
         compare_.awaiting.front() != byte) {
         return;
@@ -214,8 +188,8 @@ void CDravixDlg::CompareReadBack(RecordByte byte, std::optional<std::uint8_t> he
     }
 }
 
-bool CDravixDlg::TellInterruptedSendSelected() {
-    if (compare_.stage != CompareStage::ReadingBack || compareWindow_ == nullptr) {
+bool Panel::TellInterruptedSendSelected() {
+    if (compare_.stage != CompareStage::ReadingBack || window_.Compare() == nullptr) {
         return false;
     }
     journal_->RecordUnproven(compare_.sent);
@@ -224,66 +198,67 @@ bool CDravixDlg::TellInterruptedSendSelected() {
                             compare_.awaiting.end());
     compare_.awaiting.clear();
     for (const RecordByte byte : compare_.noReply) {
-        compareWindow_->MarkRow(byte, CompareMark::NoReply);
+        window_.Compare()->MarkRow(byte, CompareMark::NoReply, {});
     }
-    compareWindow_->ShowStatus(text);
-    compareWindow_->SetBusy(false);
+    window_.Compare()->ShowStatus(text);
+    window_.Compare()->SetBusy(false);
     compare_.stage = comeback_ ? CompareStage::AwaitingReturn : CompareStage::Idle;
     // Shown once the worker is free again, so that the wait for the unit goes on meanwhile.
     toUi_.Post([this, text] { messages_.ShowMessage(text); });
     return true;
 }
 
-void CDravixDlg::CompareReadOnReturn(const protocol::ConfigRecord& held) {
+void Panel::CompareReadOnReturn(const protocol::ConfigRecord& held) {
     // Every row sent is read now: none is left without a read-back.
     compare_.noReply.clear();
     compare_.readBack = held;
     FinishSendSelected();
-    compareWindow_->ShowStatus(compareWindow_->Status() + "\n(read when the controller came back)");
+    window_.Compare()->ShowStatus(window_.Compare()->Status() +
+                                  "\n(read when the controller came back)");
 }
 
-void CDravixDlg::FinishSendSelected() {
+void Panel::FinishSendSelected() {
     // After read-back: compare_.held is what the unit held before, compare_.sent what it was
     // asked to hold and compare_.readBack what it holds now (held, where no read-back came).
     if (compare_.stage == CompareStage::ReadingOnReturn) {
         // The write stays unproven in the journal; what the unit holds now is a read of its own.
         journal_->RecordRead(compare_.readBack, compare_.file);
     } else {
-        journal_->RecordWritten(compare_.sent,
-                                compare_.noReply.empty() ? std::optional(compare_.readBack)
-                                                         : std::nullopt,
-                                compare_.file);
+        journal_->RecordWritten(
+            compare_.sent,
+            compare_.noReply.empty() ? std::optional(compare_.readBack) : std::nullopt,
+            compare_.file);
     }
     compare_.stage = CompareStage::Idle;
     // The user's ticks stay as they were: a row unticked before the send stays unticked.
-    compareWindow_->ShowComparison(
+    window_.Compare()->ShowComparison(
         config_file::CompareWithFile(compare_.meaning, compare_.readBack), true);
-    compareWindow_->ShowFingerprints(compare_.readBack, compare_.meaning);
+    window_.Compare()->ShowFingerprints(compare_.readBack, compare_.meaning);
     const std::uint8_t mode = compare_.readBack[RecordByte::InputSelection];
     for (const RecordByte byte : compare_.chosen) {
         const std::uint8_t held = compare_.readBack[byte];
         if (!Holds(compare_.sentRows, byte)) {
-            compareWindow_->MarkRow(byte, CompareMark::NotSent);
+            window_.Compare()->MarkRow(byte, CompareMark::NotSent, {});
         } else if (Holds(compare_.noReply, byte)) {
-            compareWindow_->MarkRow(byte, CompareMark::NoReply);
+            window_.Compare()->MarkRow(byte, CompareMark::NoReply, {});
         } else if (held == compare_.sent[byte]) {
-            compareWindow_->MarkRow(byte, CompareMark::Confirmed);
+            window_.Compare()->MarkRow(byte, CompareMark::Confirmed, {});
         } else {
-            compareWindow_->MarkRow(byte, CompareMark::NotTaken,
-                                    protocol::KeptText(byte, held, mode));
+            window_.Compare()->MarkRow(byte, CompareMark::NotTaken,
+                                       protocol::KeptText(byte, held, mode));
         }
     }
-    compareWindow_->ShowStatus(
+    window_.Compare()->ShowStatus(
         SendOutcome(compare_.sentRows, compare_.noReply, compare_.sent, compare_.readBack));
     if (Holds(compare_.sentRows, RecordByte::InputSelection) &&
         !Holds(compare_.noReply, RecordByte::InputSelection)) {
         LayOutForSourceSent(compare_.readBack, compare_.noReply.empty());
     }
-    compareWindow_->SetBusy(false);
+    window_.Compare()->SetBusy(false);
 }
 
-void CDravixDlg::AbandonCompare(std::string_view why) {
-    if (compare_.stage == CompareStage::Idle || compareWindow_ == nullptr) {
+void Panel::AbandonCompare(std::string_view why) {
+    if (compare_.stage == CompareStage::Idle || window_.Compare() == nullptr) {
         compare_.stage = CompareStage::Idle;
         return;
     }
@@ -293,12 +268,12 @@ void CDravixDlg::AbandonCompare(std::string_view why) {
                                 compare_.awaiting.end());
         compare_.awaiting.clear();
         FinishSendSelected();
-        compareWindow_->ShowStatus(std::string(why) + "\n" + compareWindow_->Status());
+        window_.Compare()->ShowStatus(std::string(why) + "\n" + window_.Compare()->Status());
         return;
     }
     compare_.stage = CompareStage::Idle;
-    compareWindow_->ShowStatus(why);
-    compareWindow_->SetBusy(false);
+    window_.Compare()->ShowStatus(why);
+    window_.Compare()->SetBusy(false);
 }
 
 }  // namespace fancfg::panel

@@ -1,4 +1,4 @@
-#include "panel/panel_journal.h"
+#include "panel_core/panel_journal.h"
 
 #include <cstdio>
 #include <utility>
@@ -20,7 +20,7 @@ std::string Entries(std::size_t count) {
 
 }  // namespace
 
-PanelJournal::PanelJournal(journal::JournalLocation location, platform::UiInvoker::Poster toUi,
+PanelJournal::PanelJournal(journal::JournalLocation location, panel_core::UiPoster toUi,
                            UnitSource unit, NoticeSink notice)
     : location_(std::move(location)),
       toUi_(std::move(toUi)),
@@ -31,7 +31,7 @@ PanelJournal::PanelJournal(journal::JournalLocation location, platform::UiInvoke
       thread_([location = location_, toUi = toUi_, notice = notice_, maker = maker_] {
           // The notices come from the journal's thread; the user hears them on the window's.
           const auto tell = [toUi, notice](std::string text, bool failing) {
-              toUi.Post([notice, text = std::move(text), failing] { notice(text, failing); });
+              toUi([notice, text = std::move(text), failing] { notice(text, failing); });
           };
           maker->emplace(kProgram, journal::ThisStation());
           std::string error;
@@ -146,7 +146,7 @@ void PanelJournal::List(Listing done) {
             counts->spooled = journal->Spooled();
             counts->inMemory = journal->InMemory();
         }
-        toUi.Post([done, entries = std::move(entries), error = std::move(error)]() mutable {
+        toUi([done, entries = std::move(entries), error = std::move(error)]() mutable {
             done(std::move(entries), error);
         });
     });

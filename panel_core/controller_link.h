@@ -1,9 +1,8 @@
 #pragma once
 // The panel's one connection to the controller: the serial client with its worker and request
-// queue, the recorder that puts the line into the communication log, and the message boxes in
-// which the failures the transport reports are worded (port_diagnosis) and shown.
+// queue, the recorder that puts the line into the communication log, and the prompts in which
+// the failures the transport reports are worded (port_diagnosis) and shown.
 
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,8 +11,8 @@
 
 #include "comm_log/comm_log.h"
 #include "comm_log/serial_recorder.h"
-#include "platform/message_box.h"
-#include "platform/ui_invoker.h"
+#include "panel_core/prompts.h"
+#include "panel_core/recorded_prompts.h"
 #include "serial/serial_client.h"
 
 namespace fancfg::panel {
@@ -33,8 +32,9 @@ class LinkEvents {
 class ControllerLink {
   public:
     // Takes references only: nothing is shown, recorded or started until Start. A failed open is
-    // explained from the system's diagnosis.
-    ControllerLink(serial::SerialClientOptions options, platform::UiInvoker& ui, QWidget* owner,
+    // explained from the system's diagnosis. `prompts` is told the worker's failures on the
+    // worker's thread, which waits until the box is dismissed.
+    ControllerLink(serial::SerialClientOptions options, panel_core::Prompts& prompts,
                    comm_log::CommLog& log, comm_log::SerialRecorder::ContextSource context);
     // Shuts down first.
     ~ControllerLink();
@@ -62,8 +62,9 @@ class ControllerLink {
     // Whether write requests are still waiting for the worker (false before Start).
     bool WritesWaiting() const;
 
-    // The message boxes of the transport, shared with the panel's own messages.
-    platform::MessageBoxes& Messages() { return messages_; }
+    // The prompts of the transport, shared with the panel's own messages: each text is put into
+    // the communication log as it is shown.
+    panel_core::Prompts& Messages() { return messages_; }
     // Words a failure of the port and shows it in a box; returns when the box is dismissed. The
     // worker's failures come here on its thread, which waits meanwhile; the panel calls it for a
     // lost link it told the user of later.
@@ -72,7 +73,7 @@ class ControllerLink {
   private:
     class Client;
 
-    platform::MessageBoxes messages_;
+    panel_core::RecordedPrompts messages_;
     comm_log::SerialRecorder recorder_;
     serial::SerialClientOptions options_;
     std::unique_ptr<Client> client_;

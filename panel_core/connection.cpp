@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "panel/dravix_dlg.h"
+#include "panel_core/panel.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/reply_watch.h"
 #include "panel_core/result_column.h"
@@ -60,7 +60,7 @@ constexpr std::array kDisabledAfterClose{id::kSetAll, id::kGetAll, id::kSliderHi
 
 // The name to open: what the port box shows. A technician may type a device path into it
 // instead of picking a COM name; surrounding blanks are never part of a name.
-std::string PortToOpen(const platform::ComboBox& box) {
+std::string PortToOpen(const panel_core::ComboBox& box) {
     std::string text = box.GetText();
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) {
@@ -72,7 +72,7 @@ std::string PortToOpen(const platform::ComboBox& box) {
 
 }  // namespace
 
-void CDravixDlg::OnOpenClose() {
+void Panel::OnOpenClose() {
     // While the panel waits for a lost device the button reads "Close": it ends the wait.
     if (comeback_ && comeback_->Active()) {
         if (comeback_->Stop()) {
@@ -96,7 +96,7 @@ void CDravixDlg::OnOpenClose() {
     link_.RequestOpen(name);
 }
 
-void CDravixDlg::HandlePortOpened(int opened) {
+void Panel::HandlePortOpened(int opened) {
     replyWatch_->Reset();
     const std::string port = link_.PortName();
     if (comeback_ && comeback_->Attempting()) {
@@ -151,7 +151,7 @@ void CDravixDlg::HandlePortOpened(int opened) {
     m_txtStatus.SetText(status);
 }
 
-void CDravixDlg::HandlePortClosed(int closed) {
+void Panel::HandlePortClosed(int closed) {
     replyWatch_->Reset();
     const bool linkLost = closed == serial::CSerialIO::kPortClosedLinkLost;
     const bool readOnReturn = TellInterruptedSetAll(linkLost) && comeback_;
@@ -199,7 +199,7 @@ void CDravixDlg::HandlePortClosed(int closed) {
     m_cboPort.Enable(true);
 }
 
-void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
+void Panel::AwaitComeback(Comeback::Watch watch) {
     // Nothing can be sent meanwhile, but what the panel shows stays: the technician's values
     // and the layout they belong to come back with the device.
     m_portOpen = 0;
@@ -208,8 +208,8 @@ void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
     if (!returnCheck_.Pending()) {
         heldControls_.clear();
         const auto hold = [this](int control) {
-            heldControls_.emplace_back(control, IsControlEnabled(control));
-            EnableControl(control, false);
+            heldControls_.emplace_back(control, view_.IsControlEnabled(control));
+            view_.EnableControl(control, false);
         };
         for (const int control : panel_core::kRowControls) {
             hold(control);
@@ -222,7 +222,7 @@ void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
         }
     } else {
         for (const auto& [control, enabled] : heldControls_) {
-            EnableControl(control, false);
+            view_.EnableControl(control, false);
         }
     }
     const std::string port = link_.PortName();
@@ -230,7 +230,7 @@ void CDravixDlg::AwaitComeback(Comeback::Watch watch) {
     comeback_->Begin(options_.serial.portNames.Resolve(port), watch);
 }
 
-void CDravixDlg::ResumeAfterComeback() {
+void Panel::ResumeAfterComeback() {
     m_portOpen = 1;
     // The controller may have reset: none of the values shown is known to be its own, and
     // neither are its outputs, which are not driven again until the user says so.
@@ -242,7 +242,7 @@ void CDravixDlg::ResumeAfterComeback() {
     // the controls stay held and nothing but the firmware can be asked.
     const bool check = returnCheck_.Returned();
     if (check) {
-        EnableControl(id::kGetFirmwareVersion, true);
+        view_.EnableControl(id::kGetFirmwareVersion, true);
     }
     SendCommand(protocol::CMD_GET_FIRMWARE_VERSION, 0x00);
     if (check) {
@@ -252,7 +252,7 @@ void CDravixDlg::ResumeAfterComeback() {
     ContinueAfterReturn();
 }
 
-void CDravixDlg::FirmwareHeard(const std::string& firmware) {
+void Panel::FirmwareHeard(const std::string& firmware) {
     switch (returnCheck_.Heard(firmware)) {
         case ReturnCheck::Verdict::NotAwaited:
             // A unit whose firmware was not known before it was lost cannot be told apart: its
@@ -269,19 +269,19 @@ void CDravixDlg::FirmwareHeard(const std::string& firmware) {
     }
 }
 
-void CDravixDlg::ContinueAfterReturn() {
+void Panel::ContinueAfterReturn() {
     for (const auto& [control, enabled] : heldControls_) {
-        EnableControl(control, enabled);
+        view_.EnableControl(control, enabled);
     }
     heldControls_.clear();
     m_txtStatus.SetText(link_.PortName() + std::string(kReconnectedStatus));
 }
 
-void CDravixDlg::RefuseOtherUnit(const std::string& firmware) {
+void Panel::RefuseOtherUnit(const std::string& firmware) {
     const std::string port = link_.PortName();
     // The controls stay off and the check stays open until the port is closed: nothing more
     // goes to this unit, not even a request the user could still raise.
-    EnableControl(id::kGetFirmwareVersion, false);
+    view_.EnableControl(id::kGetFirmwareVersion, false);
     link_.RequestClose();
     const std::string lost = returnCheck_.Known();
     messages_.ShowMessage(port +
@@ -291,7 +291,7 @@ void CDravixDlg::RefuseOtherUnit(const std::string& firmware) {
                           "port is closed. Open the port again to work with this controller.");
 }
 
-void CDravixDlg::FinishLostLink(bool tell) {
+void Panel::FinishLostLink(bool tell) {
     heldControls_.clear();
     returnCheck_.Reset();
     // The unit that may hold what was sent is not coming back.
@@ -310,7 +310,7 @@ void CDravixDlg::FinishLostLink(bool tell) {
     }
 }
 
-void CDravixDlg::EnablePanel() {
+void Panel::EnablePanel() {
     // A Get All left unanswered empties these three lists and a close keeps them as they are;
     // each connection starts from their full lists, so the defaults below can be selected.
     m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
@@ -340,28 +340,28 @@ void CDravixDlg::EnablePanel() {
     m_btnVerifyPwmInputInverted.Enable();
 
     for (const int control : kEnabledOnOpen) {
-        EnableControl(control, true);
+        view_.EnableControl(control, true);
     }
     // Every value shown now is a default of the panel, none the controller's.
     m_valueMarks.UnconfirmAll();
 }
 
-void CDravixDlg::DisablePanel() {
+void Panel::DisablePanel() {
     for (const int control : panel_core::kRowControls) {
-        EnableControl(control, false);
+        view_.EnableControl(control, false);
     }
     for (const int control : kDisabledOnCloseBeyondRows) {
-        EnableControl(control, false);
+        view_.EnableControl(control, false);
     }
     for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
         if (EmptiedOnClose(row.byte)) {
-            ResetList(row.selector);
+            view_.ResetList(row.selector);
         }
     }
     // The PWM Input Inverted result keeps its text.
-    panel_core::BlankResultColumn(*this, {protocol::RecordByte::PwmInputInverted});
+    panel_core::BlankResultColumn(view_, {protocol::RecordByte::PwmInputInverted});
     for (const int control : kDisabledAfterClose) {
-        EnableControl(control, false);
+        view_.EnableControl(control, false);
     }
     m_valueMarks.UnconfirmAll();
     m_outputMarks.Clear();

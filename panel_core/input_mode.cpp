@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "panel/dravix_dlg.h"
 #include "panel_core/list_values.h"
+#include "panel_core/panel.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "panel_core/source_layout.h"
@@ -26,9 +26,9 @@ using protocol::Parameter;
 
 // The panel's state follows what the layout showed: the motor speed label, and the defaults
 // it chose in their mirrors.
-void LayOut(CDravixDlg& dlg, std::uint8_t source, LayoutPurpose purpose) {
+void LayOut(Panel& dlg, std::uint8_t source, LayoutPurpose purpose) {
     const panel_core::LaidOut laidOut =
-        panel_core::LayOutSource(dlg, dlg.m_valueMarks, source, purpose);
+        panel_core::LayOutSource(dlg.View(), dlg.m_valueMarks, source, purpose);
     dlg.m_motorSpeedText = laidOut.motorSpeedText;
     for (std::size_t k = 0; k < laidOut.defaults.size(); ++k) {
         if (const auto chosen = laidOut.defaults[k]) {
@@ -45,8 +45,8 @@ constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVer
 
 }  // namespace
 
-void CDravixDlg::OnSelChangeInputSelection() {
-    panel_core::BlankResultColumn(*this, {});
+void Panel::OnSelChangeInputSelection() {
+    panel_core::BlankResultColumn(view_, {});
 
     const int chosen = m_cboInputSelection.SelectedIndex();
     m_inputSelectionText =
@@ -64,7 +64,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
     LayOut(*this, m_inputSelection, LayoutPurpose::UserChoice);
 
     for (const int control : kInputSelectionRowControls) {
-        EnableControl(control, true);
+        view_.EnableControl(control, true);
     }
 
     if (m_sendOnSelect != 0) {
@@ -76,7 +76,7 @@ void CDravixDlg::OnSelChangeInputSelection() {
     }
 }
 
-void CDravixDlg::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack) {
+void Panel::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack) {
     if (unit[protocol::RecordByte::InputSelection] == m_inputSelection) {
         return;  // the layout shown is the unit's
     }
@@ -89,7 +89,7 @@ void CDravixDlg::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool al
     }
 }
 
-void CDravixDlg::ApplyInputModeLayout() {
+void Panel::ApplyInputModeLayout() {
     NoteInputMode();
     m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
     m_cboInputSelection.Fill(protocol::kInputSelectionItems);
@@ -107,14 +107,14 @@ void CDravixDlg::ApplyInputModeLayout() {
     LayOut(*this, m_inputSelection, LayoutPurpose::LoadedConfiguration);
 
     for (const int control : kInputSelectionRowControls) {
-        EnableControl(control, true);
+        view_.EnableControl(control, true);
     }
     // What only a loaded configuration switches on, beyond its source's rows (which no layout
     // switches off).
     for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
         if (row.loadSwitchesOn) {
-            EnableControl(row.verify, true);
-            EnableControl(row.result, true);
+            view_.EnableControl(row.verify, true);
+            view_.EnableControl(row.result, true);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "panel/controller_link.h"
+#include "panel_core/controller_link.h"
 
 #include <utility>
 
@@ -32,12 +32,11 @@ class ControllerLink::Client final : public serial::CSerialIO {
     ControllerLink& link_;
 };
 
-ControllerLink::ControllerLink(serial::SerialClientOptions options, platform::UiInvoker& ui,
-                               QWidget* owner, comm_log::CommLog& log,
+ControllerLink::ControllerLink(serial::SerialClientOptions options, panel_core::Prompts& prompts,
+                               comm_log::CommLog& log,
                                comm_log::SerialRecorder::ContextSource context)
-    : messages_(ui, owner), recorder_(log, std::move(context)), options_(std::move(options)) {
+    : messages_(prompts, log), recorder_(log, std::move(context)), options_(std::move(options)) {
     options_.observer = &recorder_;
-    messages_.SetObserver([&log](std::string_view text) { comm_log::RecordMessage(log, text); });
 }
 
 ControllerLink::~ControllerLink() {

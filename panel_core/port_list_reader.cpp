@@ -1,4 +1,4 @@
-#include "panel/port_list_reader.h"
+#include "panel_core/port_list_reader.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QMetaObject>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/after_first_paint.h"
-#include "platform/ui_invoker.h"
+#include "panel_core/port_box.h"
+#include "panel_core/ui_hand_off.h"
 #include "port_discovery/port_discovery.h"
 #include "serial/port_names.h"
-
-class QComboBox;
 
 namespace fancfg::panel {
 
@@ -27,8 +24,9 @@ class PortList {
   public:
     // box already holds its fixed items (COM1..COM22); the devices go after them. portNames says
     // which device each COM name stands for; the readings reach the box through toUi.
-    PortList(QComboBox& box, std::shared_ptr<const port_discovery::PortDiscovery> discovery,
-             platform::UiInvoker::Poster toUi, serial::PortNameMap portNames = {});
+    PortList(panel_core::PortBox& box,
+             std::shared_ptr<const port_discovery::PortDiscovery> discovery,
+             panel_core::UiHandOff& toUi, serial::PortNameMap portNames = {});
     ~PortList();
     PortList(const PortList&) = delete;
     PortList& operator=(const PortList&) = delete;
@@ -51,27 +49,26 @@ class PortList {
     const port_discovery::SerialDevice* DeviceOf(const std::string& name) const;
 
   private:
-    void StartReading(std::shared_ptr<const port_discovery::PortDiscovery> discovery,
-                      platform::UiInvoker::Poster toUi);
+    void StartReading(std::shared_ptr<const port_discovery::PortDiscovery> discovery);
     void Show(std::vector<port_discovery::SerialDevice> present);
     void ShowDevices(const std::vector<port_discovery::SerialDevice>& devices);
     void UpdateComToolTips();
     void UpdateToolTip();
     const port_discovery::SerialDevice* DeviceAt(const std::string& path) const;
 
-    QComboBox& box_;
+    panel_core::PortBox& box_;
+    panel_core::UiHandOff& toUi_;
     serial::PortNameMap portNames_;
     int fixedItems_;
     bool ready_ = false;
     // Every device present, and those of them listed after the COM names.
     std::vector<port_discovery::SerialDevice> present_;
     std::vector<port_discovery::SerialDevice> listed_;
-    QMetaObject::Connection textWatch_;
     ReadingListener readingListener_;
     // Readings still on their way to the user-interface thread when the list goes find this
-    // gone and are dropped (both live and die on that thread).
+    // gone and are dropped (both live and die on that thread); so do the box's notices, which
+    // may outlive the list.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-    std::unique_ptr<platform::AfterFirstPaint> startReading_;
     std::unique_ptr<PortListReader> reader_;
 };
 

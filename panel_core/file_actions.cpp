@@ -17,9 +17,10 @@
 #include "config_file/file_error.h"
 #include "config_file/file_meaning.h"
 #include "config_file/mode_thresholds.h"
-#include "panel/dravix_dlg.h"
+#include "panel_core/dialog_template.h"
 #include "panel_core/file_notices.h"
 #include "panel_core/list_values.h"
+#include "panel_core/panel.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "protocol/parameter_table.h"
@@ -54,19 +55,19 @@ constexpr std::uint8_t kNoSelection = 0xFF;
 
 }  // namespace
 
-void CDravixDlg::ResetResultColumn() {
+void Panel::ResetResultColumn() {
     // Switched off and blanked when a file is loaded, so that no result of the previous
     // controller stays beside the loaded values. The Inverted row's result is left as it is.
     for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
-        EnableControl(row.verify, false);
+        view_.EnableControl(row.verify, false);
         if (row.byte != RecordByte::PwmInputInverted) {
-            EnableControl(row.result, false);
+            view_.EnableControl(row.result, false);
         }
     }
-    panel_core::BlankResultColumn(*this, {RecordByte::PwmInputInverted});
+    panel_core::BlankResultColumn(view_, {RecordByte::PwmInputInverted});
 }
 
-void CDravixDlg::LayOutLoadedValues(bool thresholdsAsPositions) {
+void Panel::LayOutLoadedValues(bool thresholdsAsPositions) {
     m_btnSetAll.Enable(true);
     m_btnGetAll.Enable(true);
     ResetResultColumn();
@@ -77,7 +78,7 @@ void CDravixDlg::LayOutLoadedValues(bool thresholdsAsPositions) {
     applyingFileSelections = 0;
 }
 
-bool CDravixDlg::LoadRecordIntoPanel(const journal::Entry& entry) {
+bool Panel::LoadRecordIntoPanel(const journal::Entry& entry) {
     if (!entry.record) {
         return false;
     }
@@ -101,16 +102,16 @@ bool CDravixDlg::LoadRecordIntoPanel(const journal::Entry& entry) {
     }
     NoteLoadedValues(false);
     loadedEntry_ = entry;
-    setWindowTitle(QString::fromStdString(std::string(Template().caption)));
+    window_.SetTitle(panel_core::PanelTemplate().caption);
     return true;
 }
 
-void CDravixDlg::NoteLoadedValues(bool fromFile) {
+void Panel::NoteLoadedValues(bool fromFile) {
     loadedFromFile_ = fromFile;
     loadedEntry_.reset();
 }
 
-bool CDravixDlg::SaveRecordAsFile(const protocol::ConfigRecord& record) {
+bool Panel::SaveRecordAsFile(const protocol::ConfigRecord& record) {
     const std::optional<std::string> path =
         files_.ChooseSaveFile(kFilterName, kSuffix, kInitialSaveName);
     if (!path) {
@@ -120,7 +121,7 @@ bool CDravixDlg::SaveRecordAsFile(const protocol::ConfigRecord& record) {
                       *path);
 }
 
-bool CDravixDlg::ReportSave(const config_file::SaveResult& saved, const std::string& path) {
+bool Panel::ReportSave(const config_file::SaveResult& saved, const std::string& path) {
     switch (saved.outcome) {
         case config_file::SaveOutcome::WrongExtension:
             messages_.ShowMessage(config_file::kNotSavedWithoutExtension);
@@ -134,7 +135,7 @@ bool CDravixDlg::ReportSave(const config_file::SaveResult& saved, const std::str
     return true;
 }
 
-void CDravixDlg::OnOpenFile() {
+void Panel::OnOpenFile() {
     const std::optional<std::string> path = files_.ChooseOpenFile(kFilterName, kSuffix);
     if (!path) {
         return;
@@ -195,7 +196,7 @@ void CDravixDlg::OnOpenFile() {
         // list (a mode without thresholds shows none, but Set All still writes it).
         const protocol::ParameterRow& row = protocol::RowOf(entry.recordByte);
         const int position = value ? panel_core::ItemOfValue(row, *value) : -1;
-        SelectIndex(ListOf(entry), position);
+        view_.SelectIndex(ListOf(entry), position);
         *MirrorOf(entry.recordByte) = static_cast<std::uint8_t>(position);
         *ItemTextOf(entry.recordByte) = panel_core::ItemText(row, position);
     }
@@ -224,11 +225,11 @@ void CDravixDlg::OnOpenFile() {
         }
     }
     NoteLoadedValues(true);
-    setWindowTitle(QString::fromStdString(CaptionWithFile(Template().caption, *path)));
+    window_.SetTitle(CaptionWithFile(panel_core::PanelTemplate().caption, *path));
     loadedFile_ = LoadedFile{{*path, read.sha256}, ShownValues()};
 }
 
-void CDravixDlg::OnSaveAsFile() {
+void Panel::OnSaveAsFile() {
     const std::optional<std::string> path =
         files_.ChooseSaveFile(kFilterName, kSuffix, kInitialSaveName);
     if (!path) {
@@ -248,7 +249,7 @@ void CDravixDlg::OnSaveAsFile() {
     for (std::size_t i = 0; i < kLineCount; ++i) {
         const config_file::LineEntry& entry = kLineTable[i];
         const int list = ListOf(entry);
-        int selected = list != panel_core::kNoId ? SelectedIndex(list) : m_pwmInverted;
+        int selected = list != panel_core::kNoId ? view_.SelectedIndex(list) : m_pwmInverted;
         if (selected < 0 && entry.kind == LineKind::ThresholdPosition &&
             m_valueMarks.IsGiven(list)) {
             // A mode without thresholds shows none, but the record holds the ones read or
@@ -284,7 +285,7 @@ void CDravixDlg::OnSaveAsFile() {
             m_configRecord[entry.recordByte] = config_file::LowByte(values[i]);
         }
     }
-    setWindowTitle(QString::fromStdString(CaptionWithFile(Template().caption, *path)));
+    window_.SetTitle(CaptionWithFile(panel_core::PanelTemplate().caption, *path));
 }
 
 }  // namespace fancfg::panel

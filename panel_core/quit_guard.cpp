@@ -2,13 +2,11 @@
 // told them after the panel is gone, so the technician chooses: switch them off first (the
 // default), leave them as they are, or stay.
 
-#include <QEventLoop>
-#include <QTimer>
 #include <array>
 #include <chrono>
 #include <string_view>
 
-#include "panel/dravix_dlg.h"
+#include "panel_core/panel.h"
 #include "protocol/commands.h"
 
 namespace fancfg::panel {
@@ -22,9 +20,6 @@ constexpr std::string_view kMsgSwitchOffNotSent =
     "The outputs could not be switched off: the frames did not go out to the controller in "
     "time, so the relay and the motor may still be driven. The panel stays open; try again, or "
     "choose \"Quit and Leave On\".";
-
-// How often the quit looks whether the switch-off frames have been taken by the worker.
-constexpr std::chrono::milliseconds kWritePoll{20};
 
 // The question naming what applies; empty when nothing is driven.
 constexpr std::string_view QuitQuestion(bool relayOn, bool motorOnSlider) {
@@ -44,29 +39,29 @@ constexpr std::string_view QuitQuestion(bool relayOn, bool motorOnSlider) {
 
 }  // namespace
 
-void CDravixDlg::OnCancel() {
+void Panel::OnCancel() {
     const bool open = m_portOpen != 0;
     const std::string_view question =
         QuitQuestion(open && m_auxRelayOnSent != 0, open && m_sliderDrivesMotor != 0);
     if (question.empty()) {
-        Dialog::OnCancel();
+        window_.Close();
         return;
     }
     switch (messages_.AskChoice(question, kQuitChoices)) {
         case kSwitchOffAndQuit:
             if (SwitchOutputsOff()) {
-                Dialog::OnCancel();
+                window_.Close();
             }
             return;
         case kQuitAndLeaveOn:
-            Dialog::OnCancel();
+            window_.Close();
             return;
         default:
             return;
     }
 }
 
-bool CDravixDlg::SwitchOutputsOff() {
+bool Panel::SwitchOutputsOff() {
     // The frames "Off" and "Use Sensor" send, through their own handlers where the panel's
     // state agrees, so that the panel shows what it told the controller if it stays open.
     if (m_auxRelayOnSent != 0) {
@@ -88,20 +83,10 @@ bool CDravixDlg::SwitchOutputsOff() {
     const auto deadline =
         std::chrono::steady_clock::now() +
         options_.serial.timing.readWindow * static_cast<int>(serial::kWriteQueueCapacity + 2);
-    const auto waiting = [&] {
-        return link_.WritesWaiting() && m_portOpen != 0 && std::chrono::steady_clock::now() < deadline;
-    };
-    if (waiting()) {
+    const auto sent = [&] { return !link_.WritesWaiting() || m_portOpen == 0; };
+    if (!sent() && std::chrono::steady_clock::now() < deadline) {
         const panel_core::BusyScope busy(busy_);
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!waiting()) {
-                loop.quit();
-            }
-        });
-        poll.start(kWritePoll);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        window_.WaitProcessingEvents(sent, deadline);
     }
     if (m_portOpen == 0) {
         // The link went while they waited; the user has been told, and nothing more can be sent.

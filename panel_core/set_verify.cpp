@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "panel/dravix_dlg.h"
 #include "panel_core/list_values.h"
+#include "panel_core/panel.h"
 #include "panel_core/parameter_bindings.h"
 #include "panel_core/result_column.h"
 #include "protocol/commands.h"
@@ -30,9 +30,9 @@ struct Blank {
 struct ParameterRow {
     // Set side; setCode 0 for a row whose set is not driven by a list.
     std::uint8_t setCode = 0;
-    platform::ComboBox CDravixDlg::*selector = nullptr;
-    std::string CDravixDlg::*itemText = nullptr;  // null: the row keeps no item text
-    std::uint8_t CDravixDlg::*mirror = nullptr;
+    panel_core::ComboBox Panel::*selector = nullptr;
+    std::string Panel::*itemText = nullptr;  // null: the row keeps no item text
+    std::uint8_t Panel::*mirror = nullptr;
     std::array<int, 2> enables{};  // 0: no control
     Blank setBlank{};
     // Verify side.
@@ -54,7 +54,7 @@ enum class Row : std::size_t {
     Count,
 };
 
-using D = CDravixDlg;
+using D = Panel;
 using protocol::Parameter;
 
 constexpr std::uint8_t SetCode(Parameter parameter) {
@@ -154,18 +154,18 @@ constexpr const ParameterRow& RowOf(Row row) {
     return kRows[static_cast<std::size_t>(row)];
 }
 
-void BlankText(CDravixDlg& dlg, int text, int width) {
-    dlg.SetText(text, std::string(static_cast<std::size_t>(width), ' '));
+void BlankText(Panel& dlg, int text, int width) {
+    dlg.View().SetText(text, std::string(static_cast<std::size_t>(width), ' '));
 }
 
-void BlankIf(CDravixDlg& dlg, const Blank& blank, When phase) {
+void BlankIf(Panel& dlg, const Blank& blank, When phase) {
     if (blank.when == phase || (blank.when == BeforeAndAfter && phase != Never)) {
         BlankText(dlg, blank.text, blank.width);
     }
 }
 
 // False when the request was refused (too many waiting): nothing went to the controller.
-bool SendBlanked(CDravixDlg& dlg, const Blank& blank, std::uint8_t code, std::uint8_t value) {
+bool SendBlanked(Panel& dlg, const Blank& blank, std::uint8_t code, std::uint8_t value) {
     BlankIf(dlg, blank, Before);
     const bool sent = dlg.SendCommand(code, value);
     BlankIf(dlg, blank, After);
@@ -173,7 +173,7 @@ bool SendBlanked(CDravixDlg& dlg, const Blank& blank, std::uint8_t code, std::ui
 }
 
 // Remembers what a change sent, for the Verify that follows.
-void NoteSent(CDravixDlg& dlg, std::uint8_t setCode, std::uint8_t value) {
+void NoteSent(Panel& dlg, std::uint8_t setCode, std::uint8_t value) {
     const protocol::CommandInfo* command = protocol::FindCommand(setCode);
     const protocol::ParameterRow* parameter =
         command != nullptr ? protocol::FindRow(command->parameter) : nullptr;
@@ -194,7 +194,7 @@ std::uint8_t SetValue(std::uint8_t setCode, int position) {
     return panel_core::ValueOfItem(parameter, position).value_or(0);
 }
 
-void RunSet(CDravixDlg& dlg, Row which) {
+void RunSet(Panel& dlg, Row which) {
     const ParameterRow& row = RowOf(which);
     const auto& selector = dlg.*(row.selector);
     const int position = selector.SelectedIndex();
@@ -206,7 +206,7 @@ void RunSet(CDravixDlg& dlg, Row which) {
     dlg.*(row.mirror) = value;
     for (const int control : row.enables) {
         if (control != 0) {
-            dlg.EnableControl(control, true);
+            dlg.View().EnableControl(control, true);
         }
     }
     if (SendBlanked(dlg, row.setBlank, row.setCode, value)) {
@@ -218,55 +218,55 @@ void RunSet(CDravixDlg& dlg, Row which) {
     dlg.BusyPause();
 }
 
-void RunVerify(CDravixDlg& dlg, Row which) {
+void RunVerify(Panel& dlg, Row which) {
     const ParameterRow& row = RowOf(which);
     SendBlanked(dlg, row.verifyBlank, row.getCode, 0x00);
 }
 
 }  // namespace
 
-void CDravixDlg::OnSelChangeIgnitionInput() {
+void Panel::OnSelChangeIgnitionInput() {
     RunSet(*this, Row::IgnitionInput);
 }
-void CDravixDlg::OnVerifyIgnitionInput() {
+void Panel::OnVerifyIgnitionInput() {
     RunVerify(*this, Row::IgnitionInput);
 }
 
-void CDravixDlg::OnVerifyInputSelection() {
+void Panel::OnVerifyInputSelection() {
     // The whole column but the Inverted result: a new source changes what every other row means.
-    panel_core::BlankResultColumn(*this, {protocol::RecordByte::PwmInputInverted});
+    panel_core::BlankResultColumn(view_, {protocol::RecordByte::PwmInputInverted});
     SendCommand(GetCode(Parameter::InputSelection), 0x00);
 }
 
-void CDravixDlg::OnSelChangeAnalogSelection() {
+void Panel::OnSelChangeAnalogSelection() {
     RunSet(*this, Row::AnalogSelection);
 }
-void CDravixDlg::OnVerifyAnalogSelection() {
+void Panel::OnVerifyAnalogSelection() {
     RunVerify(*this, Row::AnalogSelection);
 }
 
-void CDravixDlg::OnSelChangePwmInputFrequency() {
+void Panel::OnSelChangePwmInputFrequency() {
     RunSet(*this, Row::PwmInputFrequency);
 }
-void CDravixDlg::OnVerifyPwmInputFrequency() {
+void Panel::OnVerifyPwmInputFrequency() {
     RunVerify(*this, Row::PwmInputFrequency);
 }
 
 // The controller has no command for the CAN input: choosing one only holds the panel as every
 // other setting does.
-void CDravixDlg::OnSelChangeCanInput() {
+void Panel::OnSelChangeCanInput() {
     BusyPause();
 }
-void CDravixDlg::OnVerifyCanInput() {}
+void Panel::OnVerifyCanInput() {}
 
-void CDravixDlg::OnSelChangeOverrideInput() {
+void Panel::OnSelChangeOverrideInput() {
     RunSet(*this, Row::OverrideInput);
 }
-void CDravixDlg::OnVerifyOverrideInput() {
+void Panel::OnVerifyOverrideInput() {
     RunVerify(*this, Row::OverrideInput);
 }
 
-void CDravixDlg::OnClickedPwmInputInverted() {
+void Panel::OnClickedPwmInputInverted() {
     // The click has already toggled the box; the state follows the mirror, not the box, so that
     // the two can never disagree.
     const ParameterRow& row = RowOf(Row::PwmInputInverted);
@@ -282,35 +282,35 @@ void CDravixDlg::OnClickedPwmInputInverted() {
     }
     BusyPause();
 }
-void CDravixDlg::OnVerifyPwmInputInverted() {
+void Panel::OnVerifyPwmInputInverted() {
     RunVerify(*this, Row::PwmInputInverted);
 }
 
-void CDravixDlg::OnSelChangeStartRunTime() {
+void Panel::OnSelChangeStartRunTime() {
     RunSet(*this, Row::StartRunTime);
 }
-void CDravixDlg::OnVerifyStartRunTime() {
+void Panel::OnVerifyStartRunTime() {
     RunVerify(*this, Row::StartRunTime);
 }
 
-void CDravixDlg::OnSelChangeStartThreshold() {
+void Panel::OnSelChangeStartThreshold() {
     RunSet(*this, Row::StartThreshold);
 }
-void CDravixDlg::OnVerifyStartThreshold() {
+void Panel::OnVerifyStartThreshold() {
     RunVerify(*this, Row::StartThreshold);
 }
 
-void CDravixDlg::OnSelChangeFullSpeedThreshold() {
+void Panel::OnSelChangeFullSpeedThreshold() {
     RunSet(*this, Row::FullSpeedThreshold);
 }
-void CDravixDlg::OnVerifyFullSpeedThreshold() {
+void Panel::OnVerifyFullSpeedThreshold() {
     RunVerify(*this, Row::FullSpeedThreshold);
 }
 
-void CDravixDlg::OnSelChangePwmOutputFrequency() {
+void Panel::OnSelChangePwmOutputFrequency() {
     RunSet(*this, Row::PwmOutputFrequency);
 }
-void CDravixDlg::OnVerifyPwmOutputFrequency() {
+void Panel::OnVerifyPwmOutputFrequency() {
     RunVerify(*this, Row::PwmOutputFrequency);
 }
 
@@ -321,8 +321,8 @@ namespace {
 struct RowHandlers {
     protocol::RecordByte byte;
     panel_core::ControlEvent selectorEvent;
-    void (CDravixDlg::*change)();
-    void (CDravixDlg::*verify)();
+    void (Panel::*change)();
+    void (Panel::*verify)();
 };
 
 using panel_core::ControlEvent;
@@ -364,7 +364,7 @@ static_assert(HandlersFollowTheBindings(), "handler row k is binding k's");
 
 }  // namespace
 
-bool CDravixDlg::RouteRowEvent(int id, panel_core::ControlEvent event) {
+bool Panel::RouteRowEvent(int id, panel_core::ControlEvent event) {
     for (std::size_t k = 0; k < kRowHandlers.size(); ++k) {
         const panel_core::ParameterBinding& binding = panel_core::kBindings[k];
         const RowHandlers& handlers = kRowHandlers[k];
@@ -380,11 +380,11 @@ bool CDravixDlg::RouteRowEvent(int id, panel_core::ControlEvent event) {
     return false;
 }
 
-void CDravixDlg::OnGetFirmwareVersion() {
+void Panel::OnGetFirmwareVersion() {
     RunVerify(*this, Row::FirmwareVersion);
 }
 
-bool CDravixDlg::SendSetting(protocol::RecordByte byte, std::uint8_t value) {
+bool Panel::SendSetting(protocol::RecordByte byte, std::uint8_t value) {
     const std::optional<std::uint8_t> setCode = protocol::RowOf(byte).setCode;
     if (!setCode || !SendCommand(*setCode, value)) {
         return false;

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "panel/dravix_dlg.h"
 #include "panel_core/motor_speed_text.h"
+#include "panel_core/panel.h"
 #include "protocol/commands.h"
 
 namespace fancfg::panel {
@@ -26,21 +26,21 @@ constexpr serial::ReplaceKey kLatestSpeedOnly = protocol::CMD_SET_MOTOR_SPEED;
 
 }  // namespace
 
-void CDravixDlg::OnAuxRelayOn() {
+void Panel::OnAuxRelayOn() {
     if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x01)) {
         m_auxRelayOnSent = 1;
         m_outputMarks.RelaySet();
     }
 }
 
-void CDravixDlg::OnAuxRelayOff() {
+void Panel::OnAuxRelayOff() {
     if (SendCommand(protocol::CMD_SET_AUX_RELAY, 0x00)) {
         m_auxRelayOnSent = 0;
         m_outputMarks.RelaySet();
     }
 }
 
-void CDravixDlg::OnMotorSpeedScroll() {
+void Panel::OnMotorSpeedScroll() {
     const int position = m_sldMotorSpeed.GetPos();
     m_motorSpeedText =
         MotorSpeedText(position, m_inputSelection == 1 ? kSliderPercentUnit : kDegreesUnit);
@@ -59,7 +59,7 @@ void CDravixDlg::OnMotorSpeedScroll() {
     }
 }
 
-void CDravixDlg::OnUseSensor() {
+void Panel::OnUseSensor() {
     // The box has toggled itself; it is set from the mode held before the click so that it
     // always agrees with m_manualSpeed once the handler is done.
     m_chkUseSensor.SetCheck(m_manualSpeed == 1);

@@ -13,7 +13,7 @@
 #include "journal/journal_location.h"
 #include "journal/journal_thread.h"
 #include "journal/store.h"
-#include "platform/ui_invoker.h"
+#include "panel_core/ui_hand_off.h"
 #include "protocol/config_record.h"
 
 namespace fancfg::panel {
@@ -34,8 +34,8 @@ class PanelJournal {
         std::function<void(std::vector<journal::StoredEntry> entries, const std::string& error)>;
 
     // A location of StoreKind::None keeps no journal: every call then does nothing.
-    PanelJournal(journal::JournalLocation location, platform::UiInvoker::Poster toUi,
-                 UnitSource unit, NoticeSink notice);
+    PanelJournal(journal::JournalLocation location, panel_core::UiPoster toUi, UnitSource unit,
+                 NoticeSink notice);
     // Lets what was handed over be written, for a while, and says on standard error what is not
     // in the store then: how many entries, and where they wait or that they are lost.
     ~PanelJournal();
@@ -76,7 +76,7 @@ class PanelJournal {
     void Record(Make make);
 
     journal::JournalLocation location_;
-    platform::UiInvoker::Poster toUi_;
+    panel_core::UiPoster toUi_;
     UnitSource unit_;
     NoticeSink notice_;
     // Counted on the journal's thread after each task, read on the window's.
