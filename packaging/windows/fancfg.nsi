@@ -3,9 +3,9 @@
 ;   VERSION       the project's version (CMake's PROJECT_VERSION, as the Debian package takes it)
 ;   VERSION_QUAD  the same as four numbers, for the file's version resource
 ;   OUTFILE       where fancfg-setup-VERSION.exe is written
-;   CLI_EXE       fancfg-cli.exe as the build made it
+;   CLI_EXE       fancfg-cli.exe as the build made it, without its debugging information
 ;   README        the README as a Windows text file
-;   GUI_EXE       fancfg.exe, only when the build has the panel's target
+;   GUI_EXE       fancfg.exe (the same), only when the build has the panel's target
 ; Run with /S it installs (and its uninstaller with /S removes) without a window or a question,
 ; as IT departments deploy it; /D=FOLDER (last on the line) installs elsewhere.
 
@@ -37,6 +37,7 @@ InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
+BrandingText "${PRODUCT} ${VERSION}"
 
 VIProductVersion "${VERSION_QUAD}"
 VIFileVersion "${VERSION_QUAD}"
@@ -45,7 +46,7 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} Setup"
-VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "Copyright 2026 ${PUBLISHER}"
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_DIRECTORY
