@@ -503,6 +503,10 @@ StationFigures RunStation(const Scratch& scratch, bool withPage) {
 }
 
 void PrintLatency(const char* what, const std::vector<double>& us) {
+    if (us.empty()) {
+        std::printf("result to %s: no result reached it\n", what);
+        return;
+    }
     std::printf("result to %s: median %.2f ms, p99 %.2f ms (%zu results)\n", what,
                 Percentile(us, 0.5) / 1000.0, Percentile(us, 0.99) / 1000.0, us.size());
 }
