@@ -46,8 +46,11 @@ mkdir -p "$build"
 wineboot=$!
 # The installer is tried in a throwaway prefix of its own, made anew on each run, booted now too.
 setup_prefix="$build/installer-prefix"
+# Wine would mirror the Start-menu entry into the desktop's menus (winemenubuilder): not here, and
+# should it run all the same, into the prefix, never into the user's own folders.
 in_setup_prefix() {
-  WINEPREFIX="$setup_prefix" WINEDLLOVERRIDES="$WINEDLLOVERRIDES,winemenubuilder.exe=d" "$@"
+  WINEPREFIX="$setup_prefix" WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" \
+    XDG_DATA_HOME="$setup_prefix/xdg-data" XDG_CONFIG_HOME="$setup_prefix/xdg-config" "$@"
 }
 rm -rf "$setup_prefix"
 in_setup_prefix "$wine" wineboot --init >"$build/installer-wineboot.log" 2>&1 &
@@ -325,6 +328,10 @@ else
   [ ! -e "$shortcut" ] || problems+=("left the Start-menu entry")
   ! in_setup_prefix "$wine" reg query "$uninstall_key" >/dev/null 2>&1 ||
     problems+=("left the uninstall entry")
+  # What Wine starts on its own (the menu builder) has ended once the prefix's server has.
+  WINEPREFIX="$setup_prefix" timeout 60 "$wineserver" -w || problems+=("the prefix's programs did not end")
+  mirrored=$(find "$setup_prefix/xdg-data" "$setup_prefix/xdg-config" -name '*Morvane*' 2>/dev/null || true)
+  [ -z "$mirrored" ] || problems+=("Wine mirrored the Start-menu entry into the desktop's menus: $mirrored")
   if [ ${#problems[@]} -eq 0 ]; then
     installer_ok "uninstall.exe /S removes the files, the Start-menu entry and the uninstall entry"
   else
