@@ -530,7 +530,11 @@ int main(int argc, char** argv) {
     ::setenv("TMPDIR", folder, 1);
     ::setenv("XDG_DATA_HOME", folder, 1);
     ::setenv("XDG_RUNTIME_DIR", folder, 1);
-    ::setenv("HOME", folder, 1);  // the browser's own files
+    // The browser's own files: chromium takes its crash reports' folder from XDG_CONFIG_HOME,
+    // not from HOME or its profile.
+    ::setenv("HOME", folder, 1);
+    ::setenv("XDG_CONFIG_HOME", folder, 1);
+    ::setenv("XDG_CACHE_HOME", folder, 1);
     const std::string file = (scratch.folder / "fan.QMT").string();
     std::ofstream(file) << "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n";
     Wait(Spawn({FANCFG_CLI_PATH, "--journal", scratch.journal, "recipe", "release", file, "--name",
