@@ -55,7 +55,8 @@ in_setup_prefix() {
 rm -rf "$setup_prefix"
 in_setup_prefix "$wine" wineboot --init >"$build/installer-wineboot.log" 2>&1 &
 setup_boot=$!
-trap '"$wineserver" -k 2>/dev/null || true; in_setup_prefix "$wineserver" -k 2>/dev/null || true' EXIT
+trap '"$wineserver" -k 2>/dev/null || true
+      in_setup_prefix "$wineserver" -k 2>/dev/null || true' EXIT
 
 # The station's page server needs cpp-httplib's whole header, from Debian's source package.
 httplib=$("$root/scripts/fetch-httplib-source.sh" "$build/cpp-httplib" 2>"$build/cpp-httplib.log" ||
@@ -213,17 +214,18 @@ fi
 # --- the installer, as an IT department runs it: silently in, checked, run, silently out -------
 installer_ok() {
   passed=$((passed + 1))
-  echo "test-windows: ok: the installer: $1"
+  echo "test-windows: ok: the installer: $*"
 }
 installer_failed() {
   failed=$((failed + 1))
-  echo "test-windows: FAILED: the installer: $1"
+  echo "test-windows: FAILED: the installer: $*"
 }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 setup="$build/fancfg-setup-$version.exe"
 install_dir='C:\Program Files\Morvane\fancfg'
 installed="$setup_prefix/drive_c/Program Files/Morvane/fancfg"
-shortcut="$setup_prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Morvane Fan Configuration Utility.lnk"
+start_menu="$setup_prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+shortcut="$start_menu/Morvane Fan Configuration Utility.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\fancfg'
 # The programs as the installer took them (packaging/windows/CMakeLists.txt strips a copy).
 programs="$build/packaging/windows/programs"
@@ -298,7 +300,8 @@ else
     problems+=("EstimatedSize is \"$size\", not the KB of what was installed (at least $cli_kb)")
   fi
   if [ ${#problems[@]} -eq 0 ]; then
-    installer_ok "the uninstall entry names the product, $version, Morvane, the folder, its uninstallers and $((size)) KB"
+    installer_ok "the uninstall entry names the product, $version, Morvane, the folder," \
+                 "its uninstallers and $((size)) KB"
   else
     installer_failed "the uninstall entry: $(IFS=';'; echo "${problems[*]}")"
     echo "$entry"
