@@ -1,8 +1,9 @@
 // The production station against fancfg-cli write on the same units: sixteen fixtures, each
 // with units appearing one after another (simulated controllers paced at 9600 baud, plugged in
 // and taken away), the units per hour of each, and the page's update latency from a unit's
-// result to its tile's news on the page's event stream, and to the tile drawn in the operator's
-// page open in Debian's chromium (median, p99).
+// result to its tile's news on the page's event stream (median, p99); then the station again,
+// with the operator's page open in Debian's chromium: its units per hour, and each result to
+// the tile's words in the page and to the first frame drawn with them.
 //
 // Built with the benchmarks (-DFANCFG_BUILD_BENCH=ON) and run by hand:
 // build/bin/fancfg-bench-station. The page is opened, headless, by station_page_probe.py beside
@@ -422,8 +423,14 @@ StationFigures RunStation(const Scratch& scratch, bool withPage) {
     std::unique_ptr<BrowserPage> browser;
     if (withPage) {
         browser = BrowserPage::Open(origin, scratch.folder, figures.noPage);
-    } else {
-        figures.noPage = "left out (--no-page)";
+        if (!browser) {
+            ::kill(station, SIGTERM);
+            events.stop();
+            listener.join();
+            Wait(station);
+            ::close(out);
+            return figures;
+        }
     }
 
     // The labels come from one page, as from one operator's browser: one request at a time,
@@ -546,20 +553,31 @@ int main(int argc, char** argv) {
                 kUnitsPerFixture);
     const double cli = CliUnitsPerHour(scratch, file);
     std::printf("fancfg-cli write:   %8.0f units per hour\n", cli);
-    const StationFigures station = RunStation(scratch, withPage);
-    std::printf("fancfg-cli station: %8.0f units per hour (%.2fx of write)%s\n", station.perHour,
-                station.perHour / cli, station.noPage.empty() ? ", the page open in chromium" : "");
+    // The station alone, as the figures before the page was measured; then again with the
+    // operator's page open, whose browser shares the machine with the station.
+    const StationFigures station = RunStation(scratch, false);
+    std::printf("fancfg-cli station: %8.0f units per hour (%.2fx of write)\n", station.perHour,
+                station.perHour / cli);
     PrintLatency("the page's event stream", station.eventUs);
-    if (station.noPage.empty()) {
-        PrintLatency("the tile's words in chromium's page", station.changedUs);
-        PrintLatency("the drawn tile in chromium (its first frame after the change)",
-                     station.drawnUs);
-        if (station.undrawn != 0) {
-            std::printf("(%zu results the page did not draw)\n", station.undrawn);
-        }
+    if (!withPage) {
+        std::printf("result to the drawn tile in chromium: not measured: left out (--no-page)\n");
     } else {
-        std::printf("result to the drawn tile in chromium: not measured: %s\n",
-                    station.noPage.c_str());
+        std::printf("with the operator's page open in chromium:\n");
+        const StationFigures paged = RunStation(scratch, true);
+        if (!paged.noPage.empty()) {
+            std::printf("result to the drawn tile in chromium: not measured: %s\n",
+                        paged.noPage.c_str());
+        } else {
+            std::printf("fancfg-cli station: %8.0f units per hour (%.2fx of write)\n",
+                        paged.perHour, paged.perHour / cli);
+            PrintLatency("the page's event stream", paged.eventUs);
+            PrintLatency("the tile's words in chromium's page", paged.changedUs);
+            PrintLatency("the drawn tile in chromium (its first frame after the change)",
+                         paged.drawnUs);
+            if (paged.undrawn != 0) {
+                std::printf("(%zu results the page did not draw)\n", paged.undrawn);
+            }
+        }
     }
     std::error_code ignored;
     std::filesystem::remove_all(scratch.folder, ignored);
