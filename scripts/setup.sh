@@ -18,8 +18,8 @@ packages=(
   libcpp-httplib-dev
   chromium chromium-driver python3-selenium
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64
-  nsis
   ser2net
+  nsis
 )
 for option in "$@"; do
   case $option in

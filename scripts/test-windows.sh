@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The Windows stage: the Qt-free core and fancfg-cli.exe cross-built with MinGW-w64, their tests
 # run under Wine, then fancfg-cli.exe under Wine against the Linux build's simulated controller,
-# each run compared with the same run of fancfg-cli on Linux: results, output and exit status;
-# then the installer (target installer, packaging/windows/), installed, run and removed silently.
+# each run compared with the same run of fancfg-cli on Linux: results, output and exit status.
 #
 #   scripts/test-windows.sh [LINUX_BUILD_DIR]   (default build/; it must hold fancfg-sim and
 #                                                fancfg-cli)
 # Skipped, and said so, when the cross compiler or Wine is not installed (scripts/setup.sh
 # installs both). One Wine prefix (build-win/wine-prefix) and one Wine server serve the whole run;
-# the installer has a throwaway prefix of its own (build-win/installer-prefix).
+# the installer (target installer, packaging/windows/) is installed, run and removed silently in a
+# throwaway prefix of its own (build-win/installer-prefix).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux_build=${1:-$root/build}
