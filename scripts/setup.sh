@@ -20,6 +20,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64
   tcl
   ser2net
+  nsis
 )
 for option in "$@"; do
   case $option in

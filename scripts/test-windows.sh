@@ -9,7 +9,9 @@
 #   scripts/test-windows.sh [LINUX_BUILD_DIR]   (default build/; it must hold fancfg-sim and
 #                                                fancfg-cli)
 # Skipped, and said so, when the cross compiler or Wine is not installed (scripts/setup.sh
-# installs both). One Wine prefix (build-win/wine-prefix) and one Wine server serve the whole run.
+# installs both). One Wine prefix (build-win/wine-prefix) and one Wine server serve the whole run;
+# the installer (target installer, packaging/windows/) is installed, run and removed silently in a
+# throwaway prefix of its own (build-win/installer-prefix).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux_build=${1:-$root/build}
@@ -45,7 +47,19 @@ mkdir -p "$build"
 "$wineserver" -p 2>/dev/null || true
 "$wine" wineboot --init >"$build/wineboot.log" 2>&1 &
 wineboot=$!
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
+# The installer is tried in a throwaway prefix of its own, made anew on each run, booted now too.
+setup_prefix="$build/installer-prefix"
+# Wine would mirror the Start-menu entry into the desktop's menus (winemenubuilder): not here, and
+# should it run all the same, into the prefix, never into the user's own folders.
+in_setup_prefix() {
+  WINEPREFIX="$setup_prefix" WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" \
+    XDG_DATA_HOME="$setup_prefix/xdg-data" XDG_CONFIG_HOME="$setup_prefix/xdg-config" "$@"
+}
+rm -rf "$setup_prefix"
+in_setup_prefix "$wine" wineboot --init >"$build/installer-wineboot.log" 2>&1 &
+setup_boot=$!
+trap '"$wineserver" -k 2>/dev/null || true
+      in_setup_prefix "$wineserver" -k 2>/dev/null || true' EXIT
 
 # The station's page server needs cpp-httplib's whole header, from Debian's source package.
 httplib=$("$root/scripts/fetch-httplib-source.sh" "$build/cpp-httplib" 2>"$build/cpp-httplib.log" ||
@@ -68,6 +82,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolch
   "-DFANCFG_SQLITE_SOURCE=$sqlite" \
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
+makensis=$(command -v makensis || true)
+if [ -n "$makensis" ]; then cmake --build "$build" --target installer; fi
 
 wait "$wineboot" || {
   cat "$build/wineboot.log" >&2
@@ -86,6 +102,8 @@ cleanup() {
   rm -rf "$scratch"
   rm -f "$WINEPREFIX"/dosdevices/com[5-8]
   "$wineserver" -k 2>/dev/null || true
+  in_setup_prefix "$wineserver" -k 2>/dev/null || true
+  rm -rf "$setup_prefix"
 }
 trap cleanup EXIT
 
@@ -453,6 +471,137 @@ else
   echo "test-windows: FAILED: runs wrote into the Wine prefix's LOCALAPPDATA: ${leftovers:-(none found)}"
 fi
 
+# --- the installer, as an IT department runs it: silently in, checked, run, silently out -------
+installer_ok() {
+  passed=$((passed + 1))
+  echo "test-windows: ok: the installer: $*"
+}
+installer_failed() {
+  failed=$((failed + 1))
+  echo "test-windows: FAILED: the installer: $*"
+}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+setup="$build/fancfg-setup-$version.exe"
+install_dir='C:\Program Files\Morvane\fancfg'
+installed="$setup_prefix/drive_c/Program Files/Morvane/fancfg"
+start_menu="$setup_prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+shortcut="$start_menu/Morvane Fan Configuration Utility.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\fancfg'
+# The programs as the installer took them (packaging/windows/CMakeLists.txt strips a copy).
+programs="$build/packaging/windows/programs"
+if [ -z "$makensis" ]; then
+  echo "test-windows: SKIPPED the installer: makensis (nsis) is not installed; scripts/setup.sh installs it"
+elif ! wait "$setup_boot"; then
+  installer_failed "its Wine prefix did not boot: $(cat "$build/installer-wineboot.log")"
+else
+  status=0
+  in_setup_prefix "$wine" "$setup" /S >"$scratch/setup.out" 2>&1 || status=$?
+  if [ "$status" = 0 ]; then
+    installer_ok "fancfg-setup-$version.exe ($(($(stat -c %s "$setup") / 1024)) KB) installs with /S"
+  else
+    installer_failed "fancfg-setup-$version.exe /S: exit status $status: $(cat "$scratch/setup.out")"
+  fi
+
+  # The files, each as the build made it; the README with Windows line ends.
+  files=(fancfg-cli.exe README.txt uninstall.exe)
+  if [ -f "$programs/fancfg.exe" ]; then files+=(fancfg.exe); fi
+  problems=()
+  for file in "${files[@]}"; do
+    [ -f "$installed/$file" ] || problems+=("$file is missing")
+  done
+  for file in fancfg-cli.exe fancfg.exe; do
+    if [ -f "$programs/$file" ] && ! cmp -s "$programs/$file" "$installed/$file"; then
+      problems+=("$file is not the one built")
+    fi
+  done
+  if ! grep -q $'\r$' "$installed/README.txt" 2>/dev/null ||
+     ! tr -d '\r' <"$installed/README.txt" | cmp -s - "$root/README.md"; then
+    problems+=("README.txt is not README.md with CR LF line ends")
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    installer_ok "$install_dir holds ${files[*]}"
+  else
+    installer_failed "$install_dir: $(IFS=';'; echo "${problems[*]}")"
+  fi
+
+  # The Start-menu entry starts the panel or, without it, fancfg-cli's help in a command prompt.
+  if [ -f "$programs/fancfg.exe" ]; then
+    wanted=("$install_dir\\fancfg.exe")
+  else
+    wanted=('C:\windows\system32\cmd.exe' '/K fancfg-cli.exe --help')
+  fi
+  link_strings=$(strings -a -el "$shortcut" 2>/dev/null | sed "s/^ *//" || true)
+  problems=()
+  for text in "${wanted[@]}" "$install_dir"; do
+    grep -qixF -- "$text" <<<"$link_strings" || problems+=("it does not name $text")
+  done
+  if [ ! -f "$shortcut" ]; then
+    installer_failed "no Start-menu entry \"Morvane Fan Configuration Utility\""
+  elif [ ${#problems[@]} -eq 0 ]; then
+    installer_ok "the Start-menu entry starts ${wanted[*]} in $install_dir"
+  else
+    installer_failed "the Start-menu entry: $(IFS=';'; echo "${problems[*]}")"
+  fi
+
+  # Add/Remove Programs' entry.
+  entry=$(in_setup_prefix "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r' || true)
+  value() { sed -n "s/^    $1    REG_[A-Z_]*    //p" <<<"$entry"; }
+  problems=()
+  for pair in "DisplayName=Morvane Fan Configuration Utility" "DisplayVersion=$version" \
+              "Publisher=Morvane" "InstallLocation=$install_dir" \
+              "UninstallString=\"$install_dir\\uninstall.exe\"" \
+              "QuietUninstallString=\"$install_dir\\uninstall.exe\" /S"; do
+    name=${pair%%=*}
+    [ "$(value "$name")" = "${pair#*=}" ] || problems+=("$name is \"$(value "$name")\", not \"${pair#*=}\"")
+  done
+  size=$(value EstimatedSize)
+  cli_kb=$(($(stat -c %s "$programs/fancfg-cli.exe") / 1024))
+  if [[ ! "$size" =~ ^0x[0-9a-f]+$ ]] || [ $((size)) -lt "$cli_kb" ]; then
+    problems+=("EstimatedSize is \"$size\", not the KB of what was installed (at least $cli_kb)")
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    installer_ok "the uninstall entry names the product, $version, Morvane, the folder," \
+                 "its uninstallers and $((size)) KB"
+  else
+    installer_failed "the uninstall entry: $(IFS=';'; echo "${problems[*]}")"
+    echo "$entry"
+  fi
+
+  said=$(in_setup_prefix "$wine" "$install_dir\\fancfg-cli.exe" --version 2>&1 | tr -d '\r' || true)
+  if [ "$said" = "fancfg-cli V$version" ]; then
+    installer_ok "the installed fancfg-cli.exe says its version, $version"
+  else
+    installer_failed "the installed fancfg-cli.exe --version said \"$said\""
+  fi
+
+  # The uninstaller hands its work to a copy of itself in the temporary folder and returns at once:
+  # what it removes is waited for.
+  status=0
+  in_setup_prefix "$wine" "$install_dir\\uninstall.exe" /S >"$scratch/uninstall.out" 2>&1 || status=$?
+  gone() {
+    [ ! -e "$installed" ] && [ ! -e "$(dirname "$installed")" ] && [ ! -e "$shortcut" ] &&
+      ! in_setup_prefix "$wine" reg query "$uninstall_key" >/dev/null 2>&1
+  }
+  deadline=$((SECONDS + 60))
+  until gone || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+  problems=()
+  [ "$status" = 0 ] || problems+=("exit status $status: $(cat "$scratch/uninstall.out")")
+  [ ! -e "$installed" ] || problems+=("left $(ls -A "$installed" | tr '\n' ' ')in $install_dir")
+  [ ! -e "$(dirname "$installed")" ] || problems+=("left the Morvane folder")
+  [ ! -e "$shortcut" ] || problems+=("left the Start-menu entry")
+  ! in_setup_prefix "$wine" reg query "$uninstall_key" >/dev/null 2>&1 ||
+    problems+=("left the uninstall entry")
+  # What Wine starts on its own (the menu builder) has ended once the prefix's server has.
+  WINEPREFIX="$setup_prefix" timeout 60 "$wineserver" -w || problems+=("the prefix's programs did not end")
+  mirrored=$(find "$setup_prefix/xdg-data" "$setup_prefix/xdg-config" -name '*Morvane*' 2>/dev/null || true)
+  [ -z "$mirrored" ] || problems+=("Wine mirrored the Start-menu entry into the desktop's menus: $mirrored")
+  if [ ${#problems[@]} -eq 0 ]; then
+    installer_ok "uninstall.exe /S removes the files, the Start-menu entry and the uninstall entry"
+  else
+    installer_failed "uninstall.exe /S: $(IFS=';'; echo "${problems[*]}")"
+  fi
+fi
+
 # (Wine keeps its menu entries there too: only fancfg's own folder counts.)
 if [ ! -e "$XDG_DATA_HOME/fancfg" ]; then
   passed=$((passed + 1))
@@ -462,5 +611,5 @@ else
   echo "test-windows: FAILED: runs wrote into $XDG_DATA_HOME/fancfg: $(ls -A "$XDG_DATA_HOME/fancfg")"
 fi
 
-echo "test-windows: fancfg-cli.exe against the simulated controller: $passed passed, $failed failed"
+echo "test-windows: fancfg-cli.exe against the simulated controller and the installer: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -109,7 +109,10 @@ def browser(scratch):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    # chromium keeps its crash reports under XDG_CONFIG_HOME, whatever its profile: the test's own.
+    env = dict(os.environ, HOME=scratch.path, XDG_CONFIG_HOME=os.path.join(scratch.path, "config"),
+               XDG_CACHE_HOME=os.path.join(scratch.path, "cache"))
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver", env=env), options=options)
 
 
 def post(url, body, headers):
