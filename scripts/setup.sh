@@ -19,6 +19,7 @@ packages=(
   chromium chromium-driver python3-selenium
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64
   ser2net
+  icoutils netpbm fonts-wine xvfb
 )
 for option in "$@"; do
   case $option in

@@ -1,0 +1,41 @@
+#pragma once
+// The panel's window as the Win32 dialog manager takes it: a DLGTEMPLATEEX made in memory from a
+// panel_core::DialogSpec, so that the Win32 view and the Qt view are built from the one table.
+
+#include <cstddef>
+#include <vector>
+
+#include "panel_core/dialog_spec.h"
+
+namespace fancfg::win32_view {
+
+// The typeface and point size of every dialog of the panel (DS_SHELLFONT: the system's own
+// dialog face for "MS Shell Dlg").
+inline constexpr wchar_t kDialogFace[] = L"MS Shell Dlg";
+inline constexpr int kDialogPointSize = 8;
+
+// Frames and the banner lie beneath the texts, the texts beneath the rest; each control clips
+// its siblings, so a note under a list or the Motor Speed frame inside Testing never paints over
+// what lies above it. Tab stops keep the table's order among themselves.
+enum class Layer { Frame = 0, Text = 1, Control = 2 };
+Layer LayerOf(panel_core::ControlKind kind);
+
+// The rows of the table in the order the dialog manager creates them: the topmost layer first
+// (the dialog manager puts each control it creates beneath the ones before it), table order
+// within a layer. Creation order is also the order Tab walks.
+std::vector<std::size_t> CreationOrder(const panel_core::DialogSpec& spec);
+
+// The predefined class and the style of each kind of control (WS_CHILD and the layer's
+// WS_CLIPSIBLINGS included; WS_VISIBLE and WS_DISABLED as the control's row says).
+struct ItemClass {
+    const wchar_t* name;  // a window class name
+    unsigned long style;
+    unsigned long exStyle;
+};
+ItemClass ItemClassOf(const panel_core::ControlSpec& control);
+
+// The whole DLGTEMPLATEEX (DWORD-aligned), with the dialog's own style, font and caption and
+// every control of the table in creation order.
+std::vector<unsigned long> BuildDialogTemplate(const panel_core::DialogSpec& spec);
+
+}  // namespace fancfg::win32_view
