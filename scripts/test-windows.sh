@@ -62,6 +62,33 @@ wait "$wineboot" || {
   cat "$build/wineboot.log" >&2
   exit 1
 }
+# The panel's Win32 view draws real windows: on an X display of the stage's own, in Wine's own
+# fonts ("MS Shell Dlg" is Tahoma only once they are in the prefix), and without waiting for a
+# window manager that is not there. Without Xvfb those tests say they are skipped.
+if [ -d /usr/share/wine/fonts ]; then
+  cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+xvfb_pid=
+if command -v Xvfb >/dev/null 2>&1; then
+  # Xvfb picks a free display and writes its number when it is ready for clients.
+  rm -f "$build/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/xvfb.display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    if [ -s "$build/xvfb.display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if [ -s "$build/xvfb.display" ]; then
+    export DISPLAY=":$(head -n 1 "$build/xvfb.display")"
+  else
+    echo "test-windows: Xvfb did not start: the Win32 view's tests are skipped"
+    unset DISPLAY
+  fi
+else
+  echo "test-windows: Xvfb is not installed: the Win32 view's tests are skipped (scripts/setup.sh installs it)"
+  unset DISPLAY
+fi
 scratch=$(mktemp -d)
 # No run of this stage keeps a journal (each passes --journal none); should one still write the
 # default journal or a spool, it goes here, and the stage fails, not into the user's own data.
@@ -70,6 +97,7 @@ mkdir "$XDG_DATA_HOME"
 sims=()
 cleanup() {
   for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
   rm -f "$WINEPREFIX/dosdevices/com5"
   "$wineserver" -k 2>/dev/null || true
