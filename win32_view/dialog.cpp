@@ -663,8 +663,16 @@ int Dialog::DoModal() {
             impl.running = false;
             break;
         }
-        if (message.message == WM_KEYDOWN && (message.lParam & (1L << 30)) != 0 &&
-            (message.hwnd == impl.window || ::IsChild(impl.window, message.hwnd) != FALSE)) {
+        const bool ours =
+            message.hwnd == impl.window || ::IsChild(impl.window, message.hwnd) != FALSE;
+        if (ours && message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+            impl.droppedLists.empty()) {
+            // Enter belongs to the dialog, never to the focused button (the dialog manager would
+            // click it); a dropped-down list still takes it for its choice.
+            OnOK();
+            continue;
+        }
+        if (ours && message.message == WM_KEYDOWN && (message.lParam & (1L << 30)) != 0) {
             // A held key would click once per repeat, each a request to the controller.
             const bool control = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
             const auto shortcuts = PanelShortcuts();

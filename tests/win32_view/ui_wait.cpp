@@ -62,7 +62,10 @@ HWND FindBox(HWND owner, HWND except) {
 }
 
 WhenBoxShown::WhenBoxShown(HWND owner, std::function<void(HWND box)> act, HWND except)
-    : owner_(owner), except_(except), act_(std::move(act)),
+    : WhenBoxShown([owner, except] { return FindBox(owner, except); }, std::move(act)) {}
+
+WhenBoxShown::WhenBoxShown(std::function<HWND()> find, std::function<void(HWND window)> act)
+    : find_(std::move(find)), act_(std::move(act)),
       deadline_(std::chrono::steady_clock::now() + kDeadline) {
     window_ = MakeMessageWindow(L"fancfg.test.WhenBoxShown", &WhenBoxShown::WindowProc, this);
     timer_ = ::SetTimer(window_, 1, 20, nullptr);
@@ -95,7 +98,7 @@ void WhenBoxShown::Look() {
     if (acted_ || gaveUp_) {
         return;
     }
-    if (const HWND box = FindBox(owner_, except_)) {
+    if (const HWND box = find_()) {
         acted_ = true;
         Stop();
         act_(box);

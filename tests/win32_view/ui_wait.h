@@ -29,6 +29,8 @@ HWND FindBox(HWND owner, HWND except = nullptr);
 class WhenBoxShown {
   public:
     WhenBoxShown(HWND owner, std::function<void(HWND box)> act, HWND except = nullptr);
+    // Any window `find` finds (null while there is none).
+    WhenBoxShown(std::function<HWND()> find, std::function<void(HWND window)> act);
     ~WhenBoxShown();
     WhenBoxShown(const WhenBoxShown&) = delete;
     WhenBoxShown& operator=(const WhenBoxShown&) = delete;
@@ -40,8 +42,7 @@ class WhenBoxShown {
     void Look();
     void Stop();
 
-    HWND owner_;
-    HWND except_;
+    std::function<HWND()> find_;
     std::function<void(HWND)> act_;
     HWND window_ = nullptr;
     UINT_PTR timer_ = 0;
