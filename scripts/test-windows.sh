@@ -39,36 +39,8 @@ export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 # A prefix boots once (slow, and mostly waiting): it boots while the tree builds. The server stays
 # up for every later start of a program (a server already running for this prefix serves as well).
 mkdir -p "$build"
-"$wineserver" -p 2>/dev/null || true
-"$wine" wineboot --init >"$build/wineboot.log" 2>&1 &
-wineboot=$!
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-
-# The station's page server needs cpp-httplib's whole header, from Debian's source package.
-httplib=$("$root/scripts/fetch-httplib-source.sh" "$build/cpp-httplib" 2>"$build/cpp-httplib.log" ||
-  true)
-if [ -z "$httplib" ]; then
-  echo "test-windows: cpp-httplib's source could not be fetched ($build/cpp-httplib.log):" \
-       "fancfg-cli.exe is built without its station"
-fi
-
-echo "test-windows: building the Windows tree in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
-  -DFANCFG_WERROR=$werror -DFANCFG_BUILD_TESTS=ON "-DFANCFG_HTTPLIB_SOURCE=$httplib" \
-  "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
-
-wait "$wineboot" || {
-  cat "$build/wineboot.log" >&2
-  exit 1
-}
-# The panel's Win32 view draws real windows: on an X display of the stage's own, in Wine's own
-# fonts ("MS Shell Dlg" is Tahoma only once they are in the prefix), and without waiting for a
-# window manager that is not there. Without Xvfb those tests say they are skipped.
-if [ -d /usr/share/wine/fonts ]; then
-  cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-fi
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# The panel's Win32 view draws real windows on an X display of the stage's own, which the prefix
+# sees from its boot on. Without Xvfb those tests say they are skipped.
 xvfb_pid=
 if command -v Xvfb >/dev/null 2>&1; then
   # Xvfb picks a free display and writes its number when it is ready for clients.
@@ -89,6 +61,35 @@ else
   echo "test-windows: Xvfb is not installed: the Win32 view's tests are skipped (scripts/setup.sh installs it)"
   unset DISPLAY
 fi
+"$wineserver" -p 2>/dev/null || true
+"$wine" wineboot --init >"$build/wineboot.log" 2>&1 &
+wineboot=$!
+trap '"$wineserver" -k 2>/dev/null || true; if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi' EXIT
+
+# The station's page server needs cpp-httplib's whole header, from Debian's source package.
+httplib=$("$root/scripts/fetch-httplib-source.sh" "$build/cpp-httplib" 2>"$build/cpp-httplib.log" ||
+  true)
+if [ -z "$httplib" ]; then
+  echo "test-windows: cpp-httplib's source could not be fetched ($build/cpp-httplib.log):" \
+       "fancfg-cli.exe is built without its station"
+fi
+
+echo "test-windows: building the Windows tree in $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
+  -DFANCFG_WERROR=$werror -DFANCFG_BUILD_TESTS=ON "-DFANCFG_HTTPLIB_SOURCE=$httplib" \
+  "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+wait "$wineboot" || {
+  cat "$build/wineboot.log" >&2
+  exit 1
+}
+# The Win32 view's windows in Wine's own fonts ("MS Shell Dlg" is Tahoma only once they are in
+# the prefix), closing without waiting for a window manager that is not there.
+if [ -d /usr/share/wine/fonts ]; then
+  cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 scratch=$(mktemp -d)
 # No run of this stage keeps a journal (each passes --journal none); should one still write the
 # default journal or a spool, it goes here, and the stage fails, not into the user's own data.
