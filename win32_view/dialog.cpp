@@ -494,10 +494,19 @@ INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN: {
-            if (!impl.IsMutedWindow(reinterpret_cast<HWND>(lParam))) {
+            const auto* entry = impl.ByWindow(reinterpret_cast<HWND>(lParam));
+            const bool plain = entry != nullptr && IsPlainText(entry->definition->kind);
+            const bool muted = impl.IsMutedWindow(reinterpret_cast<HWND>(lParam));
+            if (!plain && !muted) {
                 return FALSE;
             }
             const auto dc = reinterpret_cast<HDC>(wParam);
+            if (plain) {
+                // Only the letters: what lies beneath shows through.
+                ::SetBkMode(dc, TRANSPARENT);
+                ::SetTextColor(dc, muted ? TentativeColour() : ::GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
+            }
             const int background = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
             if (::IsWindowEnabled(reinterpret_cast<HWND>(lParam)) != FALSE) {
                 ::SetTextColor(dc, TentativeColour());
@@ -733,6 +742,14 @@ void Dialog::SetText(int id, std::string_view text) {
     assert(entry->definition->kind != ControlKind::DropDownList &&
            entry->definition->kind != ControlKind::Trackbar && "this control has no text to set");
     ::SetWindowTextW(entry->window, win32::Widen(text).c_str());
+    if (IsPlainText(entry->definition->kind)) {
+        // A text that draws only its letters leaves the old ones behind unless what lies
+        // beneath it is drawn again first.
+        RECT rect{};
+        ::GetWindowRect(entry->window, &rect);
+        ::MapWindowPoints(nullptr, impl_->window, reinterpret_cast<POINT*>(&rect), 2);
+        ::RedrawWindow(impl_->window, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 }
 
 std::string Dialog::GetText(int id) const {

@@ -19,10 +19,10 @@ namespace {
 using panel_core::ControlKind;
 
 // A pop-up with caption, window menu, minimise and maximise boxes and a sizing frame, centred,
-// in the shell's dialog font; no help button. Frames and texts are never drawn over controls.
+// in the shell's dialog font; no help button. It paints its background under its controls too:
+// a group box draws only its frame and caption, and a plain text only its letters.
 constexpr DWORD kDialogStyle = DS_SETFONT | DS_SHELLFONT | DS_CENTER | WS_POPUP | WS_CAPTION |
-                               WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME |
-                               WS_CLIPCHILDREN;
+                               WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 
 // DLGTEMPLATEEX and DLGITEMTEMPLATEEX are a stream of WORDs with DWORD-aligned items.
 class TemplateWriter {
@@ -58,6 +58,16 @@ class TemplateWriter {
 };
 
 }  // namespace
+
+static_assert(kPlainTextExStyle == WS_EX_TRANSPARENT);
+
+bool WrapsText(const panel_core::ControlSpec& control) {
+    return control.kind == ControlKind::TextLeft && control.cy >= kTwoLines;
+}
+
+bool IsPlainText(ControlKind kind) {
+    return kind == ControlKind::TextLeft || kind == ControlKind::TextLeftNoWrap;
+}
 
 Layer LayerOf(ControlKind kind) {
     switch (kind) {
@@ -109,9 +119,11 @@ ItemClass ItemClassOf(const panel_core::ControlSpec& control) {
             return {TRACKBAR_CLASSW, style | TBS_HORZ | TBS_BOTH | TBS_AUTOTICKS | WS_TABSTOP,
                     WS_EX_STATICEDGE};
         case ControlKind::TextLeft:
-            return {L"STATIC", style | SS_LEFT | SS_NOPREFIX, 0};
+            return {L"STATIC",
+                    style | (WrapsText(control) ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOPREFIX,
+                    kPlainTextExStyle};
         case ControlKind::TextLeftNoWrap:
-            return {L"STATIC", style | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+            return {L"STATIC", style | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kPlainTextExStyle};
         case ControlKind::TextCentredBordered:
             return {L"STATIC", style | SS_CENTER | SS_SUNKEN | SS_NOPREFIX, 0};
         case ControlKind::GroupBox:

@@ -25,6 +25,19 @@ Layer LayerOf(panel_core::ControlKind kind);
 // within a layer. Creation order is also the order Tab walks.
 std::vector<std::size_t> CreationOrder(const panel_core::DialogSpec& spec);
 
+// A plain text wraps where its rectangle has room for a second line (a line of the dialog's
+// font is 8 vertical dialog units); a one-line text keeps its line whole rather than losing its
+// tail to an invisible second line.
+inline constexpr int kTwoLines = 16;
+bool WrapsText(const panel_core::ControlSpec& control);
+
+// Plain texts draw only their letters, over whatever lies beneath them, and never hide the
+// letters of a text they overlap (WS_EX_TRANSPARENT keeps them out of their siblings' clipping),
+// as the template's labels and the notes after them overlap; the controls above them still clip
+// them.
+bool IsPlainText(panel_core::ControlKind kind);
+inline constexpr unsigned long kPlainTextExStyle = 0x00000020L;  // WS_EX_TRANSPARENT
+
 // The predefined class and the style of each kind of control (WS_CHILD and the layer's
 // WS_CLIPSIBLINGS included; WS_VISIBLE and WS_DISABLED as the control's row says).
 struct ItemClass {

@@ -70,8 +70,8 @@ struct KindStyle {
     LONG mask;
     LONG value;
 };
-KindStyle ExpectedStyle(ControlKind kind) {
-    switch (kind) {
+KindStyle ExpectedStyle(const panel_core::ControlSpec& control) {
+    switch (control.kind) {
         case ControlKind::Picture:
             return {SS_TYPEMASK, SS_OWNERDRAW};
         case ControlKind::EditableDropDown:
@@ -85,7 +85,8 @@ KindStyle ExpectedStyle(ControlKind kind) {
         case ControlKind::Trackbar:
             return {TBS_BOTH | TBS_VERT | TBS_AUTOTICKS, TBS_BOTH | TBS_AUTOTICKS};
         case ControlKind::TextLeft:
-            return {SS_TYPEMASK, SS_LEFT};
+            // Wrapping only where the rectangle has room for two lines of the font.
+            return {SS_TYPEMASK, control.cy >= 16 ? SS_LEFT : SS_LEFTNOWORDWRAP};
         case ControlKind::TextLeftNoWrap:
             return {SS_TYPEMASK, SS_LEFTNOWORDWRAP};
         case ControlKind::TextCentredBordered:
@@ -132,8 +133,12 @@ TEST_F(TemplateTest, EveryControlHasItsIdClassStyleAndPlace) {
         }
         EXPECT_EQ(Lower(ClassOf(window)), ExpectedClass(control.kind));
         const LONG style = ::GetWindowLongW(window, GWL_STYLE);
-        const KindStyle kind = ExpectedStyle(control.kind);
+        const KindStyle kind = ExpectedStyle(control);
         EXPECT_EQ(style & kind.mask, kind.value);
+        // Plain texts never hide the letters of a text they overlap.
+        EXPECT_EQ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0,
+                  control.kind == ControlKind::TextLeft ||
+                      control.kind == ControlKind::TextLeftNoWrap);
         EXPECT_NE(style & WS_CLIPSIBLINGS, 0);
         EXPECT_EQ((style & WS_VISIBLE) != 0, control.visible);
         EXPECT_EQ(::IsWindowEnabled(window) != FALSE, control.enabled);
