@@ -79,7 +79,6 @@ void SetTrackbarRangeOf(HWND trackbar, int low, int high) {
     ::SendMessageW(trackbar, TBM_SETTICFREQ, static_cast<WPARAM>(page), 0);
 }
 
-
 }  // namespace
 
 struct Dialog::Impl {
@@ -105,8 +104,8 @@ struct Dialog::Impl {
     SIZE templateClient{};
     SIZE templateWindow{};
     bool scrolls = false;
-    POINT offset{};      // how far the page is scrolled
-    int growth = 0;      // how much wider than the template the client area is
+    POINT offset{};  // how far the page is scrolled
+    int growth = 0;  // how much wider than the template the client area is
     bool laidOut = false;
     bool running = false;
     int result = 0;
@@ -130,13 +129,13 @@ struct Dialog::Impl {
     }
     HWND Trackbar(int id) const {
         const Entry* entry = Find(id);
-        return entry == nullptr ? nullptr : Of(id, entry->definition->kind == ControlKind::Trackbar);
+        return entry == nullptr ? nullptr
+                                : Of(id, entry->definition->kind == ControlKind::Trackbar);
     }
     HWND CheckBox(int id) const {
         const Entry* entry = Find(id);
-        return entry == nullptr
-                   ? nullptr
-                   : Of(id, entry->definition->kind == ControlKind::AutoCheckBox);
+        return entry == nullptr ? nullptr
+                                : Of(id, entry->definition->kind == ControlKind::AutoCheckBox);
     }
     const Entry* ByWindow(HWND control) const {
         for (const Entry& entry : entries) {
@@ -174,7 +173,8 @@ struct Dialog::Impl {
         ::SelectObject(dc, before);
         ::ReleaseDC(box, dc);
         // The list's frame, the items' margins and room for a scroll bar.
-        const int margins = 2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXVSCROLL) + 8;
+        const int margins =
+            2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXVSCROLL) + 8;
         ::SendMessageW(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + margins), 0);
     }
 
@@ -230,12 +230,20 @@ struct Dialog::Impl {
                               std::max(0, static_cast<int>(templateClient.cx) - pageWidth));
         offset.y = std::clamp(static_cast<int>(offset.y), 0,
                               std::max(0, static_cast<int>(templateClient.cy) - pageHeight));
-        SCROLLINFO across{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
-                          templateClient.cx - 1, static_cast<UINT>(std::max(0, pageWidth)),
-                          static_cast<int>(offset.x), 0};
-        SCROLLINFO down{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
-                        templateClient.cy - 1, static_cast<UINT>(std::max(0, pageHeight)),
-                        static_cast<int>(offset.y), 0};
+        SCROLLINFO across{sizeof(SCROLLINFO),
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          templateClient.cx - 1,
+                          static_cast<UINT>(std::max(0, pageWidth)),
+                          static_cast<int>(offset.x),
+                          0};
+        SCROLLINFO down{sizeof(SCROLLINFO),
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        templateClient.cy - 1,
+                        static_cast<UINT>(std::max(0, pageHeight)),
+                        static_cast<int>(offset.y),
+                        0};
         ::SetScrollInfo(window, SB_HORZ, &across, TRUE);
         ::SetScrollInfo(window, SB_VERT, &down, TRUE);
     }
@@ -406,21 +414,21 @@ void Dialog::InitControls() {
         }
     }
 
-    impl.tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, impl.window, nullptr,
-                                  instance, nullptr);
+    impl.tips =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, impl.window, nullptr, instance, nullptr);
     if (impl.tips != nullptr) {
         // Long reasons wrap instead of running across the screen.
         ::SendMessageW(impl.tips, TTM_SETMAXTIPWIDTH, 0, 60 * impl.base.cx);
     }
 
-    const auto big = static_cast<HICON>(::LoadImageW(
-        instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
-        ::GetSystemMetrics(SM_CYICON), LR_SHARED));
-    const auto small = static_cast<HICON>(::LoadImageW(
-        instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-        ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    const auto big = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                     IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                                     ::GetSystemMetrics(SM_CYICON), LR_SHARED));
+    const auto small = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                       IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                       ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     if (big != nullptr) {
         ::SendMessageW(impl.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     }
@@ -628,7 +636,8 @@ HMENU Dialog::MakeBackgroundMenu() const {
     const HMENU menu = ::CreatePopupMenu();
     for (const MenuEntry& entry : BackgroundMenuEntries()) {
         const UINT state = IsWindowCommandAvailable(entry.command) ? MF_ENABLED : MF_GRAYED;
-        ::AppendMenuW(menu, MF_STRING | state, static_cast<UINT_PTR>(WindowCommandId(entry.command)),
+        ::AppendMenuW(menu, MF_STRING | state,
+                      static_cast<UINT_PTR>(WindowCommandId(entry.command)),
                       win32::Widen(entry.text).c_str());
     }
     return menu;

@@ -4,6 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -107,7 +108,8 @@ ItemClass ItemClassOf(const panel_core::ControlSpec& control) {
             // Drawn by the dialog: the banner scaled with its proportions kept.
             return {L"STATIC", style | SS_OWNERDRAW, 0};
         case ControlKind::EditableDropDown:
-            return {L"COMBOBOX", style | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+            return {L"COMBOBOX", style | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
+                    0};
         case ControlKind::DropDownList:
             return {L"COMBOBOX", style | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
         case ControlKind::PushButton:

@@ -46,8 +46,8 @@ std::optional<std::string> Win32FileChoosers::ChooseOpenFile(std::string_view fi
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                   OFN_NOCHANGEDIR;
+    dialog.Flags =
+        OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     return Chosen(::GetOpenFileNameW(&dialog), buffer, recent_);
 }
 
@@ -70,8 +70,8 @@ std::optional<std::string> Win32FileChoosers::ChooseSaveFile(std::string_view fi
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     // The suffix goes on a typed name without one; overwriting is confirmed.
     dialog.lpstrDefExt = extension.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                   OFN_NOCHANGEDIR;
+    dialog.Flags =
+        OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     return Chosen(::GetSaveFileNameW(&dialog), buffer, recent_);
 }
 

@@ -27,8 +27,7 @@ struct WindowEntry {
 // The titles and keys are the windows' own, as their models name them.
 constexpr std::array<WindowEntry, 3> kWindowEntries{{
     {WindowCommand::CommLog, window_models::kCommLogTitle, window_models::kCommLogShortcut},
-    {WindowCommand::CompareWithFile, window_models::kCompareTitle,
-     window_models::kCompareShortcut},
+    {WindowCommand::CompareWithFile, window_models::kCompareTitle, window_models::kCompareShortcut},
     {WindowCommand::History, window_models::kHistoryTitle, window_models::kHistoryShortcut},
 }};
 
@@ -71,9 +70,8 @@ std::span<const Shortcut> PanelShortcuts() {
 std::array<MenuEntry, 3> BackgroundMenuEntries() {
     std::array<MenuEntry, 3> entries;
     for (std::size_t i = 0; i < kWindowEntries.size(); ++i) {
-        entries[i] = {kWindowEntries[i].command,
-                      std::string(kWindowEntries[i].title) + "\t" +
-                          std::string(kWindowEntries[i].keys)};
+        entries[i] = {kWindowEntries[i].command, std::string(kWindowEntries[i].title) + "\t" +
+                                                     std::string(kWindowEntries[i].keys)};
     }
     return entries;
 }

@@ -29,7 +29,8 @@ std::optional<WindowCommand> WindowCommandOf(int commandId);
 // Every shortcut, buttons first.
 std::span<const Shortcut> PanelShortcuts();
 
-// The background menu's entries in order: the window's title, a tab, its shortcut ("History\tCtrl+H").
+// The background menu's entries in order: the window's title, a tab, its shortcut
+// ("History\tCtrl+H").
 struct MenuEntry {
     WindowCommand command;
     std::string text;

@@ -32,7 +32,8 @@ void Win32OneShotTimer::Stop() {
 LRESULT CALLBACK Win32OneShotTimer::WindowProc(HWND window, UINT message, WPARAM wParam,
                                                LPARAM lParam) {
     if (message == WM_TIMER) {
-        auto* self = reinterpret_cast<Win32OneShotTimer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self =
+            reinterpret_cast<Win32OneShotTimer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self != nullptr && self->active_ && wParam == self->timerId_) {
             // Once: stopped before the work, which may start it again.
             self->Stop();

@@ -124,7 +124,8 @@ struct Win32UiInvoker::State {
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == kWakeMessage) {
-            if (auto* state = reinterpret_cast<State*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+            if (auto* state =
+                    reinterpret_cast<State*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
                 state->Drain();
             }
             return 0;

@@ -30,8 +30,8 @@ class OwnDesktop {
         : name_(L"fancfg-test-" + std::to_wstring(::GetCurrentProcessId())) {
         const std::wstring size = std::to_wstring(width) + L"x" + std::to_wstring(height);
         HKEY key = nullptr;
-        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopSizes, 0, nullptr, 0,
-                              KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopSizes, 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr) == ERROR_SUCCESS) {
             ::RegSetValueExW(key, name_.c_str(), 0, REG_SZ,
                              reinterpret_cast<const BYTE*>(size.c_str()),
                              static_cast<DWORD>((size.size() + 1) * sizeof(wchar_t)));
@@ -64,8 +64,9 @@ class OwnDesktop {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (UnderWine() && std::getenv("DISPLAY") == nullptr) {
-        std::puts("SKIPPED: no X display for Wine's windows (scripts/test-windows.sh starts an "
-                  "Xvfb of its own)");
+        std::puts(
+            "SKIPPED: no X display for Wine's windows (scripts/test-windows.sh starts an "
+            "Xvfb of its own)");
         return kSkipped;
     }
     const OwnDesktop desktop(FANCFG_TEST_DESKTOP_WIDTH, FANCFG_TEST_DESKTOP_HEIGHT);

@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,9 +31,7 @@ class FileChoosersTest : public testing::Test {
     void SetUp() override {
         key = L"Software\\fancfg-tests\\recent-" + std::to_wstring(::GetCurrentProcessId());
     }
-    void TearDown() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\fancfg-tests");
-    }
+    void TearDown() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\fancfg-tests"); }
 
     // Types the name into the dialog and accepts it, after reading its file type.
     std::function<void(HWND)> Type(const std::wstring& name) {
@@ -70,8 +69,7 @@ TEST_F(FileChoosersTest, OpenShowsTheConfigFilesAndGivesTheChosenFile) {
     std::ofstream(file) << "1\n";
     Win32FileChoosers choosers(panel.Window(), RecentFolder(key));
     const WhenBoxShown answer(panel.Window(), Type(Windows(file)), panel.Window());
-    const auto chosen =
-        choosers.ChooseOpenFile(panel::kConfigFilterName, panel::kConfigSuffix);
+    const auto chosen = choosers.ChooseOpenFile(panel::kConfigFilterName, panel::kConfigSuffix);
     ASSERT_TRUE(answer.Acted());
     EXPECT_EQ(fileType, L"CONFIG (*.QMT)");
     ASSERT_TRUE(chosen.has_value());
@@ -84,15 +82,15 @@ TEST_F(FileChoosersTest, SaveAsPutsTheSuffixOnANameTypedWithoutOne) {
     Win32FileChoosers choosers(panel.Window(), RecentFolder(key));
     const std::wstring typed = Windows(folder.Path().string()) + L"\\saved";
     const WhenBoxShown answer(panel.Window(), Type(typed), panel.Window());
-    const auto chosen = choosers.ChooseSaveFile(panel::kConfigFilterName,
-                                                panel::kConfigSuffix, "unit.QMT");
+    const auto chosen =
+        choosers.ChooseSaveFile(panel::kConfigFilterName, panel::kConfigSuffix, "unit.QMT");
     ASSERT_TRUE(answer.Acted());
     ASSERT_TRUE(chosen.has_value());
     // Wine's dialog appends the filter's suffix in small letters; Windows' file names do not
     // tell the two apart.
-    EXPECT_EQ(::CompareStringOrdinal(Windows(*chosen).c_str(), -1, (typed + L".QMT").c_str(), -1,
-                                     TRUE),
-              CSTR_EQUAL)
+    EXPECT_EQ(
+        ::CompareStringOrdinal(Windows(*chosen).c_str(), -1, (typed + L".QMT").c_str(), -1, TRUE),
+        CSTR_EQUAL)
         << *chosen;
 }
 
@@ -102,8 +100,8 @@ TEST_F(FileChoosersTest, ACancelledChooserGivesNothing) {
         panel.Window(),
         [](HWND box) { ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },
         panel.Window());
-    EXPECT_FALSE(choosers.ChooseOpenFile(panel::kConfigFilterName, panel::kConfigSuffix)
-                     .has_value());
+    EXPECT_FALSE(
+        choosers.ChooseOpenFile(panel::kConfigFilterName, panel::kConfigSuffix).has_value());
     EXPECT_TRUE(answer.Acted());
 }
 

@@ -6,6 +6,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -98,9 +99,8 @@ TEST_F(KeyboardTest, TheWindowsShortcutsReachTheHostAsCommands) {
     PostKey(focus, 'H');
     ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
     panel.DoModal();
-    const std::vector<WindowCommand> expected{WindowCommand::CommLog,
-                                              WindowCommand::CompareWithFile,
-                                              WindowCommand::History};
+    const std::vector<WindowCommand> expected{
+        WindowCommand::CommLog, WindowCommand::CompareWithFile, WindowCommand::History};
     EXPECT_EQ(panel.commands, expected);
 }
 

@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -45,7 +46,9 @@ std::wstring TipOf(HWND tips, HWND owner, HWND control) {
 
 class OperationsTest : public testing::Test {
   protected:
-    void TearDown() override { EXPECT_TRUE(panel.events.empty()) << "a program's change was reported"; }
+    void TearDown() override {
+        EXPECT_TRUE(panel.events.empty()) << "a program's change was reported";
+    }
     RecordingPanel panel;
 };
 

@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "panel_core/control_ids.h"
@@ -25,8 +26,8 @@ TEST(SmallScreenTest, TheWindowFitsTheScreenAndScrollsBothWays) {
     RecordingPanel panel;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(panel.Window(), MONITOR_DEFAULTTONEAREST),
-                                  &monitor));
+    ASSERT_TRUE(
+        ::GetMonitorInfoW(::MonitorFromWindow(panel.Window(), MONITOR_DEFAULTTONEAREST), &monitor));
     RECT frame{};
     ::GetWindowRect(panel.Window(), &frame);
     EXPECT_LE(frame.right - frame.left, monitor.rcWork.right - monitor.rcWork.left);

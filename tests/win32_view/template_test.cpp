@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -136,9 +137,9 @@ TEST_F(TemplateTest, EveryControlHasItsIdClassStyleAndPlace) {
         const KindStyle kind = ExpectedStyle(control);
         EXPECT_EQ(style & kind.mask, kind.value);
         // Plain texts never hide the letters of a text they overlap.
-        EXPECT_EQ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0,
-                  control.kind == ControlKind::TextLeft ||
-                      control.kind == ControlKind::TextLeftNoWrap);
+        EXPECT_EQ(
+            (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0,
+            control.kind == ControlKind::TextLeft || control.kind == ControlKind::TextLeftNoWrap);
         EXPECT_NE(style & WS_CLIPSIBLINGS, 0);
         EXPECT_EQ((style & WS_VISIBLE) != 0, control.visible);
         EXPECT_EQ(::IsWindowEnabled(window) != FALSE, control.enabled);

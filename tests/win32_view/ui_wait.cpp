@@ -50,7 +50,8 @@ bool RunMessagesUntil(const std::function<bool()>& done, std::chrono::millisecon
             return false;
         }
         // Woken by the next message, or after a while to look at the condition again.
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<long long>(left.count(), 20)),
+        ::MsgWaitForMultipleObjectsEx(0, nullptr,
+                                      static_cast<DWORD>(std::min<long long>(left.count(), 20)),
                                       QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
@@ -65,7 +66,8 @@ WhenBoxShown::WhenBoxShown(HWND owner, std::function<void(HWND box)> act, HWND e
     : WhenBoxShown([owner, except] { return FindBox(owner, except); }, std::move(act)) {}
 
 WhenBoxShown::WhenBoxShown(std::function<HWND()> find, std::function<void(HWND window)> act)
-    : find_(std::move(find)), act_(std::move(act)),
+    : find_(std::move(find)),
+      act_(std::move(act)),
       deadline_(std::chrono::steady_clock::now() + kDeadline) {
     window_ = MakeMessageWindow(L"fancfg.test.WhenBoxShown", &WhenBoxShown::WindowProc, this);
     timer_ = ::SetTimer(window_, 1, 20, nullptr);
@@ -86,7 +88,8 @@ void WhenBoxShown::Stop() {
 
 LRESULT CALLBACK WhenBoxShown::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER) {
-        if (auto* self = reinterpret_cast<WhenBoxShown*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+        if (auto* self =
+                reinterpret_cast<WhenBoxShown*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
             self->Look();
         }
         return 0;
