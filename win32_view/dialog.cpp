@@ -158,6 +158,29 @@ struct Dialog::Impl {
         return false;
     }
 
+    // Where a control lies in the window's client area now.
+    RECT PlaceOf(HWND control) const {
+        RECT rect{};
+        ::GetWindowRect(control, &rect);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+
+    // The tips of disabled muted controls follow their controls when the layout changes.
+    void MoveAreaTips() const {
+        if (tips == nullptr) {
+            return;
+        }
+        for (const int id : muted) {
+            TOOLINFOW area{};
+            area.cbSize = sizeof area;
+            area.hwnd = window;
+            area.uId = static_cast<UINT_PTR>(id);
+            area.rect = PlaceOf(entries[byId.at(id)].window);
+            ::SendMessageW(tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&area));
+        }
+    }
+
     void UpdateDroppedWidth(HWND box) const {
         const HDC dc = ::GetDC(box);
         const HGDIOBJ before =
@@ -220,6 +243,7 @@ struct Dialog::Impl {
         if (moves != nullptr) {
             ::EndDeferWindowPos(moves);
         }
+        MoveAreaTips();
         ::InvalidateRect(window, nullptr, TRUE);
     }
 
@@ -754,9 +778,7 @@ void Dialog::SetText(int id, std::string_view text) {
     if (IsPlainText(entry->definition->kind)) {
         // A text that draws only its letters leaves the old ones behind unless what lies
         // beneath it is drawn again first.
-        RECT rect{};
-        ::GetWindowRect(entry->window, &rect);
-        ::MapWindowPoints(nullptr, impl_->window, reinterpret_cast<POINT*>(&rect), 2);
+        const RECT rect = impl_->PlaceOf(entry->window);
         ::RedrawWindow(impl_->window, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
 }
@@ -895,6 +917,17 @@ void Dialog::SetControlMuted(int id, bool muted, std::string_view toolTip) {
             ::SendMessageW(impl.tips, muted ? TTM_ADDTOOLW : TTM_DELTOOLW, 0,
                            reinterpret_cast<LPARAM>(&tool));
         }
+        // A disabled control gets no mouse messages (its window does, over it): the same tip on
+        // its rectangle of the window.
+        TOOLINFOW area{};
+        area.cbSize = sizeof area;
+        area.uFlags = TTF_SUBCLASS;
+        area.hwnd = impl.window;
+        area.uId = static_cast<UINT_PTR>(id);
+        area.lpszText = text.data();
+        area.rect = impl.PlaceOf(control);
+        ::SendMessageW(impl.tips, muted ? TTM_ADDTOOLW : TTM_DELTOOLW, 0,
+                       reinterpret_cast<LPARAM>(&area));
     }
     ::InvalidateRect(control, nullptr, TRUE);
 }

@@ -133,12 +133,26 @@ TEST_F(OperationsTest, AMutedValueIsItalicWithItsTipAndUnmutedLosesBoth) {
     EXPECT_FALSE(FontOf(panel.Control(id::kStatus)).lfItalic);
     EXPECT_EQ(TipOf(panel.ToolTips(), panel.Window(), result), L"Shown before the port changed");
     EXPECT_EQ(TipOf(panel.ToolTips(), panel.Window(), list), L"Not read from this unit yet");
-    EXPECT_EQ(::SendMessageW(panel.ToolTips(), TTM_GETTOOLCOUNT, 0, 0), 2);
+    // Each also on its rectangle of the window, where a disabled control's mouse goes.
+    EXPECT_EQ(::SendMessageW(panel.ToolTips(), TTM_GETTOOLCOUNT, 0, 0), 4);
+    const auto area = static_cast<UINT_PTR>(id::kIgnitionInput);
+    EXPECT_EQ(TipOf(panel.ToolTips(), panel.Window(), reinterpret_cast<HWND>(area)),
+              L"Not read from this unit yet");
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = panel.Window();
+    tool.uId = area;
+    ASSERT_TRUE(
+        ::SendMessageW(panel.ToolTips(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+    RECT place{};
+    ::GetWindowRect(list, &place);
+    ::MapWindowPoints(nullptr, panel.Window(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_TRUE(::EqualRect(&tool.rect, &place));
 
     panel.SetControlMuted(id::kIgnitionInputResult, false, {});
     EXPECT_FALSE(panel.IsControlMuted(id::kIgnitionInputResult));
     EXPECT_FALSE(FontOf(result).lfItalic);
-    EXPECT_EQ(::SendMessageW(panel.ToolTips(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(::SendMessageW(panel.ToolTips(), TTM_GETTOOLCOUNT, 0, 0), 2);
     // Ids the view does not have are ignored.
     panel.SetControlMuted(4242, true, "nothing");
     EXPECT_FALSE(panel.IsControlMuted(4242));

@@ -234,6 +234,45 @@ TEST_F(TemplateTest, FramesLieLowestThenTextsThenTheRestAndTabFollowsTheTable) {
     EXPECT_EQ(focus, panel.Control(panel::id::kOpen));
 }
 
+TEST_F(TemplateTest, AWiderWindowMovesAndStretchesTheControlsAsTheTableSays) {
+    constexpr int kWider = 120;
+    std::vector<RECT> before;
+    for (std::size_t row = 0; row < spec.controls.size(); ++row) {
+        before.push_back(ClientRectOf(panel.ControlAt(row)));
+    }
+    RECT frame{};
+    ::GetWindowRect(panel.Window(), &frame);
+    ::SetWindowPos(panel.Window(), nullptr, 0, 0, frame.right - frame.left + kWider,
+                   frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (std::size_t row = 0; row < spec.controls.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const RECT now = ClientRectOf(panel.ControlAt(row));
+        const int moved = now.left - before[row].left;
+        const int widened = (now.right - now.left) - (before[row].right - before[row].left);
+        switch (spec.controls[row].widening) {
+            case panel_core::Widening::Moves:
+                EXPECT_EQ(moved, kWider);
+                EXPECT_EQ(widened, 0);
+                break;
+            case panel_core::Widening::Stretches:
+                EXPECT_EQ(moved, 0);
+                EXPECT_EQ(widened, kWider);
+                break;
+            case panel_core::Widening::Stays:
+                EXPECT_EQ(moved, 0);
+                EXPECT_EQ(widened, 0);
+                break;
+        }
+        EXPECT_EQ(now.top, before[row].top);
+    }
+    // Never narrower than the template where the screen has room for it.
+    ::SetWindowPos(panel.Window(), nullptr, 0, 0, 200, 200,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    ::GetClientRect(panel.Window(), &client);
+    EXPECT_EQ(client.right, ::MulDiv(spec.cx, panel.BaseUnits().cx, 4));
+}
+
 TEST_F(TemplateTest, TheWindowCarriesTheApplicationsIcon) {
     EXPECT_NE(::SendMessageW(panel.Window(), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_NE(::SendMessageW(panel.Window(), WM_GETICON, ICON_SMALL, 0), 0);
