@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string_view>
 #include <thread>
 
@@ -132,6 +133,31 @@ TEST_F(BoxesTest, TheWaitLookCoversTheWindowWhileWorkLastsAndNests) {
     EXPECT_FALSE(::SendMessageW(panel.Window(), WM_SETCURSOR,
                                 reinterpret_cast<WPARAM>(panel.Control(1002)),
                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+}
+
+TEST_F(BoxesTest, ThePauseHoldsTheThreadUnderTheWaitLookAndHandedWorkWaitsForIt) {
+    Win32Busy busy(panel.Window());
+    bool ran = false;
+    bool waitLookWhileHeld = false;
+    std::thread worker([&] {
+        // Handed over while the pause holds the thread: it runs only once the pause is over.
+        ui.RunAndWait([&] { ran = true; });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (ui.WaitingCalls() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(ui.WaitingCalls(), 1U);
+    busy.BeginWait();
+    busy.Pause(std::chrono::milliseconds(30));
+    waitLookWhileHeld = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ui.WaitingCalls(), 1U);
+    busy.EndWait();
+    EXPECT_TRUE(waitLookWhileHeld);
+    EXPECT_TRUE(RunMessagesUntil([&] { return ran; }));
+    worker.join();
+    EXPECT_EQ(busy.Depth(), 0);
 }
 
 }  // namespace
