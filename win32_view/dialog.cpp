@@ -1,6 +1,7 @@
 #include "win32_view/dialog.h"
 
 #include <commctrl.h>
+#include <dbt.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -501,6 +502,14 @@ INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         case WM_CLOSE:
             OnCancel();
+            return TRUE;
+        case WM_DEVICECHANGE:
+            if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
+                lParam != 0 &&
+                reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam)->dbch_devicetype ==
+                    DBT_DEVTYP_PORT) {
+                OnPortsChanged();
+            }
             return TRUE;
         case WM_CONTEXTMENU:
             ShowBackgroundMenu(reinterpret_cast<HWND>(wParam), lParam);

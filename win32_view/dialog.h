@@ -85,6 +85,9 @@ class Dialog : public panel_core::ControlView {
     virtual void OnWindowCommand(WindowCommand /*command*/) {}
     // Whether the background menu offers the command now (a greyed entry otherwise).
     virtual bool IsWindowCommandAvailable(WindowCommand /*command*/) const { return true; }
+    // A serial port came or went (the system's WM_DEVICECHANGE news of a port, which every
+    // top-level window is told): the port list is to be read again.
+    virtual void OnPortsChanged() {}
 
   private:
     struct Impl;

@@ -21,6 +21,7 @@ class RecordingPanel final : public Dialog {
     std::vector<RecordedEvent> events;
     std::vector<WindowCommand> commands;
     int oks = 0;
+    int portNews = 0;
     int cancels = 0;
     bool compareAvailable = true;
 
@@ -34,6 +35,7 @@ class RecordingPanel final : public Dialog {
         Dialog::OnCancel();
     }
     void OnWindowCommand(WindowCommand command) override { commands.push_back(command); }
+    void OnPortsChanged() override { ++portNews; }
     bool IsWindowCommandAvailable(WindowCommand command) const override {
         return command != WindowCommand::CompareWithFile || compareAvailable;
     }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dbt.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -100,6 +101,24 @@ TEST(RoutingTest, ControlsWithoutAnIdAndOtherNotificationsReportNothing) {
     ::SendMessageW(panel.Window(), WM_COMMAND, MAKEWPARAM(0xFFFF, BN_CLICKED),
                    reinterpret_cast<LPARAM>(panel.ControlAt(14)));
     EXPECT_TRUE(panel.events.empty());
+}
+
+TEST(RoutingTest, APortThatComesOrGoesIsNewsForThePortListOtherDevicesAreNot) {
+    RecordingPanel panel;
+    DEV_BROADCAST_PORT_W port{};
+    port.dbcp_size = sizeof port;
+    port.dbcp_devicetype = DBT_DEVTYP_PORT;
+    ::SendMessageW(panel.Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
+                   reinterpret_cast<LPARAM>(&port));
+    ::SendMessageW(panel.Window(), WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
+                   reinterpret_cast<LPARAM>(&port));
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    ::SendMessageW(panel.Window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
+                   reinterpret_cast<LPARAM>(&volume));
+    ::SendMessageW(panel.Window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    EXPECT_EQ(panel.portNews, 2);
 }
 
 TEST(RoutingTest, AProgramsChangesAreNeverReported) {
