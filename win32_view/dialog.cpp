@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <map>
 #include <set>
@@ -71,6 +72,19 @@ COLORREF TentativeColour() {
 
 constexpr int kWheelLines = 3;
 
+// Posted by the first paint: the work waiting for it runs when the loop takes it.
+constexpr UINT kAfterFirstPaintMessage = WM_APP + 2;
+
+// What the user does, which a wait that carries out everything else leaves in the queue.
+constexpr UINT kNotInput = PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
+// The user's input waits in the queue, be it the keyboard's and mouse's own or posted: the
+// messages outside their ranges are carried out.
+constexpr std::array<std::pair<UINT, UINT>, 3> kOutsideInput{{
+    {0, WM_KEYFIRST - 1},
+    {WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+    {WM_MOUSELAST + 1, 0xFFFFFFFFU},
+}};
+
 void SetTrackbarRangeOf(HWND trackbar, int low, int high) {
     high = std::max(low, high);
     ::SendMessageW(trackbar, TBM_SETRANGEMIN, FALSE, low);
@@ -110,6 +124,8 @@ struct Dialog::Impl {
     bool laidOut = false;
     bool running = false;
     int result = 0;
+    bool painted = false;
+    std::vector<std::function<void()>> afterFirstPaint;
 
     const Entry* Find(int id) const {
         const auto found = byId.find(id);
@@ -517,6 +533,20 @@ INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             impl.ApplyLayout();
             return FALSE;
+        case WM_PAINT:
+            if (!impl.painted) {
+                impl.painted = true;
+                ::PostMessageW(impl.window, kAfterFirstPaintMessage, 0, 0);
+            }
+            return FALSE;  // the dialog's own painting
+        case kAfterFirstPaintMessage: {
+            std::vector<std::function<void()>> waiting;
+            std::swap(waiting, impl.afterFirstPaint);
+            for (const auto& work : waiting) {
+                work();
+            }
+            return TRUE;
+        }
         case WM_GETMINMAXINFO:
             if (!impl.scrolls && impl.templateWindow.cx > 0) {
                 // Never narrower than the template where the screen has room for it.
@@ -745,6 +775,47 @@ int Dialog::DoModal() {
     }
     ::ShowWindow(impl.window, SW_HIDE);
     return impl.result;
+}
+
+void Dialog::AfterFirstPaint(std::function<void()> work) {
+    impl_->afterFirstPaint.push_back(std::move(work));
+    if (impl_->painted && impl_->window != nullptr) {
+        ::PostMessageW(impl_->window, kAfterFirstPaintMessage, 0, 0);
+    }
+}
+
+void Dialog::WaitProcessingEvents(const std::function<bool()>& done,
+                                  std::chrono::steady_clock::time_point deadline) {
+    const auto takeOne = [](MSG& message) {
+        for (const auto& [first, last] : kOutsideInput) {
+            if (::PeekMessageW(&message, nullptr, first, last, PM_REMOVE | kNotInput) != FALSE) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (;;) {
+        MSG message{};
+        while (!done() && std::chrono::steady_clock::now() < deadline && takeOne(message)) {
+            if (message.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(message.wParam));  // for the loop outside
+                return;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        if (done()) {
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        // Woken by what it carries out; the user's input does not wake it.
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()),
+                                      QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE, 0);
+    }
 }
 
 void Dialog::EndRun(int result) {

@@ -5,7 +5,9 @@
 #endif
 #include <windows.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +73,16 @@ class Dialog : public panel_core::ControlView {
     const panel_core::DialogSpec& Template() const;
     // The menu the background's right click shows (owned by the caller), for tests.
     HMENU MakeBackgroundMenu() const;
+
+    // Runs `work` once, from the message loop after the window has first been painted (at once
+    // after that, from the loop too), unless the window goes first; a window never painted
+    // never runs it.
+    void AfterFirstPaint(std::function<void()> work);
+    // Goes on carrying out what reaches this thread (posted work, timers, paints, sent
+    // messages) but not the user's input, which waits in the queue, until `done` holds or
+    // `deadline` has passed.
+    void WaitProcessingEvents(const std::function<bool()>& done,
+                              std::chrono::steady_clock::time_point deadline);
 
   protected:
     // Called once, after the controls exist and before the dialog is shown.
