@@ -21,6 +21,7 @@ packages=(
   tcl
   ser2net
   nsis
+  icoutils netpbm fonts-wine xvfb
 )
 for option in "$@"; do
   case $option in

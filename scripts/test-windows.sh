@@ -44,6 +44,33 @@ export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 # A prefix boots once (slow, and mostly waiting): it boots while the tree builds. The server stays
 # up for every later start of a program (a server already running for this prefix serves as well).
 mkdir -p "$build"
+# The panel's Win32 view draws real windows on an X display of the stage's own, which the prefix
+# sees from its boot on. Without Xvfb those tests say they are skipped.
+xvfb_pid=
+if command -v Xvfb >/dev/null 2>&1; then
+  # Xvfb picks a free display and writes its number when it is ready for clients.
+  rm -f "$build/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/xvfb.display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    if [ -s "$build/xvfb.display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if [ -s "$build/xvfb.display" ]; then
+    export DISPLAY=":$(head -n 1 "$build/xvfb.display")"
+  else
+    echo "test-windows: Xvfb did not start: the Win32 view's tests are skipped"
+    unset DISPLAY
+  fi
+else
+  echo "test-windows: Xvfb is not installed: the Win32 view's tests are skipped (scripts/setup.sh installs it)"
+  unset DISPLAY
+fi
+# Under CI a skipped window test would hide a broken view: there, no display is a failure.
+if [ -z "${DISPLAY:-}" ] && [ "${CI:-}" = "true" ]; then
+  echo "test-windows: no X display for the Win32 view's tests under CI (see above)" >&2
+  exit 1
+fi
 "$wineserver" -p 2>/dev/null || true
 "$wine" wineboot --init >"$build/wineboot.log" 2>&1 &
 wineboot=$!
@@ -59,7 +86,8 @@ rm -rf "$setup_prefix"
 in_setup_prefix "$wine" wineboot --init >"$build/installer-wineboot.log" 2>&1 &
 setup_boot=$!
 trap '"$wineserver" -k 2>/dev/null || true
-      in_setup_prefix "$wineserver" -k 2>/dev/null || true' EXIT
+      in_setup_prefix "$wineserver" -k 2>/dev/null || true
+      if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi' EXIT
 
 # The station's page server needs cpp-httplib's whole header, from Debian's source package.
 httplib=$("$root/scripts/fetch-httplib-source.sh" "$build/cpp-httplib" 2>"$build/cpp-httplib.log" ||
@@ -89,6 +117,12 @@ wait "$wineboot" || {
   cat "$build/wineboot.log" >&2
   exit 1
 }
+# The Win32 view's windows in Wine's own fonts ("MS Shell Dlg" is Tahoma only once they are in
+# the prefix), closing without waiting for a window manager that is not there.
+if [ -d /usr/share/wine/fonts ]; then
+  cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 scratch=$(mktemp -d)
 # Every run names its journal: none, or one of each system's own in the scratch folder. Should
 # one still write the default journal or a spool, it goes here (Linux) or into the prefix's
@@ -99,6 +133,7 @@ sims=()
 bridges=()
 cleanup() {
   for pid in "${sims[@]}" "${bridges[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
   rm -f "$WINEPREFIX"/dosdevices/com[5-8]
   "$wineserver" -k 2>/dev/null || true
