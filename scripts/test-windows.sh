@@ -565,17 +565,21 @@ else
   else
     wanted=('C:\windows\system32\cmd.exe' '/K fancfg-cli.exe --help')
   fi
-  link_strings=$(strings -a -el "$shortcut" 2>/dev/null | sed "s/^ *//" || true)
+  link_strings=$(strings -a -el "$shortcut" 2>/dev/null || true)
   problems=()
   for text in "${wanted[@]}" "$install_dir"; do
-    grep -qixF -- "$text" <<<"$link_strings" || problems+=("it does not name $text")
+    # A string of the link may follow its length, which strings(1) can read as a letter of it:
+    # a string that ends with the text names it.
+    text="$text" awk 'BEGIN { text = tolower(ENVIRON["text"]) }
+      { line = tolower($0); if (substr(line, length(line) - length(text) + 1) == text) found = 1 }
+      END { exit !found }' <<<"$link_strings" || problems+=("it does not name $text")
   done
   if [ ! -f "$shortcut" ]; then
     installer_failed "no Start-menu entry \"Morvane Fan Configuration Utility\""
   elif [ ${#problems[@]} -eq 0 ]; then
     installer_ok "the Start-menu entry starts ${wanted[*]} in $install_dir"
   else
-    installer_failed "the Start-menu entry: $(IFS=';'; echo "${problems[*]}")"
+    installer_failed "the Start-menu entry: $(IFS=';'; echo "${problems[*]}") (it holds: $(tr '\n' ';' <<<"$link_strings"))"
   fi
 
   # Add/Remove Programs' entry.
