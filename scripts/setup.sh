@@ -18,6 +18,7 @@ packages=(
   libcpp-httplib-dev
   chromium chromium-driver python3-selenium
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64
+  xvfb
   ser2net
 )
 for option in "$@"; do

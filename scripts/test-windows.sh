@@ -68,13 +68,41 @@ scratch=$(mktemp -d)
 export XDG_DATA_HOME="$scratch/data-home"
 mkdir "$XDG_DATA_HOME"
 sims=()
+xvfb=
 cleanup() {
   for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
   rm -rf "$scratch"
   rm -f "$WINEPREFIX/dosdevices/com5"
   "$wineserver" -k 2>/dev/null || true
 }
 trap cleanup EXIT
+
+# --- an X display for the tests of the Win32 windows ----------------------------------------
+# Wine draws its windows on X: an Xvfb of this run's own, on the display number it picks itself
+# (-displayfd), never the user's display. Without a window manager each closing window waits for
+# one unless Wine manages its windows itself (Managed=N, in this run's prefix). Without Xvfb those
+# tests say they are skipped.
+unset DISPLAY
+if command -v Xvfb >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/xvfb.display" \
+    2>"$scratch/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 200); do
+    if grep -q '^[0-9][0-9]*$' "$scratch/xvfb.display" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  if grep -q '^[0-9][0-9]*$' "$scratch/xvfb.display" 2>/dev/null; then
+    export DISPLAY=":$(head -n 1 "$scratch/xvfb.display")"
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  else
+    echo "test-windows: Xvfb did not start ($(cat "$scratch/xvfb.log")): the Win32 windows'" \
+         "tests are skipped"
+  fi
+else
+  echo "test-windows: Xvfb is not installed (xvfb; scripts/setup.sh installs it): the Win32" \
+       "windows' tests are skipped"
+fi
 
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
