@@ -242,6 +242,31 @@ void RestOn(HWND list, int row, int column) {
     ::SendMessageW(list, WM_MOUSEHOVER, 0, MAKELPARAM(x, y));
 }
 
+bool ClickBox(HWND list, int row) {
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&bounds));
+    const int y = (bounds.top + bounds.bottom) / 2;
+    for (int x = bounds.left; x < bounds.left + 64; ++x) {
+        LVHITTESTINFO hit{};
+        hit.pt = {x, y};
+        if (::SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == row &&
+            (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+            ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            ::SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            return true;
+        }
+    }
+    return false;
+}
+
+int BoxState(HWND list, int row) {
+    const auto state = static_cast<UINT>(
+        ::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    return static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12);
+}
+
 std::string ClipboardText() {
     if (!::OpenClipboard(nullptr)) {
         return "(the clipboard could not be opened)";

@@ -116,6 +116,10 @@ void Press(HWND button);
 void PressWithControl(HWND window, WORD key);
 // The pointer resting on a cell of a report view.
 void RestOn(HWND list, int row, int column);
+// A click where a row's check box is (or would be); false when the list shows no room for one.
+bool ClickBox(HWND list, int row);
+// The state of a row's box: 0 none, 1 unticked, 2 ticked.
+int BoxState(HWND list, int row);
 
 // What the clipboard holds as Unicode text, in UTF-8.
 std::string ClipboardText();
