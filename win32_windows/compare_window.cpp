@@ -106,7 +106,7 @@ void CompareWindow::DrawRow(std::size_t index) {
 
 void CompareWindow::FitColumns() {
     for (std::size_t column = 0; column < window_models::kCompareColumnCount; ++column) {
-        ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);
+        FitColumnToCells(list_, static_cast<int>(column));
     }
 }
 

@@ -113,6 +113,17 @@ void FitColumn(HWND list, int column, std::span<const std::string> texts) {
     ::SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
+void FitColumnToCells(HWND list, int column) {
+    const auto index = static_cast<WPARAM>(column);
+    ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, LVSCW_AUTOSIZE);
+    const auto cells = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0);
+    ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, LVSCW_AUTOSIZE_USEHEADER);
+    const auto header = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0);
+    if (cells > header) {
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(cells, 0));
+    }
+}
+
 void GiveCellText(NMLVDISPINFOW& request, std::string_view text) {
     LVITEMW& item = request.item;
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) {

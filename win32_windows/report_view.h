@@ -41,6 +41,9 @@ void ShowLastRow(HWND list);
 
 // Makes `column` wide enough for each of `texts` in the list's font.
 void FitColumn(HWND list, int column, std::span<const std::string> texts);
+// Makes `column` wide enough for its header and every cell it holds; the last column takes at
+// least the rest of the list's width.
+void FitColumnToCells(HWND list, int column);
 
 // Answers the list's request for a cell's text (LVN_GETDISPINFOW) with `text`, cut to the room
 // the list gave.
