@@ -147,6 +147,11 @@ std::optional<LRESULT> CommLogWindow::OnMessage(UINT message, WPARAM wParam, LPA
         case WM_SETFOCUS:
             ::SetFocus(list_);
             return 0;
+        case WM_SHOWWINDOW:
+            if (wParam == FALSE) {
+                tips_.Hide();  // no tip stays behind a window that goes
+            }
+            return std::nullopt;
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             const int code = HIWORD(wParam);

@@ -163,6 +163,11 @@ std::optional<LRESULT> CompareWindow::OnMessage(UINT message, WPARAM wParam, LPA
         case WM_SETFOCUS:
             ::SetFocus(list_);
             return 0;
+        case WM_SHOWWINDOW:
+            if (wParam == FALSE) {
+                tips_.Hide();  // no tip stays behind a window that goes
+            }
+            return std::nullopt;
         case WM_COMMAND:
             if (HIWORD(wParam) != BN_CLICKED) {
                 return std::nullopt;

@@ -222,8 +222,11 @@ TEST_F(CompareWindowTest, AShortFilesRowsAreNotComparedAndARunsMarksCarryTheirNo
     RestOn(List(), RowOf(first), 2);  // the controller's value has no tip
     EXPECT_FALSE(::IsWindowVisible(tip));
 
+    RestOn(List(), RowOf(first), 3);
+    ASSERT_TRUE(::IsWindowVisible(tip));
     Press(Get(CompareControl::Close));
     EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(::IsWindowVisible(tip)) << "no tip stays behind the closed window";
     EXPECT_EQ(CellText(List(), RowOf(first), 3), "not taken") << "closed, not forgotten";
 }
 
