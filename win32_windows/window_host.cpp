@@ -70,7 +70,7 @@ void RegisterClassOnce(const wchar_t* className, WNDPROC procedure, HINSTANCE in
 
 WindowHost::WindowHost(const wchar_t* className, std::string_view title, DipSize clientSize,
                        MessageHandler& handler)
-    : dpi_(ScreenDpi()) {
+    : handler_(&handler), dpi_(ScreenDpi()) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;
@@ -96,11 +96,12 @@ WindowHost::WindowHost(const wchar_t* className, std::string_view title, DipSize
         ::DeleteObject(boldFont_);
         throw std::runtime_error("the window could not be made");
     }
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handler));
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 WindowHost::~WindowHost() {
     // The handler is being taken apart: what the window says while it goes is not for it.
+    handler_ = nullptr;
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     ::DestroyWindow(window_);
     ::DeleteObject(font_);
@@ -108,15 +109,33 @@ WindowHost::~WindowHost() {
 }
 
 LRESULT CALLBACK WindowHost::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE) {
-        ::ShowWindow(window, SW_HIDE);
-        return 0;
+    auto* host = reinterpret_cast<WindowHost*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (host == nullptr || host->handler_ == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    auto* handler = reinterpret_cast<MessageHandler*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (handler != nullptr) {
-        if (const auto answer = handler->OnMessage(message, wParam, lParam)) {
-            return *answer;
-        }
+    switch (message) {
+        case WM_CLOSE:
+            ::ShowWindow(window, SW_HIDE);
+            return 0;
+        case WM_ACTIVATE:
+            // The control the user was in gets the focus back when the window is active again.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = ::GetFocus();
+                host->lastFocus_ = focus != nullptr && ::IsChild(window, focus) ? focus : nullptr;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (host->lastFocus_ != nullptr && ::IsChild(window, host->lastFocus_) &&
+                ::IsWindowVisible(host->lastFocus_) && ::IsWindowEnabled(host->lastFocus_)) {
+                ::SetFocus(host->lastFocus_);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    if (const auto answer = host->handler_->OnMessage(message, wParam, lParam)) {
+        return *answer;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }

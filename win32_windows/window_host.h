@@ -1,7 +1,8 @@
 #pragma once
 // A top-level window of the panel's own, on Win32: its class, its handle and the font and scale
 // its controls share. Its messages go to the handler that owns it; closing it only hides it, so
-// that the panel can show it again as it was.
+// that the panel can show it again as it was, and coming back to it gives the focus back to the
+// control the user left.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -61,11 +62,14 @@ class WindowHost {
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    MessageHandler* handler_;
     int dpi_ = 96;
     HFONT font_ = nullptr;
     HFONT boldFont_ = nullptr;
     int lineHeight_ = 0;
     HWND window_ = nullptr;
+    // The control that had the focus when the window was last left.
+    HWND lastFocus_ = nullptr;
 };
 
 // The text of a window or control, in UTF-8.

@@ -277,6 +277,26 @@ TEST_F(CommLogWindowTest, ClearWithAFilterHidingRowsAsksFirstForItClearsThemToo)
     EXPECT_TRUE(log.Entries()[0]->text.starts_with("CMD_GET_FIRMWARE_VERSION"));
 }
 
+TEST_F(CommLogWindowTest, ComingBackToTheWindowGivesTheFocusBackToTheControlLeft) {
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window->Handle(); }));
+    EXPECT_EQ(::GetFocus(), List()) << "the rows have the focus at first";
+    const HWND filter = Get(CommLogControl::Filter);
+    ::SetFocus(filter);
+    ASSERT_EQ(::GetFocus(), filter);
+
+    // Another window of the program taken to the front, then this one again.
+    const HWND elsewhere = ::CreateWindowExW(0, L"STATIC", L"elsewhere", WS_OVERLAPPEDWINDOW, 0, 0,
+                                             200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    ::ShowWindow(elsewhere, SW_SHOW);
+    ::SetForegroundWindow(elsewhere);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == elsewhere; }));
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window->Handle(); }));
+    EXPECT_EQ(::GetFocus(), filter);
+    ::DestroyWindow(elsewhere);
+}
+
 TEST_F(CommLogWindowTest, TheHexAndMeaningCellsShowTheirWholeTextAsATip) {
     AddFrames(1);
     ASSERT_TRUE(ShowsAll());

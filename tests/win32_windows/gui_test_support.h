@@ -24,8 +24,9 @@
 namespace fancfg::win32_windows::testing {
 
 // Why the windows cannot be tested here (no X display for Wine to draw on), or nothing. Else
-// puts the calling thread, which must have no window yet, on a desktop of the process's own, so
-// that tests run side by side never share focus or the foreground.
+// puts the calling thread, which must have no window yet, on a desktop of the process's own
+// (under Wine a virtual one, in an X window of its own), so that tests run side by side never
+// share focus or the foreground. (The clipboard is the session's: see CMakeLists.txt.)
 std::optional<std::string> TakeOwnDesktop();
 
 // Runs every message waiting for the calling thread's windows.
