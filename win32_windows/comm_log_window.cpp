@@ -230,15 +230,24 @@ void CommLogWindow::AfterRemove(LogRowSet set) {
         return;
     }
     tips_.Hide();
-    SetRowCount(list_, rows_.ShownCount());
-    SelectRows(list_, keptSelection_);
+    // The rows that stay are all within the list's count still; the count itself is set once
+    // the new rows are in too.
+    if (!keptSelection_.empty() || ::SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0) > 0) {
+        SelectRows(list_, keptSelection_);
+    }
     keptSelection_.clear();
-    ::InvalidateRect(list_, nullptr, FALSE);
+    rowsMoved_ = true;
 }
 
 void CommLogWindow::AfterAppend(LogRowSet set) {
-    if (set == LogRowSet::Shown) {
+    // Every set's rows are in place once all rows are: the list learns its new count there,
+    // once for the rows that left and the rows that came.
+    if (set == LogRowSet::All && (rowsMoved_ || RowCount(list_) != rows_.ShownCount())) {
         SetRowCount(list_, rows_.ShownCount());
+        if (rowsMoved_) {
+            ::InvalidateRect(list_, nullptr, FALSE);
+        }
+        rowsMoved_ = false;
     }
 }
 

@@ -82,6 +82,8 @@ class CommLogWindow final : private MessageHandler, private window_models::LogRo
     window_models::LogRows rows_;
     // The selected shown rows that stay while the oldest rows go.
     std::vector<std::size_t> keptSelection_;
+    // The oldest rows went: every row in sight shows another entry now.
+    bool rowsMoved_ = false;
     // Posted refreshes find the window through this; it dies with the window, so a refresh
     // still on its way then finds nothing.
     std::shared_ptr<CommLogWindow*> self_;

@@ -58,9 +58,15 @@ std::size_t RowCount(HWND list) {
 }
 
 std::vector<std::size_t> SelectedRows(HWND list) {
+    // The search for the next selected row looks at every row after it: it stops at the last
+    // selected one, never at the end of a long list.
+    const auto count = static_cast<std::size_t>(::SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
     std::vector<std::size_t> rows;
-    for (LRESULT row = -1; (row = ::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
-                                                 LVNI_SELECTED)) >= 0;) {
+    rows.reserve(count);
+    LRESULT row = -1;
+    while (rows.size() < count &&
+           (row = ::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED)) >=
+               0) {
         rows.push_back(static_cast<std::size_t>(row));
     }
     return rows;
