@@ -232,12 +232,15 @@ std::optional<LRESULT> CompareWindow::OnNotify(const NMHDR& header, LPARAM lPara
             if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
                 return CDRF_NOTIFYITEMDRAW;
             }
+            // The font is asked for each cell of the row, as a report view draws each apart.
             if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+                return CDRF_NOTIFYSUBITEMDRAW;
+            }
+            if (draw.nmcd.dwDrawStage == (CDDS_SUBITEM | CDDS_ITEMPREPAINT)) {
                 const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-                if (row < model_.Size() && model_.At(row).differs) {
-                    ::SelectObject(draw.nmcd.hdc, host_.BoldFont());
-                    return CDRF_NEWFONT;
-                }
+                const bool bold = row < model_.Size() && model_.At(row).differs;
+                ::SelectObject(draw.nmcd.hdc, bold ? host_.BoldFont() : host_.Font());
+                return CDRF_NEWFONT;
             }
             return CDRF_DODEFAULT;
         }

@@ -54,9 +54,7 @@ HistoryWindow::HistoryWindow(HistoryActions& actions, panel_core::UiHandOff& ui)
           host_.AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, IdOf(HistoryControl::Status))),
       tips_(host_, list_, [this](Cell cell) { return CellTip(cell); }) {
     ::SendMessageW(adapterOnly_, BM_SETCHECK, BST_CHECKED, 0);
-    for (std::size_t column = 0; column < window_models::kHistoryColumnCount; ++column) {
-        FitColumnToCells(list_, static_cast<int>(column));
-    }
+    SizeColumns();
     UpdateButtons();
     Layout();
 }
@@ -71,6 +69,16 @@ std::optional<std::string> HistoryWindow::CellTip(Cell cell) const {
     }
     return window_models::HistoryCellTip(model_.At(cell.row).entry,
                                          static_cast<HistoryColumn>(cell.column));
+}
+
+void HistoryWindow::SizeColumns() {
+    // Each column as wide as its cells but the record in words, which takes the rest of the
+    // list's width (its whole text is the cell's tip).
+    constexpr int kLast = static_cast<int>(window_models::kHistoryColumnCount) - 1;
+    for (int column = 0; column < kLast; ++column) {
+        FitColumnToCells(list_, column);
+    }
+    ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, kLast, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void HistoryWindow::Layout() {
@@ -96,6 +104,8 @@ void HistoryWindow::Layout() {
     ::MoveWindow(status_, margin, statusTop, width, statusHeight, TRUE);
     const int top = margin + bar + gap;
     ::MoveWindow(list_, margin, top, width, std::max(statusTop - gap - top, 0), TRUE);
+    ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, window_models::kHistoryColumnCount - 1,
+                   LVSCW_AUTOSIZE_USEHEADER);
 }
 
 std::optional<LRESULT> HistoryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -191,9 +201,7 @@ void HistoryWindow::Fill() {
     ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
     InsertRows(list_, model_.Size());
-    for (std::size_t column = 0; column < window_models::kHistoryColumnCount; ++column) {
-        FitColumnToCells(list_, static_cast<int>(column));
-    }
+    SizeColumns();
     ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list_, nullptr, TRUE);
     filling_ = false;

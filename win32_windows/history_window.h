@@ -88,6 +88,7 @@ class HistoryWindow final : private MessageHandler {
     void Fill();
     void OnSelectionChanged();
     void UpdateButtons();
+    void SizeColumns();
     void Layout();
 
     HistoryActions& actions_;

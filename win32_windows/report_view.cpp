@@ -122,12 +122,23 @@ void FitColumn(HWND list, int column, std::span<const std::string> texts) {
 void FitColumnToCells(HWND list, int column) {
     const auto index = static_cast<WPARAM>(column);
     ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, LVSCW_AUTOSIZE);
-    const auto cells = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0);
-    ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, LVSCW_AUTOSIZE_USEHEADER);
-    const auto header = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0);
-    if (cells > header) {
-        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(cells, 0));
+    auto width = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0);
+    // The header's text measured as a cell's is, with the same room beside it: not every list
+    // leaves a header the room its text needs when asked to fit it.
+    wchar_t header[256] = {};
+    LVCOLUMNW description{};
+    description.mask = LVCF_TEXT;
+    description.pszText = header;
+    description.cchTextMax = static_cast<int>(std::size(header));
+    if (::SendMessageW(list, LVM_GETCOLUMNW, index, reinterpret_cast<LPARAM>(&description))) {
+        const std::wstring text = std::wstring(header) + std::wstring(kCellMargin);
+        width = std::max(width, ::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                               reinterpret_cast<LPARAM>(text.c_str())));
     }
+    // The last column also takes what width the list has left.
+    ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, LVSCW_AUTOSIZE_USEHEADER);
+    width = std::max(width, ::SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0));
+    ::SendMessageW(list, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(static_cast<int>(width), 0));
 }
 
 void GiveCellText(NMLVDISPINFOW& request, std::string_view text) {

@@ -16,6 +16,7 @@
 #include "journal/entry.h"
 #include "protocol/record_words.h"
 #include "tests/win32_windows/gui_test_support.h"
+#include "win32/wide_text.h"
 
 namespace fancfg::win32_windows::testing {
 namespace {
@@ -137,6 +138,24 @@ TEST_F(HistoryWindowTest, TheEntriesOfTheAdapterInUseOrAllOfThem) {
         }
     }
     EXPECT_EQ(CellText(List(), 1, static_cast<int>(HistoryColumn::Record)), "-");
+    // Every column is wide enough for its header and its cells, but the record in words,
+    // which takes what is left.
+    const auto widthOf = [&](const std::string& text) {
+        const std::wstring wide = win32::Widen(text);
+        return ::SendMessageW(List(), LVM_GETSTRINGWIDTHW, 0,
+                              reinterpret_cast<LPARAM>(wide.c_str()));
+    };
+    for (std::size_t column = 0; column + 1 < window_models::kHistoryColumnCount; ++column) {
+        const auto width = ::SendMessageW(List(), LVM_GETCOLUMNWIDTH, column, 0);
+        // A header leaves three edges' width of room on either side of its text.
+        EXPECT_GE(width, widthOf(std::string(window_models::kHistoryHeaders[column])) +
+                             6 * ::GetSystemMetrics(SM_CXEDGE))
+            << window_models::kHistoryHeaders[column];
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_GT(width, widthOf(CellText(List(), row, static_cast<int>(column))))
+                << window_models::kHistoryHeaders[column] << " row " << row;
+        }
+    }
 
     Press(adapterOnly);
     EXPECT_EQ(::SendMessageW(adapterOnly, BM_GETCHECK, 0, 0), BST_UNCHECKED);
