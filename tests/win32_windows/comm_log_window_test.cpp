@@ -183,6 +183,15 @@ TEST_F(CommLogWindowTest, KeepsTheLatestAndSaysHowManyWereDropped) {
     AddFrames(1);
     ASSERT_TRUE(ShowsAll());
     EXPECT_EQ(RowCount(List()), 1);
+
+    // Closed, the window is only hidden: shown again, it holds what it held.
+    ::SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window->Visible());
+    AddFrames(1);
+    window->Show();
+    EXPECT_TRUE(window->Visible());
+    ASSERT_TRUE(ShowsAll());
+    EXPECT_EQ(RowCount(List()), 2);
 }
 
 TEST_F(CommLogWindowTest, TheFilterShowsTheRowsHoldingItAndCopyTakesTheSelectedOnes) {
@@ -206,7 +215,8 @@ TEST_F(CommLogWindowTest, TheFilterShowsTheRowsHoldingItAndCopyTakesTheSelectedO
     EXPECT_EQ(ClipboardText().find("\r\n"), comm_log::FormatLine(*log.Entries()[0]).size());
 
     // Of the rows selected before a filter, those it still shows stay selected and are copied.
-    Select(List(), {0, 1, 2, 3, 4, 5, 6});
+    PressWithControl(List(), 'A');
+    ASSERT_EQ(Selected(List()), (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "Ctrl+A takes all";
     Type(filter, "firmware");
     EXPECT_EQ(Selected(List()), (std::vector<int>{0, 1, 2}));
     PressWithControl(List(), 'C');
