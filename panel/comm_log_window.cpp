@@ -19,29 +19,12 @@
 
 #include "comm_log/log_file.h"
 #include "panel/comm_log_model.h"
-#include "protocol/command_frame.h"
-#include "protocol/commands.h"
-#include "protocol/reply_extent.h"
 
 namespace fancfg::panel {
 namespace {
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The widest frame on the line: the reply to Get All, its record and a checksum after it.
-constexpr std::size_t kWidestFrameBytes = std::max(
-    protocol::CommandFrame::kSetAllSize, protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1);
-
-// The width of `bytes` bytes in hex ("3E 05 ..."), whatever the digits.
-int HexWidth(const QFontMetrics& metrics, std::size_t bytes) {
-    int digit = 0;
-    for (const QChar c : QStringLiteral("0123456789ABCDEF")) {
-        digit = std::max(digit, metrics.horizontalAdvance(c));
-    }
-    const int count = static_cast<int>(bytes);
-    return count * 2 * digit + (count - 1) * metrics.horizontalAdvance(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -129,11 +112,18 @@ void CommLogWindow::SizeColumns() {
     const QFontMetrics metrics = view_->fontMetrics();
     // Room for the cell's margins beside the text.
     const int margin = 2 * metrics.averageCharWidth();
-    view_->setColumnWidth(CommLogModel::kTime, metrics.horizontalAdvance("00:00:00.000") + margin);
-    view_->setColumnWidth(CommLogModel::kPort, metrics.horizontalAdvance("/dev/ttyUSB0") + margin);
-    view_->setColumnWidth(CommLogModel::kDirection,
-                          metrics.horizontalAdvance("Direction") + margin);
-    view_->setColumnWidth(CommLogModel::kHex, HexWidth(metrics, kWidestFrameBytes) + margin);
+    for (int column = 0; column < CommLogModel::kColumnCount; ++column) {
+        const auto samples =
+            window_models::LogColumnWidthSamples(static_cast<window_models::LogColumn>(column));
+        if (samples.empty()) {
+            continue;
+        }
+        int width = 0;
+        for (const std::string& sample : samples) {
+            width = std::max(width, metrics.horizontalAdvance(ToQString(sample)));
+        }
+        view_->setColumnWidth(column, width + margin);
+    }
 }
 
 CommLogModel& CommLogWindow::ModelOf(window_models::LogRowSet set) const {
@@ -175,20 +165,14 @@ std::vector<std::size_t> CommLogWindow::SelectedShown() const {
 
 void CommLogWindow::ApplyFilter(const QString& text) {
     // The rows selected stay selected where the new filter still shows them.
-    std::vector<std::uint64_t> selected;
-    for (const std::size_t position : SelectedShown()) {
-        selected.push_back(shown_->EntryAt(static_cast<int>(position)).number);
+    const auto kept = rows_.SetFilter(text.toStdString(), SelectedShown(), *this);
+    QItemSelection selection;
+    for (const std::size_t position : kept) {
+        const QModelIndex index = shown_->index(static_cast<int>(position), 0);
+        selection.select(index, index);
     }
-    rows_.SetFilter(text.toStdString(), *this);
-    QItemSelection kept;
-    for (const std::uint64_t number : selected) {
-        if (const auto position = rows_.ShownPositionOf(number)) {
-            const QModelIndex index = shown_->index(static_cast<int>(*position), 0);
-            kept.select(index, index);
-        }
-    }
-    if (!kept.isEmpty()) {
-        view_->selectionModel()->select(kept,
+    if (!selection.isEmpty()) {
+        view_->selectionModel()->select(selection,
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     view_->scrollToBottom();
@@ -201,14 +185,9 @@ bool CommLogWindow::AtEnd() const {
 
 void CommLogWindow::Refresh() {
     refreshPending_.store(false, std::memory_order_release);
-    const auto entries = log_.EntriesAfter(lastShown_);
-    if (!entries.empty()) {
-        const bool follow = AtEnd();
-        lastShown_ = entries.back()->number;
-        rows_.Append(entries, *this);
-        if (follow) {
-            view_->scrollToBottom();
-        }
+    const bool follow = AtEnd();
+    if (rows_.TakeNew(log_, *this) && follow) {
+        view_->scrollToBottom();
     }
     ShowDroppedCount();
 }
@@ -227,9 +206,7 @@ void CommLogWindow::ClearLog() {
     if (const auto question = rows_.ClearQuestion(); question && !messages_.AskYesNo(*question)) {
         return;
     }
-    // Entries added from here on have higher numbers than the ones cleared, and show.
-    lastShown_ = log_.Clear();
-    rows_.Clear(*this);
+    rows_.ClearRecord(log_, *this);
     Refresh();
 }
 

@@ -81,7 +81,6 @@ class CommLogWindow final : public QWidget, private window_models::LogRowsObserv
     QTreeView* view_;
     QLineEdit* filter_;
     QLabel* dropped_;
-    std::uint64_t lastShown_ = 0;
     // Posted refreshes find the window through this; it dies with the window, so a refresh
     // still queued then finds nothing.
     std::shared_ptr<CommLogWindow*> self_;

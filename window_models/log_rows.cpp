@@ -4,6 +4,9 @@
 #include <cassert>
 
 #include "comm_log/entry.h"
+#include "protocol/command_frame.h"
+#include "protocol/commands.h"
+#include "protocol/reply_extent.h"
 
 namespace fancfg::window_models {
 namespace {
@@ -45,7 +48,44 @@ bool PassesFolded(const comm_log::Entry& entry, std::string_view folded) {
     });
 }
 
+// The widest frame on the line: the reply to Get All, its record and a checksum after it.
+constexpr std::size_t kWidestFrameBytes = std::max(
+    protocol::CommandFrame::kSetAllSize, protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1);
+
+// `bytes` bytes in hex, each written `digit` twice, as the Hex column shows them.
+std::string HexOfDigit(std::size_t bytes, char digit) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        if (i > 0) {
+            text += ' ';
+        }
+        text += {digit, digit};
+    }
+    return text;
+}
+
 }  // namespace
+
+std::vector<std::string> LogColumnWidthSamples(LogColumn column) {
+    switch (column) {
+        case LogColumn::Time:
+            return {"00:00:00.000"};
+        case LogColumn::Port:
+            return {"/dev/ttyUSB0"};
+        case LogColumn::Direction:
+            return {"Direction"};
+        case LogColumn::Hex: {
+            std::vector<std::string> samples;
+            for (const char digit : std::string_view("0123456789ABCDEF")) {
+                samples.push_back(HexOfDigit(kWidestFrameBytes, digit));
+            }
+            return samples;
+        }
+        case LogColumn::Meaning:
+            return {};
+    }
+    return {};
+}
 
 std::string LogCellText(const comm_log::Entry& entry, LogColumn column) {
     switch (column) {
@@ -151,6 +191,43 @@ void LogRows::SetFilter(std::string_view text, LogRowsObserver& observer) {
     filter_ = FoldedText(text);
     Refilter();
     observer.AfterReset(LogRowSet::Shown);
+}
+
+std::vector<std::size_t> LogRows::SetFilter(std::string_view text,
+                                            std::span<const std::size_t> selectedShown,
+                                            LogRowsObserver& observer) {
+    std::vector<std::uint64_t> numbers;
+    for (const std::size_t position : selectedShown) {
+        if (position < ShownCount()) {
+            numbers.push_back(AtIn(LogRowSet::Shown, position).number);
+        }
+    }
+    SetFilter(text, observer);
+    std::vector<std::size_t> kept;
+    for (const std::uint64_t number : numbers) {
+        if (const auto position = ShownPositionOf(number)) {
+            kept.push_back(*position);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    return kept;
+}
+
+bool LogRows::TakeNew(const comm_log::CommLog& log, LogRowsObserver& observer) {
+    const auto entries = log.EntriesAfter(taken_);
+    if (entries.empty()) {
+        return false;
+    }
+    taken_ = entries.back()->number;
+    Append(entries, observer);
+    return true;
+}
+
+void LogRows::ClearRecord(comm_log::CommLog& log, LogRowsObserver& observer) {
+    // Entries added from here on have higher numbers than the ones cleared.
+    taken_ = log.Clear();
+    Clear(observer);
 }
 
 void LogRows::Refilter() {

@@ -56,6 +56,12 @@ class LogRowsObserver {
 std::string LogCellText(const comm_log::Entry& entry, LogColumn column);
 std::optional<std::string> LogCellTip(const comm_log::Entry& entry, LogColumn column);
 
+// What a view makes `column` wide enough for, whatever its font: the widest texts of the Time,
+// Port and Direction columns, and for the Hex column the widest frame on the line once in each
+// hex digit (a font may draw one digit wider than another). The Meaning column takes what width
+// is left: nothing.
+std::vector<std::string> LogColumnWidthSamples(LogColumn column);
+
 // Whether `entry` has a cell holding `filter`, letters matched whatever their case; an empty
 // filter passes every entry.
 bool LogFilterPasses(const comm_log::Entry& entry, std::string_view filter);
@@ -75,6 +81,18 @@ class LogRows {
     void Clear(LogRowsObserver& observer);
     // Shows only the rows with a cell holding `text` (whatever the letters' case).
     void SetFilter(std::string_view text, LogRowsObserver& observer);
+    // The same, for a view whose user had rows selected (positions among the shown rows): the
+    // positions among the newly shown rows of those the new filter still shows, in order.
+    std::vector<std::size_t> SetFilter(std::string_view text,
+                                       std::span<const std::size_t> selectedShown,
+                                       LogRowsObserver& observer);
+
+    // Appends what `log` holds beyond the entries taken in before (the record's own rows, as
+    // the window follows it). True when there were such entries.
+    bool TakeNew(const comm_log::CommLog& log, LogRowsObserver& observer);
+    // Clear: empties the record and the rows. An entry the record gets from the moment it is
+    // emptied on, even one added while the view is told, is taken in by the next TakeNew.
+    void ClearRecord(comm_log::CommLog& log, LogRowsObserver& observer);
 
     std::size_t Size() const { return rows_.size(); }
     std::size_t ShownCount() const { return Filtering() ? shown_.size() : rows_.size(); }
@@ -105,6 +123,8 @@ class LogRows {
     // Counted from the first row ever held, so that dropping rows leaves these as they are.
     std::uint64_t firstRow_ = 0;
     std::string filter_;
+    // The number of the last entry of the record taken in or cleared.
+    std::uint64_t taken_ = 0;
     std::deque<std::uint64_t> shown_;  // rows passing the filter, while there is one
 };
 

@@ -7,6 +7,9 @@
 
 #include "comm_log/entry.h"
 #include "comm_log/log_file.h"
+#include "protocol/command_frame.h"
+#include "protocol/frame_formatter.h"
+#include "protocol/reply_extent.h"
 
 namespace fancfg::window_models {
 namespace {
@@ -213,6 +216,76 @@ TEST_F(LogRowsTest, CopyTakesTheSelectedShownRowsInRecordOrderOrEveryShownRow) {
     rows.Clear(recorder);
     EXPECT_EQ(rows.CopyText({}), "");
     EXPECT_EQ(rows.SaveText(), "");
+}
+
+TEST_F(LogRowsTest, TheSelectionStaysOnTheRowsTheNewFilterStillShows) {
+    AddFrames(6);  // odd numbers Get All, even ones the firmware query; 2..6 held
+    // Shown positions 4, 1 and 2 are entries 6, 3 and 4; 9 is none.
+    const std::size_t selected[] = {4, 1, 2, 9};
+    EXPECT_EQ(rows.SetFilter("firmware", selected, recorder), (std::vector<std::size_t>{1, 2}))
+        << "entries 4 and 6 show at 1 and 2, entry 3 not at all";
+    EXPECT_EQ(ShownNumbers(), (std::vector<std::uint64_t>{2, 4, 6}));
+}
+
+TEST_F(LogRowsTest, FollowsTheRecordAndClearsItWithTheRows) {
+    LogRows follower{5};
+    EXPECT_FALSE(follower.TakeNew(log, recorder)) << "an empty record";
+    AddFrames(3);
+    EXPECT_TRUE(follower.TakeNew(log, recorder));
+    EXPECT_EQ(follower.Size(), 3u);
+    EXPECT_FALSE(follower.TakeNew(log, recorder)) << "nothing new";
+
+    // An entry the record gets while the view is told of Clear is taken in afterwards.
+    class AddingWhileReset final : public LogRowsObserver {
+      public:
+        explicit AddingWhileReset(comm_log::CommLog& log) : log_(log) {}
+        void BeforeRemoveFirst(LogRowSet, std::size_t) override {}
+        void AfterRemove(LogRowSet) override {}
+        void BeforeAppend(LogRowSet, std::size_t, std::size_t) override {}
+        void AfterAppend(LogRowSet) override {}
+        void BeforeReset(LogRowSet) override {}
+        void AfterReset(LogRowSet) override {
+            if (!added_) {
+                added_ = true;
+                log_.Add(EntryKind::Message, "", "", "recorded while clearing");
+            }
+        }
+
+      private:
+        comm_log::CommLog& log_;
+        bool added_ = false;
+    } adding(log);
+    follower.ClearRecord(log, adding);
+    EXPECT_EQ(follower.Size(), 0u);
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_TRUE(follower.TakeNew(log, recorder));
+    ASSERT_EQ(follower.Size(), 1u);
+    EXPECT_EQ(follower.At(0).text, "recorded while clearing");
+}
+
+TEST(LogRowsTexts, TheHexColumnIsMadeWideEnoughForTheWidestFrameInEveryDigit) {
+    const auto samples = LogColumnWidthSamples(LogColumn::Hex);
+    ASSERT_EQ(samples.size(), 16u);
+    // The widest frames the record holds: Set All, and the reply to Get All with a byte after
+    // it.
+    const protocol::CommandFrame setAll = protocol::CommandFrame::SetAll(1, {});
+    const std::string setAllHex = protocol::HexBytes(setAll.bytes());
+    const std::vector<std::uint8_t> reply(protocol::ReplyBytesUsed(protocol::CMD_GET_ALL) + 1,
+                                          0xFF);
+    const std::string replyHex = protocol::HexBytes(reply);
+    std::string digits;
+    for (const std::string& sample : samples) {
+        EXPECT_EQ(sample.size(), std::max(setAllHex.size(), replyHex.size())) << sample;
+        EXPECT_EQ(sample.find_first_not_of(std::string{sample[0], ' '}), std::string::npos)
+            << "one digit throughout: " << sample;
+        digits += sample[0];
+    }
+    EXPECT_EQ(digits, "0123456789ABCDEF");
+    const auto times = LogColumnWidthSamples(LogColumn::Time);
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times[0].size(), comm_log::TimeOfDayText(comm_log::Clock::now()).size());
+    EXPECT_EQ(LogColumnWidthSamples(LogColumn::Meaning), std::vector<std::string>{})
+        << "the last column takes what is left";
 }
 
 TEST(LogRowsTexts, TheDroppedCountIsSaidOnlyOnceEntriesWereDropped) {
