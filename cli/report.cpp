@@ -184,8 +184,8 @@ void Reporter::Finished(const ResolvedPort& port, const Job& job, const UnitRepo
 }
 
 std::string ResultsFile::Open(const std::string& path) {
-    fd_.Reset(posix::OpenPath(posix::PathOf(path), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY,
-                               0666));
+    fd_.Reset(posix::OpenPath(posix::PathOf(path),
+                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd_.Valid()) {
         return path + ": " + std::strerror(errno);
     }

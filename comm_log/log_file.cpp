@@ -55,9 +55,9 @@ std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& err
     // writer can wait for a slow reader and still hear that the file is being closed. A new log
     // is the user's only (it names the station's ports and every configuration sent); one that
     // exists keeps its mode.
-    posix::UniqueFd fd(posix::OpenPath(posix::PathOf(path),
-                                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                                       0600));
+    posix::UniqueFd fd(
+        posix::OpenPath(posix::PathOf(path),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
     if (!fd.Valid()) {
         error = OpenError(path, errno);
         return nullptr;

@@ -13,7 +13,8 @@ namespace fancfg::journal {
 // 0600 whatever the umask: SQLite would make it 0644, and gives the write-ahead log and its
 // index the file's own mode. Windows keeps no mode: the file takes its folder's security.
 void MakePrivateFile(const std::string& path) {
-    const int fd = posix::OpenPath(posix::PathOf(path), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        posix::OpenPath(posix::PathOf(path), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::close(fd);
     }

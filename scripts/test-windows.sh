@@ -4,7 +4,8 @@
 # through Wine's COM5 and through a serial server on 127.0.0.1 (ser2net, socket:// and
 # rfc2217://), each run compared with the same run of fancfg-cli on Linux: results, output and
 # exit status; with a journal of each system's own in the scratch folder (write, history,
-# --check, recipes), and a station writing one unit through its page.
+# --check, recipes), a station writing one unit through its page, and files, folders, a log, a
+# results file and a journal named in Greek and Japanese.
 #
 #   scripts/test-windows.sh [LINUX_BUILD_DIR]   (default build/; it must hold fancfg-sim and
 #                                                fancfg-cli)
