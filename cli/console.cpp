@@ -4,6 +4,8 @@ namespace fancfg::cli {
 
 void Print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
+    // Seen at once wherever it goes, a buffered console on Windows included.
+    std::fflush(stream);
 }
 
 void Complain(const CliStreams& streams, std::string_view text) {

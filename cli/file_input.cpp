@@ -6,11 +6,12 @@
 #include "config_file/config_extension.h"
 #include "config_file/config_reader.h"
 #include "config_file/file_error.h"
+#include "posix/path_calls.h"
 
 namespace fancfg::cli {
 
 std::variant<InputFile, InputProblem> ReadInputFile(const std::string& path) {
-    const auto read = config_file::ReadConfigFile(path);
+    const auto read = config_file::ReadConfigFile(posix::PathOf(path));
     switch (read.outcome) {
         case config_file::ReadOutcome::OpenFailed:
         case config_file::ReadOutcome::ReadFailed: {
@@ -30,9 +31,9 @@ std::variant<InputFile, InputProblem> ReadInputFile(const std::string& path) {
     }
     // The journal names the file wherever the tool was started from.
     std::error_code noPath;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, noPath);
+    const std::filesystem::path absolute = std::filesystem::absolute(posix::PathOf(path), noPath);
     return InputFile{read.lines,
-                     {noPath ? path : absolute.lexically_normal().string(), read.sha256}};
+                     {noPath ? path : posix::TextOf(absolute.lexically_normal()), read.sha256}};
 }
 
 }  // namespace fancfg::cli

@@ -2,20 +2,21 @@
 
 #include <filesystem>
 
+#include "posix/path_calls.h"
 #include "serial/port_names.h"
 
 namespace fancfg::cli {
 namespace {
 
 std::string FileName(std::string_view path) {
-    return std::filesystem::path(path).filename().string();
+    return posix::TextOf(posix::PathOf(path).filename());
 }
 
 // Where a path leads once every link is followed; the path itself when it leads nowhere.
 std::string Target(const std::string& path) {
     std::error_code ec;
-    const auto canonical = std::filesystem::canonical(path, ec);
-    return ec ? path : canonical.string();
+    const auto canonical = std::filesystem::canonical(posix::PathOf(path), ec);
+    return ec ? path : posix::TextOf(canonical);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "config_file/config_writer.h"
 #include "config_file/file_error.h"
 #include "config_file/fingerprint.h"
+#include "posix/path_calls.h"
 
 namespace fancfg::cli {
 
@@ -22,7 +23,7 @@ void ReadWorkflow(UnitSession& session) {
         return;
     }
     session.Step("saving " + job.file);
-    const auto saved = config_file::SaveConfigFile(job.file, FileValuesFor(*record));
+    const auto saved = config_file::SaveConfigFile(posix::PathOf(job.file), FileValuesFor(*record));
     if (saved.outcome != config_file::SaveOutcome::Saved) {
         session.Fail(Outcome::FileError,
                      job.file + ": " + config_file::FileErrorLine(saved.status, job.file));

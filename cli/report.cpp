@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "cli/json_text.h"
+#include "posix/path_calls.h"
 
 namespace fancfg::cli {
 namespace {
@@ -183,7 +184,8 @@ void Reporter::Finished(const ResolvedPort& port, const Job& job, const UnitRepo
 }
 
 std::string ResultsFile::Open(const std::string& path) {
-    fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    fd_.Reset(posix::OpenPath(posix::PathOf(path),
+                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd_.Valid()) {
         return path + ": " + std::strerror(errno);
     }

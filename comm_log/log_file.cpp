@@ -1,7 +1,6 @@
 #include "comm_log/log_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #ifndef _WIN32
 #include <poll.h>
@@ -16,14 +15,15 @@
 #include <cstring>
 #include <utility>
 
+#include "posix/path_calls.h"
+
 namespace fancfg::comm_log {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
 std::string OpenError(const std::string& path, int error) {
-    struct stat status {};
-    const bool fifo = ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    const bool fifo = posix::KindAt(posix::PathOf(path)) == posix::PathKind::Fifo;
     const std::string cause = error == ENXIO && fifo ? "it is a FIFO that no process is reading"
                                                      : std::strerror(error);
     return "cannot open log file '" + path + "': " + cause;
@@ -55,8 +55,9 @@ std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& err
     // writer can wait for a slow reader and still hear that the file is being closed. A new log
     // is the user's only (it names the station's ports and every configuration sent); one that
     // exists keeps its mode.
-    posix::UniqueFd fd(::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+    posix::UniqueFd fd(
+        posix::OpenPath(posix::PathOf(path),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
     if (!fd.Valid()) {
         error = OpenError(path, errno);
         return nullptr;

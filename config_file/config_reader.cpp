@@ -77,7 +77,7 @@ ReadResult ReadConfigFile(const std::filesystem::path& path) {
     if (!S_ISREG(info.st_mode)) {
         return {ReadOutcome::OpenFailed, {}, {FileErrorCause::InvalidFile, 0}, {}, {}};
     }
-    if (!HasConfigExtension(path.string())) {
+    if (!HasConfigExtension(posix::TextOf(path))) {
         return {ReadOutcome::WrongExtension, {}, {}, {}, {}};
     }
     Sha256 hasher;

@@ -2,12 +2,13 @@
 
 #include "config_file/config_extension.h"
 #include "config_file/config_format.h"
+#include "posix/path_calls.h"
 
 namespace fancfg::config_file {
 
 SaveResult SaveConfigFile(const std::filesystem::path& path, const ConfigFileValues& values,
                           FileOps& ops) {
-    if (!HasConfigExtension(path.string())) {
+    if (!HasConfigExtension(posix::TextOf(path))) {
         return {SaveOutcome::WrongExtension, {}};
     }
     const FileStatus status = WriteConfigFileAtomically(path, FormatConfigFile(values), ops);

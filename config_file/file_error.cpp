@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "posix/path_calls.h"
+
 namespace fancfg::config_file {
 namespace {
 
@@ -35,8 +37,8 @@ std::string Quoted(std::string_view path) {
 }
 
 std::string FolderOf(std::string_view path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
+    const std::filesystem::path folder = posix::PathOf(path).parent_path();
+    return folder.empty() ? std::string(".") : posix::TextOf(folder);
 }
 
 // The words for a system error; empty for one that has none of its own here.

@@ -6,25 +6,17 @@
 #include <filesystem>
 
 #include "config_file/file_error.h"
+#include "posix/path_calls.h"
 #include "posix/unique_fd.h"
 
 namespace fancfg::config_file {
 
+using posix::OpenPath;
 using posix::UniqueFd;
 
 // The status for a failure to open or create `path` with the system error `osError`. A missing
 // file is told apart from a missing directory on its way: the latter is a bad path.
 FileStatus OpenFailure(const std::filesystem::path& path, int osError);
-
-// open() of a path as the system names files: UTF-16 on Windows, where files are opened as
-// bytes (no line-end translation).
-inline int OpenPath(const std::filesystem::path& path, int flags, int mode = 0) {
-#ifdef _WIN32
-    return ::_wopen(path.c_str(), flags | _O_BINARY, mode);
-#else
-    return ::open(path.c_str(), flags, mode);
-#endif
-}
 
 // The directory a file of this path lives in ("." for a bare name).
 std::filesystem::path DirectoryOf(const std::filesystem::path& path);

@@ -3,40 +3,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "posix/path_calls.h"
 #include "win32/unique_handle.h"
-#include "win32/wide_text.h"
 
 namespace fancfg::journal {
-
-namespace {
-
-std::filesystem::path WidePath(const std::string& path) {
-    return std::filesystem::path(win32::Widen(path));
-}
-
-}  // namespace
 
 // The folders and the file take the security of the folder they are made in: under
 // %LOCALAPPDATA%, the default place, that is the user's (and the system's and the
 // administrators'), as Windows keeps every user's own data.
 void MakeFoldersFor(const std::string& path) {
     std::error_code ignored;
-    std::filesystem::create_directories(WidePath(path).parent_path(), ignored);
-}
-
-void MakePrivateFile(const std::string& path) {
-    const win32::UniqueHandle file(::CreateFileW(win32::Widen(path).c_str(), GENERIC_WRITE, 0,
-                                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                                 nullptr));
-    (void)file;
-}
-
-bool NothingAt(const std::string& path) {
-    if (::GetFileAttributesW(win32::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return false;
-    }
-    const DWORD why = ::GetLastError();
-    return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
+    std::filesystem::create_directories(posix::PathOf(path).parent_path(), ignored);
 }
 
 SystemCause CauseOf(int systemError) {
@@ -54,7 +31,7 @@ SystemCause CauseOf(int systemError) {
 // Asked of the folder's own handle: by the volume's root, Wine reads the device's label and
 // says so on standard error when it cannot.
 bool OnReadOnlyFileSystem(const std::string& path) {
-    std::filesystem::path folder = WidePath(path).parent_path();
+    std::filesystem::path folder = posix::PathOf(path).parent_path();
     if (folder.empty()) {
         folder = L".";
     }

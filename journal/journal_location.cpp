@@ -5,25 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "posix/path_calls.h"
 #ifdef _WIN32
 #include "win32/wide_text.h"
 #endif
 
 namespace fancfg::journal {
 
-namespace {
-
-// The journal's paths are UTF-8 on every system; Windows' own narrow paths are in its code page.
-std::filesystem::path PathOf(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string TextOf(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-}  // namespace
+// The journal's paths are UTF-8 on every system, as every path of the tree.
+using posix::PathOf;
+using posix::TextOf;
 
 EnvironmentReader ProcessEnvironment() {
     return [](std::string_view name) -> std::optional<std::string> {

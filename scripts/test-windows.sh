@@ -4,7 +4,8 @@
 # through Wine's COM5 and through a serial server on 127.0.0.1 (ser2net, socket:// and
 # rfc2217://), each run compared with the same run of fancfg-cli on Linux: results, output and
 # exit status; with a journal of each system's own in the scratch folder (write, history,
-# --check, recipes), and a station writing one unit through its page.
+# --check, recipes), a station writing one unit through its page, and files, folders, a log, a
+# results file and a journal named in Greek and Japanese.
 #
 #   scripts/test-windows.sh [LINUX_BUILD_DIR]   (default build/; it must hold fancfg-sim and
 #                                                fancfg-cli)
@@ -207,6 +208,8 @@ alike() {
           s|$linux_journal|JOURNAL|g; s|$windows_journal|JOURNAL|g;
           s|[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]+)?Z|TIME|g;
           s|http://127\.0\.0\.1:[0-9]+/|http://127.0.0.1:PAGE/|g" "$1" |
+    # Each system's own folder (@OWN@), Windows' separators in the paths below it made Linux's.
+    sed -E "s|$scratch/own-[a-z]+|OWN|g; :a; s|(OWN[^ ,\"']*)\\\\|\1/|; ta" |
     if [ -n "${linux_url:-}" ]; then
       # A network port (check's own): its two servers' addresses, and each connection's round trip.
       sed -E "s|$linux_url|PORT|g; s|$windows_url|PORT|g; s|127.0.0.1:${linux_url##*:}|HOST|g;
@@ -222,7 +225,9 @@ alike() {
 # with the port and file names made alike.
 #   check NAME EXPECTED_STATUS "SIM_OPTIONS" ARGS... (ARGS may hold @FILE@, @SAVE@, @PORT@, and
 #   @NET-socket@ or @NET-rfc2217@: the port as a serial server before each controller serves it,
-#   @JOURNAL@ for each system's journal in place of --journal none)
+#   @JOURNAL@ for each system's journal in place of --journal none; an argument holding @OWN@
+#   names a path below each system's own folder, $scratch/own-linux or own-windows, and a
+#   --journal of the case's own stands for --journal none)
 linux_device=
 check() {
   local name=$1 expected=$2 options=$3
@@ -232,6 +237,7 @@ check() {
   case " $* " in
     *" @JOURNAL@ "*) linux_args=(--journal "$linux_journal")
                      windows_args=(--journal "$(windows_path "$windows_journal")") ;;
+    *" --journal "*) linux_args=() windows_args=() ;;
   esac
   if [ "$options" != same ]; then
     start_sim $options
@@ -253,6 +259,8 @@ check() {
         windows_url=$scheme://127.0.0.1:$bridge_port
         linux_args+=(--port "$linux_url"); windows_args+=(--port "$windows_url") ;;
       @JOURNAL@) ;;
+      *@OWN@*) linux_args+=("${arg//@OWN@/$scratch/own-linux}")
+               windows_args+=("$(windows_path "${arg//@OWN@/$scratch/own-windows}")") ;;
       *) linux_args+=("$arg"); windows_args+=("$arg") ;;
     esac
   done
@@ -299,6 +307,76 @@ else
   echo "test-windows: FAILED: the file saved on Windows differs from Linux's"
 fi
 
+# --- paths beyond ASCII: Greek and Japanese folders, a file name outside the ANSI code page --------
+# Each system works in its own folder; what each made there must bear the same names (seen from
+# Linux, in UTF-8) and, but for the times and the port, the same bytes.
+greek=Ανεμιστήρες
+japanese=設定
+qmt=Lüfter-Ω.QMT
+for system in linux windows; do
+  mkdir -p "$scratch/own-$system/$greek/$japanese"
+  cp "$scratch/golden.QMT" "$scratch/own-$system/$greek/$qmt"
+done
+own_alike() {  # FILE: alike, the log's local times too
+  alike "$1" | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}/TIME/g'
+}
+own_files_alike() {  # NAME FILE...: the files each system made, by their names below its folder
+  local name=$1 problems=()
+  shift
+  if ! diff <(cd "$scratch/own-linux" && find . | sort) <(cd "$scratch/own-windows" && find . | sort) \
+       >"$scratch/diff.own"; then
+    problems+=("the folders' names differ:"$'\n'"$(cat "$scratch/diff.own")")
+  fi
+  for file in "$@"; do
+    if [ ! -s "$scratch/own-windows/$file" ]; then
+      problems+=("$file was not made on Windows")
+    elif ! diff <(own_alike "$scratch/own-linux/$file") <(own_alike "$scratch/own-windows/$file") \
+         >"$scratch/diff.own"; then
+      problems+=("$file differs:"$'\n'"$(cat "$scratch/diff.own")")
+    fi
+  done
+  if [ ${#problems[@]} -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: $name"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: $name"
+    printf '  %s\n' "${problems[@]}"
+  fi
+}
+check "read --save into a Greek and a Japanese folder, as $qmt" 0 "" \
+  @PORT@ read --save "@OWN@/$greek/$japanese/$qmt"
+if cmp -s "$scratch/own-linux/$greek/$japanese/$qmt" "$scratch/own-windows/$greek/$japanese/$qmt"; then
+  passed=$((passed + 1))
+  echo "test-windows: ok: $qmt saved on Windows is Linux's byte for byte"
+else
+  failed=$((failed + 1))
+  echo "test-windows: FAILED: $qmt saved on Windows differs from Linux's, or is missing"
+fi
+check "write $qmt with --log and --results in the Greek folder" 0 "" \
+  --log "@OWN@/$greek/通信-Ω.log" --results "@OWN@/$greek/結果-Ω.csv" @PORT@ write "@OWN@/$greek/$qmt"
+own_files_alike "the log and the results beside $qmt, alike on both systems" \
+  "$greek/通信-Ω.log" "$greek/結果-Ω.csv"
+check "$qmt in a Greek folder that is not there" 2 "" @PORT@ verify "@OWN@/Νέος/$qmt"
+# On a console, what names those paths reads as it does on Linux (Wine's console on a terminal
+# of script's own; its cursor movements taken out, and its line breaks at 80 columns).
+if command -v script >/dev/null 2>&1; then
+  missing=$(windows_path "$scratch/own-windows/Νέος/$qmt")
+  SHELL=/bin/bash script -qec "$(printf '%q ' "$wine" "$cli_windows" --journal none --port COM219 verify "$missing")" \
+    /dev/null \
+    >"$scratch/console.out" 2>&1 || true
+  shown=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$scratch/console.out" | tr -d '\r\n')
+  if [[ "$shown" == *"own-windows\\Νέος\\$qmt:"*"own-windows\\Νέος\""* ]]; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: a console shows the Greek folder and $qmt as they are"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: the console showed: $shown"
+  fi
+else
+  echo "test-windows: SKIPPED the console run: script (bsdutils) is not installed"
+fi
+
 # A unit behind a serial server on the network, reached through Winsock as through Linux's sockets.
 if [ -n "$ser2net" ]; then
   check "read through a raw serial server (socket://)" 0 "" @NET-socket@ read
@@ -322,6 +400,9 @@ journal_runs() {
   check "recipe approve" 0 same @JOURNAL@ recipe approve fan-a@1 --by Ben
   check "recipe list" 0 same @JOURNAL@ recipe list
   check "recipe show" 0 same @JOURNAL@ recipe show fan-a@1
+  check "a journal in the Greek folder" 0 same --journal "@OWN@/$greek/日誌.sqlite3" @PORT@ read
+  check "that journal's history" 0 same --journal "@OWN@/$greek/日誌.sqlite3" history --check
+  own_files_alike "the journal in the Greek folder bears its name on both systems"
 
   # Two fancfg-cli.exe runs writing one journal at once take turns (SQLite's locks on Windows):
   # each unit's backup and write are there, chained.
