@@ -16,6 +16,8 @@
 # --valgrind). A build without the plain-widget probe (older than it) is measured against the
 # other build's, which costs what Qt costs in both.
 # JOBS (default 6) runs that many valgrind processes at once; their counts do not depend on it.
+# KEEP=DIR keeps the callgrind files there (old-caseN-RUN, new-caseN-RUN; a probe's count up to
+# its first paint in its .1 dump), for callgrind_annotate to say where a difference lies.
 set -euo pipefail
 
 if (($# < 2)); then
@@ -29,8 +31,13 @@ jobs=${JOBS:-6}
 command -v valgrind >/dev/null || { echo "$0: valgrind is not installed" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
-work=$(mktemp -d /tmp/fancfg-compare-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+if [[ -n ${KEEP:-} ]]; then
+  mkdir -p "$KEEP"
+  work=$(cd "$KEEP" && pwd)
+else
+  work=$(mktemp -d /tmp/fancfg-compare-XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+fi
 
 # label | program | arguments | functions toggling the count (empty: whole process) | bound
 # A second function named inside the first stops the count while it runs: "RunUnit, no journal".
