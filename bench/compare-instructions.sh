@@ -40,7 +40,9 @@ else
 fi
 
 # label | program | arguments | functions toggling the count (empty: whole process) | bound
-# A second function named inside the first stops the count while it runs: "RunUnit, no journal".
+# A further function named inside the first stops the count while it runs ("no journal"); the
+# last two rows leave out the configuration's fingerprint too (SHA-256 through libcrypto, whose
+# start-up is paid once a process), for a write path that both builds have.
 cases=(
   "serial latency, process|fancfg-bench-serial|latency --samples 100||1.05"
   "serial latency, worker|fancfg-bench-serial|latency --samples 100|fancfg::serial::SerialThread::Run*|1.05"
@@ -49,6 +51,8 @@ cases=(
   "fancfg-cli write, RunUnit|fancfg-bench-cli||fancfg::cli::RunUnit*|1.05"
   "fancfg-cli write, no journal|fancfg-bench-cli||fancfg::cli::RunUnit* fancfg::journal::Journal::Record*|1.05"
   "network write, RunUnit|fancfg-bench-network||fancfg::cli::RunUnit*|1.05"
+  "fancfg-cli, no journal/fingerprint|fancfg-bench-cli||fancfg::cli::RunUnit* fancfg::journal::Journal::Record* fancfg::config_file::Fingerprint*|1.05"
+  "network, no fingerprint|fancfg-bench-network||fancfg::cli::RunUnit* fancfg::config_file::Fingerprint*|1.05"
 )
 startup=(minimal template panel)
 
@@ -61,9 +65,16 @@ run_one() {
   for function in "${functions[@]}"; do
     options+=("--toggle-collect=$function")
   done
+  # Each run has a temporary folder of its own: the benches keep their log file and journal
+  # under fixed names there, which runs side by side would otherwise share, and the panel starts
+  # with a journal and settings of its own there, the same for both builds, not the user's.
+  local tmp=$out.tmp
+  mkdir -p "$tmp"
   # A bench's own verdict (a latency target missed under valgrind's slowness) is no failure here.
   # shellcheck disable=SC2086
-  (cd "$work" && valgrind "${options[@]}" "$program" $args >"$out.log" 2>&1) || true
+  (cd "$tmp" && TMPDIR=$tmp XDG_DATA_HOME=$tmp XDG_CONFIG_HOME=$tmp \
+    valgrind "${options[@]}" "$program" $args >"$out.log" 2>&1) || true
+  rm -rf "$tmp"
 }
 
 # The instructions a callgrind file counts, or nothing when the run left none.
@@ -129,7 +140,7 @@ series() {
 }
 
 row() {  # label old old-spread new new-spread ratio bound verdict
-  printf '%-30s %14s %6s %14s %6s %7s %7s  %s\n' "$@"
+  printf '%-36s %14s %6s %14s %6s %7s %7s  %s\n' "$@"
 }
 verdict() {  # ratio bound
   awk -v r="$1" -v b="$2" 'BEGIN {print (r == "-" ? "no figure" : (r <= b ? "within" : "OVER"))}'
