@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "cli/exchange.h"
+#include "cli/file_check.h"
 #include "cli/journal_recorder.h"
 #include "cli/unit_job.h"
 #include "config_file/config_parser.h"
@@ -57,6 +59,8 @@ cli::Job WriteJob() {
     job.subcommand = cli::Subcommand::Write;
     job.file = "bench.QMT";
     job.lines = config_file::ParseConfigText("1\n0\n2\n2\n1\n1\n1\n3\n7\n10\n4\n");
+    // What the file says is what the write sends: without it every line would be left to the unit.
+    job.meaning = std::get<config_file::FileMeaning>(cli::CheckFileLines(job.lines, false));
     return job;
 }
 

@@ -55,10 +55,9 @@ std::size_t BytesAhead(std::span<const std::uint8_t> bytes, std::uint8_t replyCo
 // carry what is read from it is none: it is taken as an unframed one would be.
 std::optional<std::size_t> WholeReplyLength(std::span<const std::uint8_t> bytes,
                                             std::uint8_t replyCode) {
-    const protocol::Reply reply = protocol::ReadReply(bytes);
-    if (reply.framedLength && reply.offset == 0 && reply.code == replyCode &&
-        *reply.framedLength >= protocol::ReplyBytesUsed(replyCode)) {
-        return reply.framedLength;
+    const auto length = protocol::LeadingReplyLength(bytes);
+    if (length && bytes[kCodeAt] == replyCode && *length >= protocol::ReplyBytesUsed(replyCode)) {
+        return length;
     }
     return std::nullopt;
 }

@@ -43,16 +43,30 @@ struct Extent {
     std::size_t length;
 };
 
+// The length of the well-formed reply that starts at p, when one does there and is all in the read;
+// sumsToZero(begin, end) says whether those bytes sum to zero.
+template <typename SumsToZero>
+std::optional<std::size_t> WellFormedLengthAt(std::span<const std::uint8_t> read, std::size_t p,
+                                              const SumsToZero& sumsToZero) {
+    if (p + kReplyFraming > read.size() || read[p] != kReplyStartByte) {
+        return std::nullopt;
+    }
+    const std::size_t length = kReplyFraming + read[p + kReplyLengthAt];
+    if (p + length <= read.size() && sumsToZero(p, p + length)) {
+        return length;
+    }
+    return std::nullopt;
+}
+
 // The first well-formed reply that starts at `from` or later.
 std::optional<Extent> FirstWellFormed(std::span<const std::uint8_t> read, const RunningSums& sums,
                                       std::size_t from) {
+    const auto sumsToZero = [&sums](std::size_t begin, std::size_t end) {
+        return sums.SumsToZero(begin, end);
+    };
     for (std::size_t p = from; p + kReplyFraming <= read.size(); ++p) {
-        if (read[p] != kReplyStartByte) {
-            continue;
-        }
-        const std::size_t length = kReplyFraming + read[p + kReplyLengthAt];
-        if (p + length <= read.size() && sums.SumsToZero(p, p + length)) {
-            return Extent{p, length};
+        if (const auto length = WellFormedLengthAt(read, p, sumsToZero)) {
+            return Extent{p, *length};
         }
     }
     return std::nullopt;
@@ -63,6 +77,17 @@ std::optional<Extent> FirstWellFormed(std::span<const std::uint8_t> read, const 
 bool Reply::Known() const {
     return frame.ReceivedSize() > ResponseFrame::kCodeAt &&
            (code == RSP_SHOW_CONFIG || answers != nullptr);
+}
+
+std::optional<std::size_t> LeadingReplyLength(std::span<const std::uint8_t> read) {
+    // One place to try: its bytes are summed once, without the running sums a scan needs.
+    return WellFormedLengthAt(read, 0, [read](std::size_t begin, std::size_t end) {
+        std::uint8_t sum = 0;
+        for (const std::uint8_t b : read.subspan(begin, end - begin)) {
+            sum = static_cast<std::uint8_t>(sum + b);
+        }
+        return sum == 0;
+    });
 }
 
 Reply ReadReply(std::span<const std::uint8_t> read) {

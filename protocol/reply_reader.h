@@ -58,6 +58,11 @@ static_assert(EveryReplyHasAReading());
 // fixed positions as the controller's replies have always been read.
 Reply ReadReply(std::span<const std::uint8_t> read);
 
+// The length of the well-formed reply a read starts with, once it is all in; nothing when the read
+// starts with none. Whenever there is one, it is the reply ReadReply takes: a reader waiting for
+// the rest of a reply asks this after each chunk, at the cost of one look rather than a scan.
+std::optional<std::size_t> LeadingReplyLength(std::span<const std::uint8_t> read);
+
 // Every well-formed reply of a read, in order; when none is, the read itself as ReadReply takes
 // it. A reply that comes late shares its read with the answer to the next request: both count.
 std::vector<Reply> ReadReplies(std::span<const std::uint8_t> read);

@@ -3,7 +3,8 @@
 # packages already present are skipped, so a set-up machine starts at once.
 #   --clang   also clang and its sanitizer runtimes: the fuzz targets and the clang sanitizer build
 #   --stress  also stress-ng, the CPU load of scripts/stress-suite.sh
-#   --valgrind  also valgrind: fancfg-bench-startup --instructions counts with it
+#   --valgrind  also valgrind: fancfg-bench-startup --instructions and bench/compare-instructions.sh
+#               count with it
 set -euo pipefail
 
 packages=(

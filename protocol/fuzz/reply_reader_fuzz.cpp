@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "protocol/reply_reader.h"
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!replies.empty());
     Require(replies.front().offset == first.offset);
     Require(replies.front().framedLength == first.framedLength);
+    // The one look at byte 0 says what the scan says of a reply there.
+    Require(LeadingReplyLength(read) ==
+            (first.offset == 0 ? first.framedLength : std::optional<std::size_t>()));
     if (!first.framedLength) {
         Require(first.offset == 0 && replies.size() == 1);
         Require(first.frame.ReceivedSize() == std::min(size, ResponseFrame::kMaxSize));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +95,32 @@ TEST(ReplyReader, ReadsEveryWellFormedReplyOfARead) {
     const auto none = ReadReplies(Noise(12));
     ASSERT_EQ(none.size(), 1u);
     EXPECT_FALSE(none[0].framedLength);
+}
+
+// The one look a reader waiting for the rest of a reply takes agrees with the full read: a length
+// exactly when the read starts with a whole well-formed reply.
+TEST(ReplyReader, TellsTheLengthOfTheReplyAReadStartsWith) {
+    const auto runTime = Framed(CMD_GET_START_RUN_TIME, {2});
+    Bytes badChecksum = runTime;
+    badChecksum.back() ^= 0xFF;
+    const struct {
+        const char* name;
+        Bytes read;
+        std::optional<std::size_t> length;
+    } cases[] = {
+        {"a whole reply", runTime, runTime.size()},
+        {"with bytes after it", Concat(runTime, Noise(5)), runTime.size()},
+        {"one byte short", Bytes(runTime.begin(), runTime.end() - 1), std::nullopt},
+        {"a bad checksum", badChecksum, std::nullopt},
+        {"behind noise", Concat(Noise(3), runTime), std::nullopt},
+        {"a start byte alone", {0x3C}, std::nullopt},
+        {"empty", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeadingReplyLength(c.read), c.length) << c.name;
+        const Reply reply = ReadReply(c.read);
+        EXPECT_EQ(reply.framedLength && reply.offset == 0, c.length.has_value()) << c.name;
+    }
 }
 
 // However long the read, a reply is found wherever it starts and every one after it.
