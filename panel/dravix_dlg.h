@@ -33,8 +33,9 @@ class HistoryWindow;
 
 // The configuration panel's window on Qt: builds the Qt parts of the panel's view, owns the
 // panel (panel_core/panel.h) and hands it the window's events. What is Qt's alone stays here:
-// the accessible names, the keyboard shortcuts and the background menu (which call the panel's
-// handlers), the Communication Log, Compare with File and History windows, and the icon.
+// the core's accessible names and keyboard shortcuts made Qt's, the background menu (which call
+// the panel's handlers), the Communication Log, Compare with File and History windows, and the
+// icon.
 class CDravixDlg : public platform::Dialog, private panel_core::PanelWindow {
   public:
     explicit CDravixDlg(PanelOptions options = {});
