@@ -52,9 +52,9 @@ std::string Spoken(HWND control, Told what) {
 class ScreenReaderTest : public ::testing::Test {
   protected:
     panel_core::ControlKind KindOf(int control) const {
-        for (const panel_core::ControlSpec& spec : panel.Template().controls) {
-            if (spec.id == control) {
-                return spec.kind;
+        for (const panel_core::ControlSpec& entry : panel.Template().controls) {
+            if (entry.id == control) {
+                return entry.kind;
             }
         }
         ADD_FAILURE() << control << " is not in the template";
