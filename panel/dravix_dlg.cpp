@@ -38,9 +38,7 @@ CDravixDlg::CDravixDlg(PanelOptions options)
                                           },
                                           &platform::MakeQtOneShotTimer, portBox_, *this},
                                 options_);
-    InstallCommLogAccess();
-    InstallCompareAccess();
-    InstallHistoryAccess();
+    InstallWindowAccess();
 }
 
 CDravixDlg::~CDravixDlg() {

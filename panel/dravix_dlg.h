@@ -9,6 +9,7 @@
 #include "panel_core/control_event.h"
 #include "panel_core/panel.h"
 #include "panel_core/panel_window.h"
+#include "panel_core/shortcuts.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialog.h"
 #include "platform/file_dialogs.h"
@@ -17,7 +18,6 @@
 #include "platform/ui_invoker.h"
 
 class QComboBox;
-class QMenu;
 class QPoint;
 
 namespace fancfg::panel {
@@ -33,8 +33,9 @@ class HistoryWindow;
 
 // The configuration panel's window on Qt: builds the Qt parts of the panel's view, owns the
 // panel (panel_core/panel.h) and hands it the window's events. What is Qt's alone stays here:
-// the accessible names, the keyboard shortcuts and the background menu (which call the panel's
-// handlers), the Communication Log, Compare with File and History windows, and the icon.
+// the core's accessible names and keyboard shortcuts made Qt's, the background menu (which call
+// the panel's handlers), the Communication Log, Compare with File and History windows, and the
+// icon.
 class CDravixDlg : public platform::Dialog, private panel_core::PanelWindow {
   public:
     explicit CDravixDlg(PanelOptions options = {});
@@ -77,15 +78,10 @@ class CDravixDlg : public platform::Dialog, private panel_core::PanelWindow {
     panel_core::CompareDisplay* Compare() override;
 
     QComboBox& PortCombo() const;
-    // comm_log_access.cpp
-    void InstallCommLogAccess();
+    // window_access.cpp
+    void InstallWindowAccess();
+    void RunWindowCommand(panel_core::WindowCommand command);
     void ShowBackgroundMenu(const QPoint& position);
-    // compare_access.cpp
-    void InstallCompareAccess();
-    void AddCompareEntry(QMenu& menu);
-    // history_access.cpp
-    void InstallHistoryAccess();
-    void AddHistoryMenuEntry(QMenu& menu);
 
     PanelOptions options_;
     QIcon m_hIcon;

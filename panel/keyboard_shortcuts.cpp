@@ -2,34 +2,24 @@
 
 #include <QAbstractButton>
 #include <QKeySequence>
-#include <array>
+#include <QString>
 
-#include "panel/control_ids.h"
+#include "panel_core/shortcuts.h"
 #include "platform/button_shortcut.h"
 #include "platform/dialog.h"
 
 namespace fancfg::panel {
-namespace {
-
-struct Shortcut {
-    int button;
-    Qt::Key key;
-    Qt::KeyboardModifier modifier;
-};
-
-constexpr std::array kShortcuts{
-    Shortcut{id::kOpenFile, Qt::Key_O, Qt::ControlModifier},
-    Shortcut{id::kSaveAsFile, Qt::Key_S, Qt::ControlModifier},
-    Shortcut{id::kGetAll, Qt::Key_F5, Qt::NoModifier},
-};
-
-}  // namespace
 
 void AddKeyboardShortcuts(platform::Dialog& panel) {
-    for (const Shortcut& shortcut : kShortcuts) {
+    for (const panel_core::PanelShortcut& shortcut : panel_core::kPanelShortcuts) {
+        if (shortcut.OpensWindow()) {
+            continue;  // the window's own (CDravixDlg::InstallWindowAccess)
+        }
         auto* button = qobject_cast<QAbstractButton*>(panel.Control(shortcut.button));
         if (button != nullptr) {
-            platform::AddButtonShortcut(*button, QKeySequence(shortcut.modifier | shortcut.key));
+            platform::AddButtonShortcut(
+                *button, QKeySequence(QString::fromUtf8(
+                             shortcut.keys.data(), static_cast<qsizetype>(shortcut.keys.size()))));
         }
     }
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <string>
+
+#include "panel_core/accessible_names.h"
 
 namespace fancfg::platform {
 namespace {
@@ -39,12 +42,20 @@ void RefreshAccessibleLabel(QWidget& control) {
     if (name.isEmpty()) {
         return;
     }
+    const auto spoken = [&](panel_core::NameTells tells, const QString& text) {
+        const QByteArray nameBytes = name.toUtf8();
+        const QByteArray textBytes = text.toUtf8();
+        const std::string words = panel_core::SpokenName(
+            std::string_view(nameBytes.constData(), static_cast<std::size_t>(nameBytes.size())),
+            tells,
+            std::string_view(textBytes.constData(), static_cast<std::size_t>(textBytes.size())));
+        return ToQString(words);
+    };
     if (const auto* label = qobject_cast<const QLabel*>(&control)) {
-        const QString text = label->text().trimmed();
-        control.setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(": ") + text);
+        control.setAccessibleName(spoken(panel_core::NameTells::ShownText, label->text()));
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(&control);
                button != nullptr && name.contains(QStringLiteral("%1"))) {
-        control.setAccessibleName(name.arg(button->text().simplified()));
+        control.setAccessibleName(spoken(panel_core::NameTells::Caption, button->text()));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "win32/wide_text.h"
+#include "win32_view/accessible_names.h"
 #include "win32_view/dialog_template_builder.h"
 #include "win32_view/gdi_handles.h"
 #include "win32_view/resource_ids.h"
@@ -453,6 +454,7 @@ void Dialog::InitControls() {
             SetTrackbarRangeOf(entry.window, 0, 100);
             ::SendMessageW(entry.window, TBM_SETLINESIZE, 0, 1);
         }
+        NameForScreenReaders(entry.window, control.id, control.kind);
     }
 
     impl.tips =

@@ -1,20 +1,20 @@
 #pragma once
-// The panel's keyboard shortcuts and the entries of its background menu on Win32: Ctrl+O, Ctrl+S
-// and F5 click their buttons; Ctrl+L, Ctrl+D and Ctrl+H open the panel's windows.
+// The panel's keyboard shortcuts and the entries of its background menu on Win32, made from the
+// core's table (panel_core/shortcuts.h): the accelerator table's entries and the menu's.
 
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
+
+#include "panel_core/shortcuts.h"
 
 namespace fancfg::win32_view {
 
-// What the panel's windows are opened by: a shortcut, or an entry of the background menu.
-enum class WindowCommand { CommLog, CompareWithFile, History };
+using panel_core::WindowCommand;
 
-// A key with Ctrl or without; `command` is the clicked button's control id, or a window
-// command's id (WindowCommandId).
+// An accelerator: a virtual key with Ctrl or without; `command` is the clicked button's control
+// id, or a window command's id (WindowCommandId).
 struct Shortcut {
     unsigned short virtualKey;
     bool control;
@@ -26,7 +26,7 @@ struct Shortcut {
 int WindowCommandId(WindowCommand command);
 std::optional<WindowCommand> WindowCommandOf(int commandId);
 
-// Every shortcut, buttons first.
+// Every shortcut of the core's table, in its order.
 std::span<const Shortcut> PanelShortcuts();
 
 // The background menu's entries in order: the window's title, a tab, its shortcut
@@ -35,9 +35,6 @@ struct MenuEntry {
     WindowCommand command;
     std::string text;
 };
-std::array<MenuEntry, 3> BackgroundMenuEntries();
-
-// "Ctrl+L" as a key: a letter or F1..F12 after an optional "Ctrl+"; nothing for anything else.
-std::optional<Shortcut> ParseShortcut(std::string_view keys, int command);
+std::array<MenuEntry, panel_core::kWindowCommandCount> BackgroundMenuEntries();
 
 }  // namespace fancfg::win32_view

@@ -1,55 +1,57 @@
 #pragma once
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "panel_core/hand_off_queue.h"
 #include "panel_core/ui_hand_off.h"
 
 namespace fancfg::win32_view {
 
-// Carries work from another thread to the user-interface thread on Win32, in the order the calls
-// are made, with the rules of the Qt view's invoker (platform/ui_invoker.h): RunAndWait waits
-// until the work is done, and while the user-interface thread is busy (a busy pause) callers
-// wait with it; Post hands work over without waiting; after Shutdown() no work runs any more and
-// every waiting caller returns at once, so a thread being joined by the user-interface thread can
-// never deadlock it. Work travels through a queue of its own under its own lock; the thread is
-// woken by a message posted to a message-only window of its own, so work also runs while a
-// message box or a file dialog has a loop of its own open.
+// Carries work from another thread to the user-interface thread on Win32. The queue and its
+// rules (order, waiting, what Shutdown() releases) are the core's HandOffQueue, as for the Qt
+// view; this adds the window system's way of waking the thread: a message posted to a
+// message-only window of its own, so work also runs while a message box or a file dialog has a
+// loop of its own open.
 class Win32UiInvoker final : public panel_core::UiHandOff {
-    struct State;
-
   public:
+    using Poster = panel_core::HandOffQueue::Poster;
+
     Win32UiInvoker();  // must be constructed on the user-interface thread
     ~Win32UiInvoker() override;
     Win32UiInvoker(const Win32UiInvoker&) = delete;
     Win32UiInvoker& operator=(const Win32UiInvoker&) = delete;
 
-    bool RunAndWait(std::function<void()> work) override;
-    bool Post(std::function<void()> work) override;
+    bool RunAndWait(std::function<void()> work) override {
+        return queue_.RunAndWait(std::move(work));
+    }
+    bool Post(std::function<void()> work) override { return queue_.Post(std::move(work)); }
 
-    // Posts to this invoker and may outlive it: once the invoker is shut down or gone, posting
-    // does nothing and returns false.
-    class Poster {
-      public:
-        bool Post(std::function<void()> work) const;
-
-      private:
-        friend class Win32UiInvoker;
-        explicit Poster(std::shared_ptr<State> state) : state_(std::move(state)) {}
-        std::shared_ptr<State> state_;
-    };
-    Poster MakePoster() const { return Poster(state_); }
-
-    void Shutdown();
-    bool IsShutDown() const;
-    // Callers of RunAndWait whose work waits to start.
-    std::size_t WaitingCalls() const;
-    bool IsUiThread() const;
+    Poster MakePoster() const { return queue_.MakePoster(); }
+    void Shutdown() { queue_.Shutdown(); }
+    bool IsShutDown() const { return queue_.IsShutDown(); }
+    std::size_t WaitingCalls() const { return queue_.WaitingCalls(); }
+    bool IsUiThread() const { return queue_.IsUiThread(); }
 
   private:
-    std::shared_ptr<State> state_;
+    // The message-only window, made before the queue that posts to it and destroyed after it.
+    struct WakeWindow {
+        HWND window = nullptr;
+        WakeWindow();
+        ~WakeWindow();
+        WakeWindow(const WakeWindow&) = delete;
+        WakeWindow& operator=(const WakeWindow&) = delete;
+    };
+
+    WakeWindow wakeWindow_;
+    panel_core::HandOffQueue queue_;
 };
 
 }  // namespace fancfg::win32_view

@@ -45,9 +45,6 @@ std::string AsPasted(const std::string& lines) {
 class CommLogWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const auto why = TakeOwnDesktop()) {
-            GTEST_SKIP() << *why;
-        }
         handOff.emplace();
         window.emplace(log, *handOff, files, prompts);
         window->Show();

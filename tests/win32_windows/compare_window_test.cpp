@@ -58,9 +58,6 @@ class RecordingActions final : public CompareActions {
 class CompareWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const auto why = TakeOwnDesktop()) {
-            GTEST_SKIP() << *why;
-        }
         window.emplace(actions);
         window->Show();
         Pump();

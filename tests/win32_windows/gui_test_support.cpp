@@ -14,78 +14,7 @@ namespace {
 constexpr UINT kRunQueued = WM_APP + 1;
 constexpr wchar_t kHandOffClass[] = L"FancfgTestHandOff";
 
-bool UnderWine() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-std::wstring DesktopName(HDESK desktop) {
-    wchar_t name[256] = {};
-    DWORD needed = 0;
-    if (!::GetUserObjectInformationW(desktop, UOI_NAME, name, sizeof(name), &needed)) {
-        return {};
-    }
-    return name;
-}
-
-// Under Wine, the size of the desktop named, for as long as it lives (Wine's explorer reads
-// HKCU\Software\Wine\Explorer\Desktops when it makes a desktop's window).
-class DesktopSize {
-  public:
-    explicit DesktopSize(const std::wstring& name) : name_(name) {
-        if (!UnderWine() ||
-            ::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktops, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key_, nullptr) != ERROR_SUCCESS) {
-            key_ = nullptr;
-            return;
-        }
-        constexpr wchar_t kSize[] = L"1024x768";
-        ::RegSetValueExW(key_, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize),
-                         sizeof(kSize));
-    }
-    ~DesktopSize() {
-        if (key_ != nullptr) {
-            ::RegDeleteValueW(key_, name_.c_str());
-            ::RegCloseKey(key_);
-        }
-    }
-    DesktopSize(const DesktopSize&) = delete;
-    DesktopSize& operator=(const DesktopSize&) = delete;
-
-  private:
-    static constexpr wchar_t kDesktops[] = L"Software\\Wine\\Explorer\\Desktops";
-    std::wstring name_;
-    HKEY key_ = nullptr;
-};
-
 }  // namespace
-
-std::optional<std::string> TakeOwnDesktop() {
-    if (UnderWine() && ::GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) {
-        return "no X display for Wine (DISPLAY is not set): scripts/test-windows.sh starts an "
-               "Xvfb for these tests when it is installed (scripts/setup.sh installs it)";
-    }
-    const std::wstring name = L"fancfg-tests-" + std::to_wstring(::GetCurrentProcessId());
-    if (DesktopName(::GetThreadDesktop(::GetCurrentThreadId())) == name) {
-        return std::nullopt;
-    }
-    // Wine draws a desktop of its own size in an X window of its own, where its windows' focus
-    // and foreground are its own too; the size is read once, as the desktop's first window is
-    // made, and then taken out of the prefix's registry again.
-    DesktopSize size(name);
-    // Kept for the whole run: the thread's windows live on it.
-    HDESK desktop = ::CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (desktop == nullptr) {
-        throw std::runtime_error("CreateDesktopW failed: " + std::to_string(::GetLastError()));
-    }
-    if (!::SetThreadDesktop(desktop)) {
-        throw std::runtime_error("SetThreadDesktop failed: " + std::to_string(::GetLastError()));
-    }
-    if (::GetDesktopWindow() == nullptr) {
-        throw std::runtime_error("the desktop has no window");
-    }
-    return std::nullopt;
-}
 
 void Pump() {
     MSG message;

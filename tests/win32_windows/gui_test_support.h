@@ -1,7 +1,8 @@
 #pragma once
-// What the Win32 windows' tests share: a Wine desktop of the test process's own, a message loop
-// pumped until a condition holds (with a deadline), the hand-off, prompts and file choosers of
-// the tests' own, and reading a window's state back through the API.
+// What the Win32 windows' tests share (each process draws on a desktop of its own, given by
+// tests/windows/window_test_main.cpp): a message loop pumped until a condition holds (with a
+// deadline), the hand-off, prompts and file choosers of the tests' own, and reading a window's
+// state back through the API.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -22,12 +23,6 @@
 #include "panel_core/ui_hand_off.h"
 
 namespace fancfg::win32_windows::testing {
-
-// Why the windows cannot be tested here (no X display for Wine to draw on), or nothing. Else
-// puts the calling thread, which must have no window yet, on a desktop of the process's own
-// (under Wine a virtual one, in an X window of its own), so that tests run side by side never
-// share focus or the foreground. (The clipboard is the session's: see CMakeLists.txt.)
-std::optional<std::string> TakeOwnDesktop();
 
 // Runs every message waiting for the calling thread's windows.
 void Pump();

@@ -82,9 +82,6 @@ class JournalActions final : public HistoryActions {
 class HistoryWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const auto why = TakeOwnDesktop()) {
-            GTEST_SKIP() << *why;
-        }
         actions.unit.port = "COM3";
         actions.unit.adapter = "usb-A";
         // Newest first, as the journal lists them.
