@@ -20,9 +20,11 @@ class ProgramStart {
 
   private:
     std::vector<std::string> arguments_;
-    // Windows: the console's output code page before the program set it to UTF-8; 0 when it
-    // was left alone.
+#ifdef _WIN32
+    // The console's output code page before the program set it to UTF-8; 0 when it was left
+    // alone.
     unsigned consoleCodePage_ = 0;
+#endif
 };
 
 }  // namespace fancfg::cli
