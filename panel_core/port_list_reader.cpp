@@ -1,40 +1,47 @@
 #include "panel_core/port_list_reader.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-
-#include <cerrno>
-#include <cstdint>
+#include <system_error>
 #include <utility>
 
+#include "panel_core/device_news_wait.h"
+#include "port_discovery/news_signal.h"
+#include "serial/wake_up.h"
+
 namespace fancfg::panel {
+
+struct PortListReader::Signals {
+    serial::WakeUp stop;
+    port_discovery::NewsSignal again;
+};
 
 PortListReader::PortListReader(std::shared_ptr<const port_discovery::PortDiscovery> discovery,
                                Deliver deliver)
     : discovery_(std::move(discovery)),
       deliver_(std::move(deliver)),
-      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      signals_([]() -> std::unique_ptr<Signals> {
+          try {
+              return std::make_unique<Signals>();
+          } catch (const std::system_error&) {
+              return nullptr;
+          }
+      }()),
       thread_([this] { Run(); }) {}
 
 PortListReader::~PortListReader() {
-    stopping_.store(true, std::memory_order_release);
-    Wake();
+    if (signals_) {
+        signals_->stop.Signal();
+    }
     thread_.join();
 }
 
 void PortListReader::ReadAgain() {
-    again_.store(true, std::memory_order_release);
-    Wake();
-}
-
-void PortListReader::Wake() {
-    const std::uint64_t one = 1;
-    // A full counter is still readable, which is all the reader needs.
-    [[maybe_unused]] const auto written = ::write(wake_.Get(), &one, sizeof one);
+    if (signals_) {
+        signals_->again.Raise();
+    }
 }
 
 void PortListReader::Run() {
-    if (!wake_.Valid()) {
+    if (!signals_) {
         // Nothing could end a wait: one reading, and no following of hot-plug.
         deliver_(discovery_->List());
         return;
@@ -42,28 +49,19 @@ void PortListReader::Run() {
     // Watching starts before the first reading, so a device plugged in meanwhile is not missed.
     const std::unique_ptr<port_discovery::DeviceChanges> changes = discovery_->WatchChanges();
     bool read = true;
-    while (!stopping_.load(std::memory_order_acquire)) {
+    while (!signals_->stop.IsSignalled()) {
         if (read) {
-            again_.store(false, std::memory_order_release);
+            // A request made while the list is read is news for the next round.
+            signals_->again.Take();
             deliver_(discovery_->List());
         }
-        pollfd waits[2] = {{wake_.Get(), POLLIN, 0}, {changes ? changes->Fd() : -1, POLLIN, 0}};
-        if (::poll(waits, changes ? 2 : 1, -1) < 0) {
-            read = false;
-            if (errno == EINTR) {
-                continue;
-            }
+        if (!AwaitDeviceNews(signals_->stop, signals_->again, changes.get())) {
             return;  // cannot wait: the list stays as last read
         }
-        read = false;
-        if ((waits[0].revents & POLLIN) != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto taken = ::read(wake_.Get(), &count, sizeof count);
-            read = again_.load(std::memory_order_acquire);
-        }
-        if (changes && (waits[1].revents & POLLIN) != 0 && changes->Take()) {
-            read = true;
-        }
+        // Both are taken, whichever woke the wait.
+        const bool asked = signals_->again.Take();
+        const bool changed = changes && changes->Take();
+        read = asked || changed;
     }
 }
 

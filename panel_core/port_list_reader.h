@@ -1,13 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "port_discovery/port_discovery.h"
-#include "posix/unique_fd.h"
 
 namespace fancfg::panel {
 
@@ -29,14 +27,13 @@ class PortListReader {
     void ReadAgain();
 
   private:
+    struct Signals;
     void Run();
-    void Wake();
 
     std::shared_ptr<const port_discovery::PortDiscovery> discovery_;
     Deliver deliver_;
-    posix::UniqueFd wake_;
-    std::atomic<bool> again_{false};
-    std::atomic<bool> stopping_{false};
+    // The stop and the request to read again; null when the system gave none.
+    std::unique_ptr<Signals> signals_;
     std::thread thread_;  // last: starts once everything it uses is in place
 };
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "port_discovery/news_signal.h"
+
 namespace fancfg::port_discovery {
 
 // One tty as the system's device database knows it, before any choice is made about it.
@@ -27,8 +29,13 @@ struct TtyRecord {
 class DeviceChanges {
   public:
     virtual ~DeviceChanges() = default;
+#ifdef _WIN32
+    // Signalled when there is news; wait for it with WaitForMultipleObjects.
+    virtual NewsSignal::Native Event() const = 0;
+#else
     // Becomes readable when there is news; wait for it with poll() or a socket notifier.
     virtual int Fd() const = 0;
+#endif
     // Takes the pending news without blocking; true when any of it concerned a tty.
     virtual bool Take() = 0;
 };

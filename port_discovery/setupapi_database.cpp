@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "port_discovery/com_port_news.h"
 #include "port_discovery/device_database.h"
 #include "port_discovery/windows_device_names.h"
 #include "win32/wide_text.h"
@@ -169,8 +170,7 @@ class SetupApiDatabase final : public DeviceDatabase {
         AddListedPorts(ports);
         return ports;
     }
-    // fancfg-cli lists ports once; hot-plug news is not read on Windows.
-    std::unique_ptr<DeviceChanges> WatchChanges() const override { return nullptr; }
+    std::unique_ptr<DeviceChanges> WatchChanges() const override { return WatchComPortNews(); }
 };
 
 }  // namespace

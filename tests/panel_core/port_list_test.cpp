@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "port_discovery/port_discovery.h"
+#include "serial/port_names.h"
 #include "tests/panel_core/fake_panel_view.h"
 #include "tests/port_discovery/fake_device_database.h"
 
@@ -30,12 +31,17 @@ TEST(PortListOfTheCore, ListsTheDevicesNoComNameStandsForOnceTheWindowIsPainted)
     }
     FakePortBox box(view);
     QueuedHandOff toUi;
-    // COM1 and COM2 stand for /dev/ttyS0 and /dev/ttyS1; COM3's /dev/ttyS2 is not there.
+    // COM1 and COM2 stand for /dev/ttyS0 and /dev/ttyS1; COM3's /dev/ttyS2 is not there. (Linux's
+    // own names for them, given so that the list's rule is held the same on every system.)
+    serial::PortNameMap names;
+    for (const int n : {1, 2, 3}) {
+        names.Map("COM" + std::to_string(n), "/dev/ttyS" + std::to_string(n - 1));
+    }
     auto discovery =
         std::make_shared<const port_discovery::PortDiscovery>(std::make_unique<FakeDeviceDatabase>(
             std::vector{UsbAdapter("/dev/ttyUSB0", kFtdi, "FTDI", "FT232R USB UART", "A6008isP"),
                         Uart("/dev/ttyS0", 4), Uart("/dev/ttyS1", 4)}));
-    panel::PortList list(box, discovery, toUi);
+    panel::PortList list(box, discovery, toUi, names);
     EXPECT_FALSE(list.Ready()) << "nothing is read before the window has been seen";
     EXPECT_EQ(box.itemTips.at(2), "/dev/ttyS2");
 

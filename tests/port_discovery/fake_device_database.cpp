@@ -1,11 +1,6 @@
 #include "tests/port_discovery/fake_device_database.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
-#include <stdexcept>
 
 namespace fancfg::port_discovery::testing {
 
@@ -13,13 +8,12 @@ struct FakeDeviceDatabase::State {
     mutable std::mutex mutex;
     std::vector<TtyRecord> ttys;
     int enumerations = 0;
-    // One eventfd per watcher, each signalled on every plug and pull.
-    std::vector<int> watchers;
+    // One signal per watcher, each raised on every plug and pull.
+    std::vector<NewsSignal*> watchers;
 
     void Announce() {
-        for (const int fd : watchers) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto n = ::write(fd, &one, sizeof one);
+        for (NewsSignal* news : watchers) {
+            news->Raise();
         }
     }
 };
@@ -29,26 +23,24 @@ namespace {
 class FakeChanges final : public DeviceChanges {
   public:
     explicit FakeChanges(std::shared_ptr<FakeDeviceDatabase::State> state)
-        : state_(std::move(state)), fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-        if (!fd_.Valid()) {
-            throw std::runtime_error("eventfd");
-        }
+        : state_(std::move(state)) {
         const std::lock_guard lock(state_->mutex);
-        state_->watchers.push_back(fd_.Get());
+        state_->watchers.push_back(&news_);
     }
     ~FakeChanges() override {
         const std::lock_guard lock(state_->mutex);
-        std::erase(state_->watchers, fd_.Get());
+        std::erase(state_->watchers, &news_);
     }
-    int Fd() const override { return fd_.Get(); }
-    bool Take() override {
-        std::uint64_t count = 0;
-        return ::read(fd_.Get(), &count, sizeof count) == sizeof count && count > 0;
-    }
+#ifdef _WIN32
+    NewsSignal::Native Event() const override { return news_.NativeHandle(); }
+#else
+    int Fd() const override { return news_.NativeHandle(); }
+#endif
+    bool Take() override { return news_.Take(); }
 
   private:
     std::shared_ptr<FakeDeviceDatabase::State> state_;
-    posix::UniqueFd fd_;
+    NewsSignal news_;
 };
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "port_discovery/device_database.h"
-#include "posix/unique_fd.h"
 
 namespace fancfg::port_discovery::testing {
 
@@ -19,7 +18,8 @@ TtyRecord Uart(std::string node, int uartType);
 TtyRecord VirtualTerminal(std::string node);
 
 // Stands in for the system's device database: a fixture of ttys that tests plug in and pull
-// out, with hot-plug news on a real descriptor (an eventfd), as the udev monitor gives it.
+// out, with hot-plug news on a real descriptor (an eventfd; on Windows an event), as the udev
+// monitor gives it.
 class FakeDeviceDatabase final : public DeviceDatabase {
   public:
     struct State;
