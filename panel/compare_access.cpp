@@ -28,7 +28,7 @@ void CDravixDlg::InstallCompareAccess() {
 void CDravixDlg::AddCompareEntry(QMenu& menu) {
     QAction* compare = menu.addAction(ToQString(kCompareTitle));
     compare->setShortcut(QKeySequence(ToQString(kCompareShortcut)));
-    compare->setEnabled(core_->m_portOpen != 0);
+    compare->setEnabled(core_->CanCompareWithFile());
     QObject::connect(compare, &QAction::triggered, this, [this] { OnCompareWithFile(); });
 }
 

@@ -763,6 +763,10 @@ int Dialog::DoModal() {
                 continue;
             }
         }
+        // The panel's shortcuts are the panel's: another window's keys stay its own.
+        if (!ours && TakeOtherWindowsMessage(message)) {
+            continue;
+        }
         if (impl.accelerators.Get() != nullptr &&
             ::TranslateAcceleratorW(impl.window, impl.accelerators.Get(), &message) != 0) {
             continue;
