@@ -60,6 +60,10 @@ Win32PortBox::Win32PortBox(Dialog& dialog, int id) : dialog_(dialog), box_(dialo
     }
     ::SetWindowSubclass(box_, &Win32PortBox::BoxProcedure, kSubclassId,
                         reinterpret_cast<DWORD_PTR>(this));
+    if (edit_ != nullptr) {
+        ::SetWindowSubclass(edit_, &Win32PortBox::EditProcedure, kSubclassId,
+                            reinterpret_cast<DWORD_PTR>(this));
+    }
     if (list_ != nullptr) {
         ::SetWindowSubclass(list_, &Win32PortBox::ListProcedure, kSubclassId,
                             reinterpret_cast<DWORD_PTR>(this));
@@ -69,6 +73,9 @@ Win32PortBox::Win32PortBox(Dialog& dialog, int id) : dialog_(dialog), box_(dialo
 Win32PortBox::~Win32PortBox() {
     if (list_ != nullptr && ::IsWindow(list_) != FALSE) {
         ::RemoveWindowSubclass(list_, &Win32PortBox::ListProcedure, kSubclassId);
+    }
+    if (edit_ != nullptr && ::IsWindow(edit_) != FALSE) {
+        ::RemoveWindowSubclass(edit_, &Win32PortBox::EditProcedure, kSubclassId);
     }
     if (::IsWindow(box_) != FALSE) {
         ::RemoveWindowSubclass(box_, &Win32PortBox::BoxProcedure, kSubclassId);
@@ -219,9 +226,27 @@ LRESULT CALLBACK Win32PortBox::BoxProcedure(HWND window, UINT message, WPARAM wP
                                             UINT_PTR /*id*/, DWORD_PTR self) {
     auto& box = *reinterpret_cast<Win32PortBox*>(self);
     const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
-    // The edit part tells the box of every change of its text, typed or set.
+    // The edit part tells the box of what is typed into it.
     if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
-        reinterpret_cast<HWND>(lParam) == box.edit_ && box.changed_) {
+        reinterpret_cast<HWND>(lParam) == box.edit_ && !box.settingText_ && box.changed_) {
+        box.changed_();
+    }
+    return result;
+}
+
+LRESULT CALLBACK Win32PortBox::EditProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR self) {
+    if (message != WM_SETTEXT) {
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+    // The box sets its edit part's text for a pick, the program's or the user's; not every
+    // system has the edit part say so.
+    auto& box = *reinterpret_cast<Win32PortBox*>(self);
+    const std::wstring before = WindowTextOf(window);
+    box.settingText_ = true;
+    const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+    box.settingText_ = false;
+    if (WindowTextOf(window) != before && box.changed_) {
         box.changed_();
     }
     return result;

@@ -44,6 +44,8 @@ class Win32PortBox final : public panel_core::PortBox {
   private:
     static LRESULT CALLBACK BoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR id, DWORD_PTR self);
     static LRESULT CALLBACK ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR id, DWORD_PTR self);
     void ShowTipOfItemAt(LPARAM point);
@@ -60,6 +62,8 @@ class Win32PortBox final : public panel_core::PortBox {
     // The item whose tip the dropped-down list's tool shows; -1: none.
     int tippedItem_ = -1;
     std::function<void()> changed_;
+    // While the edit part's text is being set: its change is told once, when it is done.
+    bool settingText_ = false;
 };
 
 }  // namespace fancfg::win32_view

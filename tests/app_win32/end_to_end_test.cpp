@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -86,12 +87,32 @@ class PanelOnSimulator : public ::testing::Test {
     std::string SelectedText(int control) const {
         return host_->ItemText(control, host_->SelectedIndex(control));
     }
-    void Click(int control) { ::SendMessageW(host_->Control(control), BM_CLICK, 0, 0); }
+    // A box nobody expects would hold the test until someone answers it: it is dismissed, and
+    // what it said fails the test.
+    void WithoutBox(const std::function<void()>& act) {
+        std::string said;
+        {
+            const WhenBoxShown unexpected(
+                host_->Window(),
+                [&](HWND box) {
+                    said = win32::Narrow(win32_view::test::AllTexts(box));
+                    ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                },
+                host_->Window());
+            act();
+        }
+        EXPECT_EQ(said, "") << "a box nobody expected";
+    }
+    void Click(int control) {
+        WithoutBox([&] { ::SendMessageW(host_->Control(control), BM_CLICK, 0, 0); });
+    }
     // A pick from the closed list, as the arrow keys make it.
     void Choose(int control, int index) {
-        ::SendMessageW(host_->Control(control), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        ::SendMessageW(host_->Window(), WM_COMMAND, MAKEWPARAM(control, CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(host_->Control(control)));
+        WithoutBox([&] {
+            ::SendMessageW(host_->Control(control), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            ::SendMessageW(host_->Window(), WM_COMMAND, MAKEWPARAM(control, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(host_->Control(control)));
+        });
     }
     // Typed into the port box's edit, over what it showed.
     void TypePort(const std::string& name) {
@@ -199,7 +220,7 @@ TEST_F(PanelOnSimulator, SaveAsAndOpenFileGoThroughTheChoosersAndEscapeAsksWhile
         const WhenBoxShown answer(
             host_->Window(), [](HWND box) { ::PostMessageW(box, TDM_CLICK_BUTTON, IDYES, 0); },
             host_->Window());
-        Click(id::kOpenFile);
+        ::SendMessageW(host_->Control(id::kOpenFile), BM_CLICK, 0, 0);
         EXPECT_TRUE(RunMessagesUntil([&] { return SelectedText(id::kStartRunTime) == inFile; }))
             << SelectedText(id::kStartRunTime) << "; " << Text(id::kStatus) << "; acted "
             << answer.Acted();
