@@ -84,8 +84,18 @@ class PanelOnSimulator : public ::testing::Test {
     std::string Text(int control) const {
         return win32::Narrow(win32_view::test::TextOf(host_->Control(control)));
     }
+    // The item a list shows, read from the combo box itself.
     std::string SelectedText(int control) const {
-        return host_->ItemText(control, host_->SelectedIndex(control));
+        const HWND box = host_->Control(control);
+        const LRESULT index = ::SendMessageW(box, CB_GETCURSEL, 0, 0);
+        if (index == CB_ERR) {
+            return {};
+        }
+        std::wstring text(
+            static_cast<std::size_t>(::SendMessageW(box, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
+        ::SendMessageW(box, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(text.size() - 1);
+        return win32::Narrow(text);
     }
     // A box nobody expects would hold the test until someone answers it: it is dismissed, and
     // what it said fails the test.
