@@ -668,6 +668,26 @@ elif [ -x "$panel_e2e" ]; then
     cat "$scratch/panel-e2e.out"
   fi
   rm -f "$WINEPREFIX/dosdevices/com8"
+
+  # What fancfg.exe says before any window: its help and version where its output is redirected,
+  # and a journal it cannot keep refused at once, with its status.
+  panel_said() {
+    local name=$1 expected_status=$2 pattern=$3 status=0
+    shift 3
+    "$wine" "$build/bin/fancfg.exe" "$@" >"$scratch/panel-said.out" 2>&1 || status=$?
+    if [ "$status" = "$expected_status" ] && tr -d '\r' <"$scratch/panel-said.out" | grep -q -- "$pattern"; then
+      passed=$((passed + 1))
+      echo "test-windows: ok: fancfg.exe $name"
+    else
+      failed=$((failed + 1))
+      echo "test-windows: FAILED: fancfg.exe $name: status $status, said: $(cat "$scratch/panel-said.out")"
+    fi
+  }
+  panel_said "--help lists its options" 0 '^  --journal PATH|none' --help
+  panel_said "--version names the version" 0 "^fancfg V" --version
+  panel_said "refuses an unknown option" 2 "unknown option '--simulate'" --simulate
+  panel_said "refuses a PostgreSQL journal at start" 2 "PostgreSQL journal cannot be reached" \
+    --journal postgresql://fancfg@127.0.0.1/fancfg
 fi
 
 # (Wine keeps its menu entries there too: only fancfg's own folder counts.)
