@@ -204,6 +204,21 @@ TEST_F(PanelOnSimulator, GetAllAChangeWithVerifyAndSetAllWithItsProof) {
     ASSERT_TRUE(RunMessagesUntil([&] { return ::SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) > 0; }));
     EXPECT_EQ(static_cast<std::size_t>(::SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0)),
               log->Rows().ShownCount());
+
+    // The journal in the scratch folder holds the reads and the write; History lists them.
+    host_->OnWindowCommand(win32_view::WindowCommand::History);
+    const auto* history = host_->Windows().HistoryIfOpen();
+    ASSERT_NE(history, nullptr);
+    const HWND entries =
+        ::GetDlgItem(history->Handle(), static_cast<int>(win32_windows::HistoryControl::Rows));
+    // Get All's read, Set All's read before the write, and the write.
+    EXPECT_TRUE(RunMessagesUntil([&] {
+        return ::SendMessageW(entries, LVM_GETITEMCOUNT, 0, 0) >= 3;
+    })) << ::SendMessageW(entries, LVM_GETITEMCOUNT, 0, 0)
+        << " entries; "
+        << win32::Narrow(win32_view::test::TextOf(::GetDlgItem(
+               history->Handle(), static_cast<int>(win32_windows::HistoryControl::Status))));
+    EXPECT_TRUE(std::filesystem::exists(scratch_ / "journal.sqlite3"));
 }
 
 TEST_F(PanelOnSimulator, SaveAsAndOpenFileGoThroughTheChoosersAndEscapeAsksWhileAnOutputIsDriven) {
