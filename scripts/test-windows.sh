@@ -659,6 +659,7 @@ elif [ -x "$panel_e2e" ]; then
   done
   ln -sfn "$device" "$WINEPREFIX/dosdevices/com8"
   if [ -n "$device" ] && FANCFG_E2E_PORT=COM8 FANCFG_E2E_SIM_LOG="$(windows_path "$heard")" \
+      FANCFG_E2E_SCRATCH="$(windows_path "$scratch")" \
       "$wine" "$panel_e2e" >"$scratch/panel-e2e.out" 2>&1; then
     passed=$((passed + 1))
     echo "test-windows: ok: fancfg.exe's panel end to end against the simulated controller on COM8"

@@ -1,7 +1,8 @@
 // fancfg.exe's panel in this process (the host and the core's panel, as the program makes them)
 // against the Linux simulated controller through a COM port Wine maps to its pseudo-terminal.
-// scripts/test-windows.sh starts the controller and names the port (FANCFG_E2E_PORT) and the
-// file the controller writes what it hears to (FANCFG_E2E_SIM_LOG); without them the tests are
+// scripts/test-windows.sh starts the controller and names the port (FANCFG_E2E_PORT), the
+// file the controller writes what it hears to (FANCFG_E2E_SIM_LOG) and its scratch folder
+// (FANCFG_E2E_SCRATCH), where the journal and the files go; without the first two the tests are
 // skipped. The window is read back through the controls' own messages.
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -63,7 +64,10 @@ class PanelOnSimulator : public ::testing::Test {
         if (port_.empty() || simLog_.empty()) {
             GTEST_SKIP() << "no simulated controller named (scripts/test-windows.sh starts one)";
         }
-        scratch_ = std::filesystem::temp_directory_path() /
+        // The stage's own scratch folder when it names one, else the system's temporary one.
+        const std::string stage = FromEnvironment("FANCFG_E2E_SCRATCH");
+        scratch_ = (stage.empty() ? std::filesystem::temp_directory_path()
+                                  : std::filesystem::path(win32::Widen(stage))) /
                    ("fancfg-e2e-" + std::to_string(::GetCurrentProcessId()));
         std::filesystem::create_directories(scratch_);
         panel::PanelSettings settings;
