@@ -71,7 +71,7 @@ void CDravixDlg::ShowBackgroundMenu(const QPoint& position) {
         // The menu shows the shortcut beside the entry, so the user learns it.
         action->setShortcut(QKeySequence(ToQString(entry.keys)));
         action->setEnabled(entry.window != panel_core::WindowCommand::CompareWithFile ||
-                           core_->m_portOpen != 0);
+                           core_->CanCompareWithFile());
         QObject::connect(action, &QAction::triggered, this,
                          [this, command = entry.window] { RunWindowCommand(command); });
     }

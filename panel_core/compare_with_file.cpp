@@ -67,7 +67,7 @@ void Panel::OnCompareWithFile() {
     // Without a port there is no controller to compare with; the entry is disabled then, and
     // the shortcut says why. A run still waiting for a reply is given up: a new comparison
     // starts from a fresh read.
-    if (m_portOpen == 0) {
+    if (!CanCompareWithFile()) {
         m_txtStatus.SetText(std::string(kCompareNeedsPort));
         return;
     }

@@ -109,6 +109,8 @@ class Panel : private LinkEvents {
     // Chooses a configuration file and shows it beside what the controller holds (Ctrl+D);
     // only while a port is open.
     void OnCompareWithFile();
+    // Whether there is a controller to compare with: the menus offer Compare with File only then.
+    bool CanCompareWithFile() const { return m_portOpen != 0; }
     // The journal of this panel's reads and writes, and its window (Ctrl+H).
     PanelJournal& Journal() { return *journal_; }
     void OnShowHistory();

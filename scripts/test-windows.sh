@@ -722,6 +722,56 @@ else
   fi
 fi
 
+# --- fancfg.exe's panel against the simulated controller ---------------------------------------
+# The panel in this process as fancfg.exe makes it (tests/app_win32/), on COM8, which Wine maps to
+# a controller of its own; what the controller heard is its log, which the test reads.
+panel_e2e="$build/bin/app_win32_end_to_end_tests.exe"
+if [ -z "${DISPLAY:-}" ]; then
+  echo "test-windows: fancfg.exe's panel end to end skipped: no X display"
+elif [ -x "$panel_e2e" ]; then
+  heard="$scratch/panel-sim.log"
+  "$sim" >"$scratch/panel-sim.out" 2>"$heard" &
+  sims+=($!)
+  device=
+  for _ in $(seq 100); do
+    device=$(head -n 1 "$scratch/panel-sim.out" 2>/dev/null || true)
+    if [ -n "$device" ]; then break; fi
+    sleep 0.05
+  done
+  ln -sfn "$device" "$WINEPREFIX/dosdevices/com8"
+  if [ -n "$device" ] && FANCFG_E2E_PORT=COM8 FANCFG_E2E_SIM_LOG="$(windows_path "$heard")" \
+      FANCFG_E2E_SCRATCH="$(windows_path "$scratch")" \
+      "$wine" "$panel_e2e" >"$scratch/panel-e2e.out" 2>&1; then
+    passed=$((passed + 1))
+    echo "test-windows: ok: fancfg.exe's panel end to end against the simulated controller on COM8"
+  else
+    failed=$((failed + 1))
+    echo "test-windows: FAILED: fancfg.exe's panel end to end on COM8 (device '$device'):"
+    cat "$scratch/panel-e2e.out"
+  fi
+  rm -f "$WINEPREFIX/dosdevices/com8"
+
+  # What fancfg.exe says before any window: its help and version where its output is redirected,
+  # and a journal it cannot keep refused at once, with its status.
+  panel_said() {
+    local name=$1 expected_status=$2 pattern=$3 status=0
+    shift 3
+    "$wine" "$build/bin/fancfg.exe" "$@" >"$scratch/panel-said.out" 2>&1 || status=$?
+    if [ "$status" = "$expected_status" ] && tr -d '\r' <"$scratch/panel-said.out" | grep -q -- "$pattern"; then
+      passed=$((passed + 1))
+      echo "test-windows: ok: fancfg.exe $name"
+    else
+      failed=$((failed + 1))
+      echo "test-windows: FAILED: fancfg.exe $name: status $status, said: $(cat "$scratch/panel-said.out")"
+    fi
+  }
+  panel_said "--help lists its options" 0 '^  --journal PATH|none' --help
+  panel_said "--version names the version" 0 "^fancfg V" --version
+  panel_said "refuses an unknown option" 2 "unknown option '--simulate'" --simulate
+  panel_said "refuses a PostgreSQL journal at start" 2 "PostgreSQL journal cannot be reached" \
+    --journal postgresql://fancfg@127.0.0.1/fancfg
+fi
+
 # (Wine keeps its menu entries there too: only fancfg's own folder counts.)
 if [ ! -e "$XDG_DATA_HOME/fancfg" ]; then
   passed=$((passed + 1))
@@ -731,5 +781,5 @@ else
   echo "test-windows: FAILED: runs wrote into $XDG_DATA_HOME/fancfg: $(ls -A "$XDG_DATA_HOME/fancfg")"
 fi
 
-echo "test-windows: fancfg-cli.exe against the simulated controller and the installer: $passed passed, $failed failed"
+echo "test-windows: fancfg-cli.exe and fancfg.exe's panel against the simulated controller and the installer: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

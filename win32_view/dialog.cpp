@@ -76,6 +76,10 @@ constexpr int kWheelLines = 3;
 // Posted by the first paint: the work waiting for it runs when the loop takes it.
 constexpr UINT kAfterFirstPaintMessage = WM_APP + 2;
 
+// How often a wait looks whether what it waits for has come: it may come on another thread
+// without a message to this one (the worker's queue running empty), as the Qt view's wait polls.
+constexpr std::chrono::milliseconds kWaitPoll{20};
+
 // What the user does, which a wait that carries out everything else leaves in the queue.
 constexpr UINT kNotInput = PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
 // The user's input waits in the queue, be it the keyboard's and mouse's own or posted: the
@@ -765,6 +769,10 @@ int Dialog::DoModal() {
                 continue;
             }
         }
+        // The panel's shortcuts are the panel's: another window's keys stay its own.
+        if (!ours && TakeOtherWindowsMessage(message)) {
+            continue;
+        }
         if (impl.accelerators.Get() != nullptr &&
             ::TranslateAcceleratorW(impl.window, impl.accelerators.Get(), &message) != 0) {
             continue;
@@ -815,7 +823,8 @@ void Dialog::WaitProcessingEvents(const std::function<bool()>& done,
             return;
         }
         // Woken by what it carries out; the user's input does not wake it.
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()),
+        ::MsgWaitForMultipleObjectsEx(0, nullptr,
+                                      static_cast<DWORD>(std::min(left, kWaitPoll).count()),
                                       QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE, 0);
     }
 }

@@ -100,6 +100,9 @@ class Dialog : public panel_core::ControlView {
     // A serial port came or went (the system's WM_DEVICECHANGE news of a port, which every
     // top-level window is told): the port list is to be read again.
     virtual void OnPortsChanged() {}
+    // A message of the run's loop for another window of this thread (the panel's own windows
+    // beside the dialog): true when the host has handled it (its dialog keys, say).
+    virtual bool TakeOtherWindowsMessage(MSG& /*message*/) { return false; }
 
   private:
     struct Impl;

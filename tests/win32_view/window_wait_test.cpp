@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -57,6 +58,36 @@ TEST(WindowWaitTest, AWaitCarriesOutHandedWorkAndTimersButLeavesTheUsersInputQue
     MSG key{};
     EXPECT_TRUE(::PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
     EXPECT_EQ(key.wParam, static_cast<WPARAM>('A'));
+}
+
+TEST(WindowWaitTest, AWaitEndsOnceWhatItWaitsForHoldsThoughNoMessageSaysSo) {
+    RecordingPanel panel;
+    std::atomic<int> looks{0};
+    std::atomic<bool> done{false};
+    // Once the wait has looked twice (the second time just before it sleeps), another thread
+    // makes it true and tells this one nothing, as the worker empties its queue.
+    std::thread other([&] {
+        for (int seen = looks.load(); seen < 2; seen = looks.load()) {
+            looks.wait(seen);
+        }
+        done = true;
+    });
+    // Nothing is left in the queue, nor a caret blinking, that would wake the wait by chance.
+    ::SetFocus(nullptr);
+    for (MSG message{}; ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;) {
+        ::DispatchMessageW(&message);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    panel.WaitProcessingEvents(
+        [&] {
+            looks.fetch_add(1);
+            looks.notify_all();
+            return done.load();
+        },
+        deadline);
+    other.join();
+    EXPECT_TRUE(done);
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "it waited for its deadline";
 }
 
 TEST(WindowWaitTest, AWaitEndsAtItsDeadlineWhenNothingComes) {
