@@ -18,6 +18,12 @@ import os
 import sys
 import time
 
+# The station's browser, started as its browser test starts it; no __pycache__ beside it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "station"))
+sys.dont_write_bytecode = True
+import headless_chromium  # noqa: E402
+
 DEADLINE = 30  # seconds, for the page to show its tiles, and its last results after the bench's
 
 WATCHER = r"""
@@ -63,27 +69,12 @@ def main():
     parser.add_argument("--url", required=True)
     parser.add_argument("--tiles", type=int, required=True)
     parser.add_argument("--results", type=int, required=True)
-    parser.add_argument("--scratch", required=True, help="the folder of the browser's profile")
+    parser.add_argument("--scratch", required=True, help="the folder of the browser's files")
     args = parser.parse_args()
     try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        fail("python3-selenium is not installed (scripts/setup.sh)")
-    for program in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
-        if not os.access(program, os.X_OK):
-            fail(program + " is not installed (chromium, chromium-driver: scripts/setup.sh)")
-
-    # The flags of the station's browser test; root runs chromium without its sandbox.
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + os.path.join(args.scratch, "chromium")):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        driver = headless_chromium.start(args.scratch)
+    except headless_chromium.Missing as missing:
+        fail(str(missing))
     try:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCHER})
         driver.get(args.url)

@@ -1,42 +1,28 @@
 #pragma once
-// A signal that says "there is news" and is taken back when the news is read: an eventfd on
-// Linux, a manual-reset event on Windows, so that a thread can wait for it together with a
-// device database's own news and a stop. (serial::WakeUp is the one-way kind: a stop.)
+// A signal that says "there is news" and is taken back when the news is read, so that a thread
+// can wait for it together with a device database's own news and a stop (posix::WaitableFlag:
+// an eventfd on Linux, a manual-reset event on Windows). serial::WakeUp is the one-way kind: a
+// stop.
 
-#ifdef _WIN32
-#include "win32/unique_handle.h"
-#else
-#include "posix/unique_fd.h"
-#endif
+#include "posix/waitable_flag.h"
 
 namespace fancfg::port_discovery {
 
 class NewsSignal {
   public:
-#ifdef _WIN32
-    using Native = HANDLE;  // signalled for WaitForMultipleObjects until taken
-#else
-    using Native = int;  // readable in poll() until taken
-#endif
+    using Native = posix::WaitableFlag::Native;
 
-    NewsSignal();  // throws std::system_error when the system refuses one
-    NewsSignal(const NewsSignal&) = delete;
-    NewsSignal& operator=(const NewsSignal&) = delete;
+    NewsSignal() = default;  // throws std::system_error when the system refuses one
 
     // From any thread; news raised twice before it is taken is taken once.
-    void Raise();
-    // Takes the news without blocking: true when some was raised since the last take.
-    bool Take();
-    Native NativeHandle() const {
-        return native_.Get();
-    }
+    void Raise() { flag_.Raise(); }
+    // Takes the news without blocking: true when some was raised since the last take. News
+    // raised while it is taken may be taken with it: the caller reads after taking.
+    bool Take() { return flag_.Lower(); }
+    Native NativeHandle() const { return flag_.NativeHandle(); }
 
   private:
-#ifdef _WIN32
-    win32::UniqueHandle native_;
-#else
-    posix::UniqueFd native_;
-#endif
+    posix::WaitableFlag flag_;
 };
 
 }  // namespace fancfg::port_discovery

@@ -1,41 +1,25 @@
 #pragma once
-// A one-way signal that ends a port's wait for its line: an eventfd on Linux, a manual-reset
-// event on Windows, so that a read blocked on the device or socket can wait for both at once.
-// Once signalled it stays signalled: it tells the worker to stop, and a stop is never taken
-// back.
+// A one-way signal that ends a port's wait for its line, so that a read blocked on the device or
+// socket can wait for both at once (posix::WaitableFlag: an eventfd on Linux, a manual-reset
+// event on Windows). Once signalled it stays signalled: it tells the worker to stop, and a stop
+// is never taken back.
 
-#ifdef _WIN32
-#include "win32/unique_handle.h"
-#else
-#include "posix/unique_fd.h"
-#endif
+#include "posix/waitable_flag.h"
 
 namespace fancfg::serial {
 
 class WakeUp {
   public:
-#ifdef _WIN32
-    using Native = HANDLE;  // waitable with WaitForSingleObject / WaitForMultipleObjects
-#else
-    using Native = int;  // readable in poll() once signalled
-#endif
+    using Native = posix::WaitableFlag::Native;
 
-    WakeUp();  // throws std::system_error when the system refuses one
-    WakeUp(const WakeUp&) = delete;
-    WakeUp& operator=(const WakeUp&) = delete;
+    WakeUp() = default;  // throws std::system_error when the system refuses one
 
-    void Signal();
-    bool IsSignalled() const;
-    Native NativeHandle() const {
-        return native_.Get();
-    }
+    void Signal() { flag_.Raise(); }
+    bool IsSignalled() const { return flag_.IsRaised(); }
+    Native NativeHandle() const { return flag_.NativeHandle(); }
 
   private:
-#ifdef _WIN32
-    win32::UniqueHandle native_;
-#else
-    posix::UniqueFd native_;
-#endif
+    posix::WaitableFlag flag_;
 };
 
 }  // namespace fancfg::serial

@@ -20,14 +20,6 @@ using window_models::LogRowSet;
 
 constexpr wchar_t kClassName[] = L"FancfgCommunicationLog";
 constexpr DipSize kSize{1000, 480};
-// Around the window's edge, and between its controls.
-constexpr int kMargin = 8;
-constexpr int kGap = 6;
-constexpr int kBarHeight = 25;
-
-int IdOf(CommLogControl control) {
-    return static_cast<int>(control);
-}
 
 bool Held(int key) {
     return (::GetKeyState(key) & 0x8000) != 0;
@@ -48,14 +40,10 @@ CommLogWindow::CommLogWindow(comm_log::CommLog& log, panel_core::UiHandOff& ui,
                           window_models::kLogHeaders)),
       filter_(host_.AddControl(WC_EDITW, "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
                                IdOf(CommLogControl::Filter))),
-      clear_(host_.AddControl(WC_BUTTONW, window_models::kCommLogClear, WS_TABSTOP | BS_PUSHBUTTON,
-                              IdOf(CommLogControl::Clear))),
-      copy_(host_.AddControl(WC_BUTTONW, window_models::kCommLogCopy, WS_TABSTOP | BS_PUSHBUTTON,
-                             IdOf(CommLogControl::Copy))),
-      save_(host_.AddControl(WC_BUTTONW, window_models::kCommLogSaveAs, WS_TABSTOP | BS_PUSHBUTTON,
-                             IdOf(CommLogControl::SaveAs))),
-      dropped_(
-          host_.AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, IdOf(CommLogControl::Dropped))),
+      clear_(host_.AddButton(window_models::kCommLogClear, IdOf(CommLogControl::Clear))),
+      copy_(host_.AddButton(window_models::kCommLogCopy, IdOf(CommLogControl::Copy))),
+      save_(host_.AddButton(window_models::kCommLogSaveAs, IdOf(CommLogControl::SaveAs))),
+      dropped_(host_.AddLabel(IdOf(CommLogControl::Dropped))),
       tips_(host_, list_, [this](Cell cell) -> std::optional<std::string> {
           if (cell.row >= rows_.ShownCount() || cell.column < 0 ||
               static_cast<std::size_t>(cell.column) >= window_models::kLogColumnCount) {
@@ -113,16 +101,11 @@ void CommLogWindow::SizeColumns() {
 void CommLogWindow::Layout() {
     RECT client{};
     ::GetClientRect(host_.Handle(), &client);
-    const int margin = host_.Scale(kMargin);
-    const int gap = host_.Scale(kGap);
-    const int bar = host_.Scale(kBarHeight);
-    int right = client.right - margin;
-    for (HWND button : {save_, copy_, clear_}) {
-        const int width = host_.ButtonWidth(WindowText(button));
-        right -= width;
-        ::MoveWindow(button, right, margin, width, bar, TRUE);
-        right -= gap;
-    }
+    const int margin = host_.Margin();
+    const int gap = host_.Gap();
+    const int bar = host_.BarHeight();
+    const int right =
+        host_.PlaceButtonsFromRight({save_, copy_, clear_}, client.right - margin, margin);
     ::MoveWindow(filter_, margin, margin, std::max(right - margin, 0), bar, TRUE);
     int bottom = client.bottom - margin;
     if (::IsWindowVisible(dropped_)) {
@@ -139,45 +122,33 @@ void CommLogWindow::Layout() {
                    LVSCW_AUTOSIZE_USEHEADER);
 }
 
-std::optional<LRESULT> CommLogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_SIZE:
-            Layout();
-            return 0;
-        case WM_SETFOCUS:
-            ::SetFocus(list_);
-            return 0;
-        case WM_SHOWWINDOW:
-            if (wParam == FALSE) {
-                tips_.Hide();  // no tip stays behind a window that goes
-            }
-            return std::nullopt;
-        case WM_COMMAND: {
-            const int id = LOWORD(wParam);
-            const int code = HIWORD(wParam);
-            if (id == IdOf(CommLogControl::Filter) && code == EN_CHANGE) {
-                ApplyFilter();
-                return 0;
-            }
-            if (code != BN_CLICKED) {
-                return std::nullopt;
-            }
-            if (id == IdOf(CommLogControl::Clear)) {
-                ClearLog();
-            } else if (id == IdOf(CommLogControl::Copy)) {
-                CopySelectedRows();
-            } else if (id == IdOf(CommLogControl::SaveAs)) {
-                SaveAs();
-            } else {
-                return std::nullopt;
-            }
-            return 0;
-        }
-        case WM_NOTIFY:
-            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-        default:
-            return std::nullopt;
+HWND CommLogWindow::FirstFocus() const {
+    return list_;
+}
+
+void CommLogWindow::OnHidden() {
+    tips_.Hide();  // no tip stays behind a window that goes
+}
+
+bool CommLogWindow::OnClicked(int id) {
+    if (id == IdOf(CommLogControl::Clear)) {
+        ClearLog();
+    } else if (id == IdOf(CommLogControl::Copy)) {
+        CopySelectedRows();
+    } else if (id == IdOf(CommLogControl::SaveAs)) {
+        SaveAs();
+    } else {
+        return false;
     }
+    return true;
+}
+
+bool CommLogWindow::OnEdited(int id) {
+    if (id != IdOf(CommLogControl::Filter)) {
+        return false;
+    }
+    ApplyFilter();
+    return true;
 }
 
 std::optional<LRESULT> CommLogWindow::OnNotify(const NMHDR& header, LPARAM lParam) {

@@ -60,8 +60,12 @@ class CommLogWindow final : private MessageHandler, private window_models::LogRo
     HWND TipWindow() const { return tips_.TipWindow(); }
 
   private:
-    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    std::optional<LRESULT> OnNotify(const NMHDR& header, LPARAM lParam);
+    void Layout() override;
+    HWND FirstFocus() const override;
+    void OnHidden() override;
+    bool OnClicked(int id) override;
+    bool OnEdited(int id) override;
+    std::optional<LRESULT> OnNotify(const NMHDR& header, LPARAM lParam) override;
     void BeforeRemoveFirst(window_models::LogRowSet set, std::size_t count) override;
     void AfterRemove(window_models::LogRowSet set) override;
     void BeforeAppend(window_models::LogRowSet, std::size_t, std::size_t) override {}
@@ -72,7 +76,6 @@ class CommLogWindow final : private MessageHandler, private window_models::LogRo
     void ScheduleRefresh(const std::weak_ptr<CommLogWindow*>& window);
     void ApplyFilter();
     void ShowDroppedCount();
-    void Layout();
     void SizeColumns();
 
     comm_log::CommLog& log_;

@@ -15,9 +15,6 @@ using window_models::CompareColumn;
 
 constexpr wchar_t kClassName[] = L"FancfgCompareWithFile";
 constexpr DipSize kSize{640, 420};
-constexpr int kMargin = 8;
-constexpr int kGap = 6;
-constexpr int kButtonHeight = 25;
 // The status line holds a run's state and what did not go as asked, a note below it at most.
 constexpr int kStatusLines = 3;
 
@@ -25,10 +22,6 @@ constexpr int kStatusLines = 3;
 constexpr UINT kNoBox = 0;
 constexpr UINT kUnticked = 1;
 constexpr UINT kTicked = 2;
-
-int IdOf(CompareControl control) {
-    return static_cast<int>(control);
-}
 
 UINT BoxOf(UINT state) {
     return (state & LVIS_STATEIMAGEMASK) >> 12;
@@ -39,20 +32,15 @@ UINT BoxOf(UINT state) {
 CompareWindow::CompareWindow(CompareActions& actions)
     : actions_(actions),
       host_(kClassName, window_models::kCompareWindowTitle, kSize, *this),
-      file_(host_.AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
-                             IdOf(CompareControl::File))),
+      file_(host_.AddLabel(IdOf(CompareControl::File), SS_PATHELLIPSIS)),
       list_(AddReportView(host_, IdOf(CompareControl::Rows), LVS_SINGLESEL, LVS_EX_CHECKBOXES,
                           window_models::kCompareHeaders)),
-      summary_(
-          host_.AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, IdOf(CompareControl::Summary))),
-      fingerprints_(host_.AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX,
-                                     IdOf(CompareControl::Fingerprints))),
-      status_(
-          host_.AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, IdOf(CompareControl::Status))),
-      send_(host_.AddControl(WC_BUTTONW, window_models::kCompareSendSelected,
-                             WS_TABSTOP | BS_PUSHBUTTON, IdOf(CompareControl::SendSelected))),
-      close_(host_.AddControl(WC_BUTTONW, window_models::kCompareClose, WS_TABSTOP | BS_PUSHBUTTON,
-                              IdOf(CompareControl::Close))),
+      summary_(host_.AddLabel(IdOf(CompareControl::Summary))),
+      fingerprints_(host_.AddLabel(IdOf(CompareControl::Fingerprints))),
+      status_(host_.AddLabel(IdOf(CompareControl::Status))),
+      send_(
+          host_.AddButton(window_models::kCompareSendSelected, IdOf(CompareControl::SendSelected))),
+      close_(host_.AddButton(window_models::kCompareClose, IdOf(CompareControl::Close))),
       tips_(host_, list_, [this](Cell cell) { return CellTip(cell); }) {
     InsertRows(list_, model_.Size());
     Draw();
@@ -130,20 +118,13 @@ void CompareWindow::Draw() {
 void CompareWindow::Layout() {
     RECT client{};
     ::GetClientRect(host_.Handle(), &client);
-    const int margin = host_.Scale(kMargin);
-    const int gap = host_.Scale(kGap);
+    const int margin = host_.Margin();
+    const int gap = host_.Gap();
     const int line = host_.LineHeight();
     const int width = std::max<int>(client.right - 2 * margin, 0);
 
-    const int buttonHeight = host_.Scale(kButtonHeight);
-    int bottom = client.bottom - margin - buttonHeight;
-    int right = client.right - margin;
-    for (HWND button : {close_, send_}) {
-        const int buttonWidth = host_.ButtonWidth(WindowText(button));
-        right -= buttonWidth;
-        ::MoveWindow(button, right, bottom, buttonWidth, buttonHeight, TRUE);
-        right -= gap;
-    }
+    int bottom = client.bottom - margin - host_.BarHeight();
+    host_.PlaceButtonsFromRight({close_, send_}, client.right - margin, bottom);
     bottom -= gap + kStatusLines * line;
     ::MoveWindow(status_, margin, bottom, width, kStatusLines * line, TRUE);
     for (HWND label : {fingerprints_, summary_}) {
@@ -155,37 +136,23 @@ void CompareWindow::Layout() {
     ::MoveWindow(list_, margin, top, width, std::max(bottom - gap - top, 0), TRUE);
 }
 
-std::optional<LRESULT> CompareWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_SIZE:
-            Layout();
-            return 0;
-        case WM_SETFOCUS:
-            ::SetFocus(list_);
-            return 0;
-        case WM_SHOWWINDOW:
-            if (wParam == FALSE) {
-                tips_.Hide();  // no tip stays behind a window that goes
-            }
-            return std::nullopt;
-        case WM_COMMAND:
-            if (HIWORD(wParam) != BN_CLICKED) {
-                return std::nullopt;
-            }
-            if (LOWORD(wParam) == IdOf(CompareControl::SendSelected)) {
-                OnSendSelected();
-                return 0;
-            }
-            if (LOWORD(wParam) == IdOf(CompareControl::Close)) {
-                host_.Hide();
-                return 0;
-            }
-            return std::nullopt;
-        case WM_NOTIFY:
-            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-        default:
-            return std::nullopt;
+HWND CompareWindow::FirstFocus() const {
+    return list_;
+}
+
+void CompareWindow::OnHidden() {
+    tips_.Hide();  // no tip stays behind a window that goes
+}
+
+bool CompareWindow::OnClicked(int id) {
+    if (id == IdOf(CompareControl::SendSelected)) {
+        OnSendSelected();
+    } else if (id == IdOf(CompareControl::Close)) {
+        host_.Hide();
+    } else {
+        return false;
     }
+    return true;
 }
 
 std::optional<LRESULT> CompareWindow::OnNotify(const NMHDR& header, LPARAM lParam) {

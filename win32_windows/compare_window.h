@@ -85,15 +85,17 @@ class CompareWindow final : private MessageHandler {
     HWND TipWindow() const { return tips_.TipWindow(); }
 
   private:
-    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    std::optional<LRESULT> OnNotify(const NMHDR& header, LPARAM lParam);
+    void Layout() override;
+    HWND FirstFocus() const override;
+    void OnHidden() override;
+    bool OnClicked(int id) override;
+    std::optional<LRESULT> OnNotify(const NMHDR& header, LPARAM lParam) override;
     std::string CellText(std::size_t row, int column) const;
     std::optional<std::string> CellTip(Cell cell) const;
     void Draw();
     void DrawRow(std::size_t row);
     void DrawTexts();
     void FitColumns();
-    void Layout();
     void OnSendSelected();
 
     CompareActions& actions_;

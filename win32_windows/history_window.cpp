@@ -15,17 +15,10 @@ using window_models::HistoryColumn;
 
 constexpr wchar_t kClassName[] = L"FancfgHistory";
 constexpr DipSize kSize{1000, 420};
-constexpr int kMargin = 8;
-constexpr int kGap = 6;
-constexpr int kBarHeight = 25;
 // Beside a check box's text: the box and the room around it.
 constexpr int kCheckBoxRoom = 24;
 // The status line: where the journal is, what waits, or why it cannot be read.
 constexpr int kStatusLines = 2;
-
-int IdOf(HistoryControl control) {
-    return static_cast<int>(control);
-}
 
 bool Valid(const window_models::HistoryRows& model, Cell cell) {
     return cell.row < model.Size() && cell.column >= 0 &&
@@ -39,19 +32,14 @@ HistoryWindow::HistoryWindow(HistoryActions& actions, panel_core::UiHandOff& ui)
       ui_(ui),
       self_(std::make_shared<HistoryWindow*>(this)),
       host_(kClassName, window_models::kHistoryTitle, kSize, *this),
-      adapterOnly_(host_.AddControl(WC_BUTTONW, window_models::kHistoryAdapterOnly,
-                                    WS_TABSTOP | BS_AUTOCHECKBOX,
-                                    IdOf(HistoryControl::AdapterOnly))),
-      refresh_(host_.AddControl(WC_BUTTONW, window_models::kHistoryRefresh,
-                                WS_TABSTOP | BS_PUSHBUTTON, IdOf(HistoryControl::Refresh))),
-      load_(host_.AddControl(WC_BUTTONW, window_models::kHistoryLoad, WS_TABSTOP | BS_PUSHBUTTON,
-                             IdOf(HistoryControl::Load))),
-      save_(host_.AddControl(WC_BUTTONW, window_models::kHistorySave, WS_TABSTOP | BS_PUSHBUTTON,
-                             IdOf(HistoryControl::Save))),
+      adapterOnly_(host_.AddButton(window_models::kHistoryAdapterOnly,
+                                   IdOf(HistoryControl::AdapterOnly), BS_AUTOCHECKBOX)),
+      refresh_(host_.AddButton(window_models::kHistoryRefresh, IdOf(HistoryControl::Refresh))),
+      load_(host_.AddButton(window_models::kHistoryLoad, IdOf(HistoryControl::Load))),
+      save_(host_.AddButton(window_models::kHistorySave, IdOf(HistoryControl::Save))),
       list_(AddReportView(host_, IdOf(HistoryControl::Rows), LVS_SINGLESEL, 0,
                           window_models::kHistoryHeaders)),
-      status_(
-          host_.AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, IdOf(HistoryControl::Status))),
+      status_(host_.AddLabel(IdOf(HistoryControl::Status))),
       tips_(host_, list_, [this](Cell cell) { return CellTip(cell); }) {
     ::SendMessageW(adapterOnly_, BM_SETCHECK, BST_CHECKED, 0);
     SizeColumns();
@@ -84,17 +72,12 @@ void HistoryWindow::SizeColumns() {
 void HistoryWindow::Layout() {
     RECT client{};
     ::GetClientRect(host_.Handle(), &client);
-    const int margin = host_.Scale(kMargin);
-    const int gap = host_.Scale(kGap);
-    const int bar = host_.Scale(kBarHeight);
+    const int margin = host_.Margin();
+    const int gap = host_.Gap();
+    const int bar = host_.BarHeight();
     const int width = std::max<int>(client.right - 2 * margin, 0);
-    int right = client.right - margin;
-    for (HWND button : {save_, load_, refresh_}) {
-        const int buttonWidth = host_.ButtonWidth(WindowText(button));
-        right -= buttonWidth;
-        ::MoveWindow(button, right, margin, buttonWidth, bar, TRUE);
-        right -= gap;
-    }
+    const int right =
+        host_.PlaceButtonsFromRight({save_, load_, refresh_}, client.right - margin, margin);
     const int boxWidth =
         host_.TextWidth(window_models::kHistoryAdapterOnly) + host_.Scale(kCheckBoxRoom);
     ::MoveWindow(adapterOnly_, margin, margin, std::min(boxWidth, std::max(right - margin, 0)), bar,
@@ -108,42 +91,27 @@ void HistoryWindow::Layout() {
                    LVSCW_AUTOSIZE_USEHEADER);
 }
 
-std::optional<LRESULT> HistoryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_SIZE:
-            Layout();
-            return 0;
-        case WM_SETFOCUS:
-            ::SetFocus(list_);
-            return 0;
-        case WM_SHOWWINDOW:
-            if (wParam == FALSE) {
-                tips_.Hide();  // no tip stays behind a window that goes
-            }
-            return std::nullopt;
-        case WM_COMMAND: {
-            if (HIWORD(wParam) != BN_CLICKED) {
-                return std::nullopt;
-            }
-            const int id = LOWORD(wParam);
-            if (id == IdOf(HistoryControl::AdapterOnly)) {
-                Fill();
-            } else if (id == IdOf(HistoryControl::Refresh)) {
-                Reload();
-            } else if (id == IdOf(HistoryControl::Load)) {
-                LoadSelected();
-            } else if (id == IdOf(HistoryControl::Save)) {
-                SaveSelected();
-            } else {
-                return std::nullopt;
-            }
-            return 0;
-        }
-        case WM_NOTIFY:
-            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-        default:
-            return std::nullopt;
+HWND HistoryWindow::FirstFocus() const {
+    return list_;
+}
+
+void HistoryWindow::OnHidden() {
+    tips_.Hide();  // no tip stays behind a window that goes
+}
+
+bool HistoryWindow::OnClicked(int id) {
+    if (id == IdOf(HistoryControl::AdapterOnly)) {
+        Fill();
+    } else if (id == IdOf(HistoryControl::Refresh)) {
+        Reload();
+    } else if (id == IdOf(HistoryControl::Load)) {
+        LoadSelected();
+    } else if (id == IdOf(HistoryControl::Save)) {
+        SaveSelected();
+    } else {
+        return false;
     }
+    return true;
 }
 
 std::optional<LRESULT> HistoryWindow::OnNotify(const NMHDR& header, LPARAM lParam) {

@@ -81,15 +81,17 @@ class HistoryWindow final : private MessageHandler {
     HWND TipWindow() const { return tips_.TipWindow(); }
 
   private:
-    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    std::optional<LRESULT> OnNotify(const NMHDR& header, LPARAM lParam);
+    void Layout() override;
+    HWND FirstFocus() const override;
+    void OnHidden() override;
+    bool OnClicked(int id) override;
+    std::optional<LRESULT> OnNotify(const NMHDR& header, LPARAM lParam) override;
     std::optional<std::string> CellTip(Cell cell) const;
     void ShowListing(std::vector<journal::StoredEntry> entries, const std::string& error);
     void Fill();
     void OnSelectionChanged();
     void UpdateButtons();
     void SizeColumns();
-    void Layout();
 
     HistoryActions& actions_;
     panel_core::UiHandOff& ui_;

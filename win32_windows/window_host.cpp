@@ -15,6 +15,10 @@ constexpr int kApplicationIcon = 128;
 // A push button is at least as wide as Windows' own OK buttons, and leaves room beside its text.
 constexpr int kButtonMinimum = 75;
 constexpr int kButtonPadding = 24;
+// Around a window's edge, between its controls, and a button's height.
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+constexpr int kBarHeight = 25;
 
 int ScreenDpi() {
     HDC screen = ::GetDC(nullptr);
@@ -128,14 +132,35 @@ LRESULT CALLBACK WindowHost::Procedure(HWND window, UINT message, WPARAM wParam,
             if (host->lastFocus_ != nullptr && ::IsChild(window, host->lastFocus_) &&
                 ::IsWindowVisible(host->lastFocus_) && ::IsWindowEnabled(host->lastFocus_)) {
                 ::SetFocus(host->lastFocus_);
+            } else {
+                ::SetFocus(host->handler_->FirstFocus());
+            }
+            return 0;
+        case WM_SIZE:
+            host->handler_->Layout();
+            return 0;
+        case WM_SHOWWINDOW:
+            if (wParam == FALSE) {
+                host->handler_->OnHidden();
+            }
+            break;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const int code = HIWORD(wParam);
+            if ((code == BN_CLICKED && host->handler_->OnClicked(id)) ||
+                (code == EN_CHANGE && host->handler_->OnEdited(id))) {
                 return 0;
+            }
+            break;
+        }
+        case WM_NOTIFY:
+            if (const auto answer =
+                    host->handler_->OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
+                return *answer;
             }
             break;
         default:
             break;
-    }
-    if (const auto answer = host->handler_->OnMessage(message, wParam, lParam)) {
-        return *answer;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
@@ -151,6 +176,14 @@ HWND WindowHost::AddControl(const wchar_t* className, std::string_view text, DWO
     }
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return control;
+}
+
+HWND WindowHost::AddButton(std::string_view caption, int id, DWORD style) const {
+    return AddControl(WC_BUTTONW, caption, WS_TABSTOP | style, id);
+}
+
+HWND WindowHost::AddLabel(int id, DWORD style) const {
+    return AddControl(WC_STATICW, "", SS_LEFT | SS_NOPREFIX | style, id);
 }
 
 int WindowHost::Scale(int dips) const {
@@ -173,6 +206,29 @@ int WindowHost::TextWidth(std::string_view text) const {
 
 int WindowHost::ButtonWidth(std::string_view caption) const {
     return std::max(Scale(kButtonMinimum), TextWidth(caption) + Scale(kButtonPadding));
+}
+
+int WindowHost::Margin() const {
+    return Scale(kMargin);
+}
+
+int WindowHost::Gap() const {
+    return Scale(kGap);
+}
+
+int WindowHost::BarHeight() const {
+    return Scale(kBarHeight);
+}
+
+int WindowHost::PlaceButtonsFromRight(std::initializer_list<HWND> rightToLeft, int right,
+                                      int top) const {
+    for (HWND button : rightToLeft) {
+        const int width = ButtonWidth(WindowText(button));
+        right -= width;
+        ::MoveWindow(button, right, top, width, BarHeight(), TRUE);
+        right -= Gap();
+    }
+    return right;
 }
 
 void WindowHost::Show() const {

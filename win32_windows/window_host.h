@@ -9,20 +9,43 @@
 #endif
 #include <windows.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace fancfg::win32_windows {
 
-// Where a window's messages go. Nothing answered (nullopt): the system's default.
+// What a window's messages ask of the window that owns it. The host answers the rest as every
+// one of the panel's windows does, and the system's default after it.
 class MessageHandler {
   public:
-    virtual std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The window's size changed: its controls take their places again.
+    virtual void Layout() = 0;
+    // The control the focus goes to when the window gets it and the user left none of its own.
+    virtual HWND FirstFocus() const = 0;
+    // The window goes out of sight.
+    virtual void OnHidden() {}
+    // A button (or check box) pressed, an edit's text changed: whether the control was one the
+    // window acts on.
+    virtual bool OnClicked(int /*id*/) { return false; }
+    virtual bool OnEdited(int /*id*/) { return false; }
+    // A control's notification (WM_NOTIFY). Nothing answered (nullopt): the system's default.
+    virtual std::optional<LRESULT> OnNotify(const NMHDR& /*header*/, LPARAM /*lParam*/) {
+        return std::nullopt;
+    }
 
   protected:
     ~MessageHandler() = default;
 };
+
+// The id GetDlgItem finds a window's control by, from the window's enum of its controls.
+template <typename Control>
+requires std::is_enum_v<Control>
+constexpr int IdOf(Control control) {
+    return static_cast<int>(control);
+}
 
 // A size in device-independent pixels (96 to the inch), scaled to the screen's when used.
 struct DipSize {
@@ -44,6 +67,10 @@ class WindowHost {
     // A child control in the window's font; `id` finds it again (GetDlgItem).
     HWND AddControl(const wchar_t* className, std::string_view text, DWORD style, int id,
                     DWORD extendedStyle = 0) const;
+    // A push button (or, by `style`, another kind of button) in the tab order.
+    HWND AddButton(std::string_view caption, int id, DWORD style = BS_PUSHBUTTON) const;
+    // A line of text the window sets, shown as it is (no & taken for a mnemonic).
+    HWND AddLabel(int id, DWORD style = 0) const;
     // `dips` device-independent pixels on this screen.
     int Scale(int dips) const;
     HFONT Font() const { return font_; }
@@ -54,6 +81,14 @@ class WindowHost {
     int TextWidth(std::string_view text) const;
     // The width of a push button that shows `caption` with room around it.
     int ButtonWidth(std::string_view caption) const;
+    // The room the windows leave around their edge and between their controls, and the height
+    // of a button or of a row of them, on this screen.
+    int Margin() const;
+    int Gap() const;
+    int BarHeight() const;
+    // Puts `rightToLeft` in a row at `top`, each as wide as its caption asks, the first with its
+    // right edge at `right`; returns where the room left of the row ends, a gap before it.
+    int PlaceButtonsFromRight(std::initializer_list<HWND> rightToLeft, int right, int top) const;
 
     void Show() const;
     void Hide() const;

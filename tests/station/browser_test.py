@@ -17,11 +17,12 @@ import unittest
 import urllib.error
 import urllib.request
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import headless_chromium  # noqa: E402
 
 DEADLINE = 20  # seconds; only a failing test waits it out
 RECIPE_FILE = "1\r\n0\r\n2\r\n2\r\n1\r\n1\r\n1\r\n3\r\n7\r\n10\r\n4\r\n"
@@ -100,21 +101,6 @@ class Scratch:
         self.dir.cleanup()
 
 
-def browser(scratch):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + os.path.join(scratch.path, "chromium")):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    # chromium keeps its crash reports under XDG_CONFIG_HOME, whatever its profile: the test's own.
-    env = dict(os.environ, HOME=scratch.path, XDG_CONFIG_HOME=os.path.join(scratch.path, "config"),
-               XDG_CACHE_HOME=os.path.join(scratch.path, "cache"))
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver", env=env), options=options)
-
-
 def post(url, body, headers):
     request = urllib.request.Request(url, data=json.dumps(body).encode(), method="POST",
                                      headers={"Content-Type": "application/json", **headers})
@@ -161,7 +147,7 @@ class Station(unittest.TestCase):
                                  "--http", "127.0.0.1:0", "--label-pattern", "SN-[0-9]{4}")
         self.assertIsNotNone(url, station.stderr.read() if station.poll() is not None else "")
 
-        driver = browser(s)
+        driver = headless_chromium.start(s.path)
         self.addCleanup(driver.quit)
         driver.get(url)
         WebDriverWait(driver, DEADLINE).until(lambda d: d.find_elements(By.ID, "label-4"))
@@ -283,7 +269,7 @@ class Station(unittest.TestCase):
         allowed, url = s.station("fan-a@3", "--port", port, "--http", "127.0.0.1:0",
                                  "--allow-unapproved")
         self.assertIsNotNone(url)
-        driver = browser(s)
+        driver = headless_chromium.start(s.path)
         self.addCleanup(driver.quit)
         driver.get(url)
         banner = WebDriverWait(driver, DEADLINE).until(
@@ -309,7 +295,7 @@ class Station(unittest.TestCase):
         self.assertEqual(get(url + "events")[0], 401)
         self.assertEqual(post(url + "api/label", {"fixture": 0, "label": "SN-1"},
                               {"Origin": url.rstrip("/")})[0], 401)
-        driver = browser(s)
+        driver = headless_chromium.start(s.path)
         self.addCleanup(driver.quit)
         driver.get(url)
         field = WebDriverWait(driver, DEADLINE).until(lambda d: d.find_element(By.ID, "token"))

@@ -1,12 +1,13 @@
 #include <system_error>
 
-#include "serial/wake_up.h"
+#include "posix/waitable_flag.h"
 
-namespace fancfg::serial {
+namespace fancfg::posix {
 
 namespace {
 
 // CreateEventW says "none" with a null handle, UniqueHandle with INVALID_HANDLE_VALUE.
+// Manual reset: a wait that sees the flag leaves it raised for the next look.
 HANDLE NewManualResetEvent() {
     const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (event == nullptr) {
@@ -18,14 +19,22 @@ HANDLE NewManualResetEvent() {
 
 }  // namespace
 
-WakeUp::WakeUp() : native_(NewManualResetEvent()) {}
+WaitableFlag::WaitableFlag() : native_(NewManualResetEvent()) {}
 
-void WakeUp::Signal() {
+void WaitableFlag::Raise() {
     ::SetEvent(native_.Get());
 }
 
-bool WakeUp::IsSignalled() const {
+bool WaitableFlag::IsRaised() const {
     return ::WaitForSingleObject(native_.Get(), 0) == WAIT_OBJECT_0;
 }
 
-}  // namespace fancfg::serial
+bool WaitableFlag::Lower() {
+    if (!IsRaised()) {
+        return false;
+    }
+    ::ResetEvent(native_.Get());
+    return true;
+}
+
+}  // namespace fancfg::posix
