@@ -48,6 +48,7 @@ constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVer
 void Panel::OnSelChangeInputSelection() {
     panel_core::BlankResultColumn(view_, {});
 
+    view_.TakeChoice(id::kInputSelection);
     const int chosen = m_cboInputSelection.SelectedIndex();
     m_inputSelectionText =
         panel_core::ItemText(protocol::RowOf(protocol::RecordByte::InputSelection), chosen);

@@ -34,6 +34,7 @@
 #include "panel_core/port_box.h"
 #include "panel_core/prompts.h"
 #include "panel_core/return_check.h"
+#include "panel_core/shown_rows.h"
 #include "panel_core/ui_hand_off.h"
 #include "panel_core/value_marks.h"
 #include "port_discovery/port_discovery.h"
@@ -116,6 +117,8 @@ class Panel : private LinkEvents {
     journal::UnitIdentity UnitInUse() const;
     // The controls, as the panel addresses them.
     panel_core::ControlView& View() { return view_; }
+    // The user changed a row's selector: what the row shows is now what the view shows.
+    void TakeChoice(int selector) { view_.TakeChoice(selector); }
     const panel_core::ControlView& View() const { return view_; }
 
     // Fills the lists and texts the window starts with; once, before the window is shown.
@@ -283,8 +286,8 @@ class Panel : private LinkEvents {
     void BusyPause();
 
   private:
-    // The view first: the control wrappers below address it.
-    panel_core::ControlView& view_;
+    // The view first: the control wrappers below address it. What the rows show is kept in it.
+    panel_core::ShownRows view_;
 
   public:
     // --- state shared by the handlers, in the order the class has always declared it ---

@@ -197,6 +197,7 @@ std::uint8_t SetValue(std::uint8_t setCode, int position) {
 void RunSet(Panel& dlg, Row which) {
     const ParameterRow& row = RowOf(which);
     const auto& selector = dlg.*(row.selector);
+    dlg.TakeChoice(selector.Id());
     const int position = selector.SelectedIndex();
     if (row.itemText != nullptr) {
         dlg.*(row.itemText) =
@@ -255,6 +256,7 @@ void Panel::OnVerifyPwmInputFrequency() {
 // The controller has no command for the CAN input: choosing one only holds the panel as every
 // other setting does.
 void Panel::OnSelChangeCanInput() {
+    view_.TakeChoice(id::kCanInput);
     BusyPause();
 }
 void Panel::OnVerifyCanInput() {}

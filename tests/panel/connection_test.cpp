@@ -81,7 +81,7 @@ TEST_F(Connection, CloseDisablesAndClearsThePanel) {
     ASSERT_TRUE(OpenPort());
     Dlg().SetText(id::kPwmInputInvertedResult, "Yes");
     Dlg().SetText(id::kIgnitionInputResult, "Enabled");
-    Dlg().SetChecked(id::kPwmInputInverted, true);
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, true);
     // The status names the port opened, whatever the box shows by then.
     Dlg().SetText(id::kPort, "COM7");
 

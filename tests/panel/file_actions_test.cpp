@@ -184,13 +184,13 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     GetAll();
     // The panel as Get All left it (PWM, analog list empty, thresholds cleared), with two
     // selections of the technician's own.
-    Dlg().SelectIndex(id::kStartRunTime, 3);
-    Dlg().SelectIndex(id::kPwmOutputFrequency, 5);
+    Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
+    Dlg().Core().View().SelectIndex(id::kPwmOutputFrequency, 5);
     ASSERT_EQ(Selected(id::kIgnitionInput), 1);
     ASSERT_EQ(Selected(id::kInputSelection), 1);
     ASSERT_EQ(Selected(id::kAnalogSelection), -1);
     ASSERT_EQ(Selected(id::kPwmInputFrequency), 1);
-    Dlg().SelectIndex(id::kCanInput, 0);
+    Dlg().Core().View().SelectIndex(id::kCanInput, 0);
     ASSERT_EQ(Selected(id::kOverrideInput), 0);
     ASSERT_EQ(Dlg().Core().m_pwmInverted, 0);
     ASSERT_EQ(Selected(id::kStartThreshold), -1);
@@ -219,10 +219,10 @@ TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelections) {
     GetAll();
     ASSERT_EQ(SelectedText(id::kStartThreshold), "100 degrees");
     // Picked without sending, so only the file and the record can carry them.
-    Dlg().SelectIndex(id::kStartThreshold, 0);  // 75 degrees
-    Dlg().SelectIndex(id::kStartRunTime, 3);
-    Dlg().SelectIndex(id::kOverrideInput, 1);
-    Dlg().SelectIndex(id::kCanInput, 0);
+    Dlg().Core().View().SelectIndex(id::kStartThreshold, 0);  // 75 degrees
+    Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
+    Dlg().Core().View().SelectIndex(id::kOverrideInput, 1);
+    Dlg().Core().View().SelectIndex(id::kCanInput, 0);
 
     SaveAsFile(dir_ / "analog.QMT");
     ASSERT_EQ(ReadFile(dir_ / "analog.QMT"),
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenFileRefused, ::testing::ValuesIn(kRefusedFil
 
 TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
     GetAll();
-    Dlg().SelectIndex(id::kStartRunTime, 3);
+    Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
     const auto record = Dlg().Record();
     WriteFile(dir_ / "kept.qmt", "old text");
 
@@ -417,7 +417,7 @@ class FailedSave : public FileActions {
     void SetUp() override {
         FileActions::SetUp();
         GetAll();
-        Dlg().SelectIndex(id::kStartRunTime, 3);
+        Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
         record_ = Dlg().Record();
         fs::create_directory(dir_ / "folder");
         target_ = dir_ / "folder" / "kept.QMT";
@@ -555,7 +555,7 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
     AnswerQuestions(true);  // "Load anyway?" for the files with lines that are not numbers
     GetAll();  // PWM; Ignition 1, Override 0, PWM input 1, CAN 0, run time 1, PWM output 2
     constexpr int kCanSelected = 0;
-    Dlg().SelectIndex(id::kCanInput, kCanSelected);
+    Dlg().Core().View().SelectIndex(id::kCanInput, kCanSelected);
     const auto frames = Frames().size();
     WriteFile(dir_ / "loaded.QMT", c.text);
 

@@ -67,9 +67,9 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
         ASSERT_TRUE(WaitForFrames(sent + 1));
     }
     // State the pick must reset (or, for CAN, keep).
-    Dlg().SetChecked(id::kPwmInputInverted, true);
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, true);
     Dlg().Core().m_pwmInverted = 1;
-    Dlg().SetChecked(id::kUseSensor, false);
+    Dlg().Core().View().SetChecked(id::kUseSensor, false);
     Dlg().Core().m_manualSpeed = 1;
     for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
                              id::kPwmInputInvertedResult, id::kInputSelectionResult}) {
@@ -148,7 +148,7 @@ TEST_F(InputMode, PwmStoresItsDefaultsAndClearsTheThresholdSelections) {
 
 TEST_F(InputMode, NoSelectionInTheListMeansTheCanLayout) {
     Dlg().Core().m_sendOnSelect = 0;
-    Dlg().SelectIndex(id::kInputSelection, -1);
+    Dlg().Core().View().SelectIndex(id::kInputSelection, -1);
     Dlg().Core().OnSelChangeInputSelection();
     EXPECT_EQ(Dlg().Core().m_inputSelection, 255);
     EXPECT_EQ(Dlg().Core().m_inputSelectionText, "");
@@ -168,7 +168,7 @@ TEST_F(InputModeRealPause, WithoutTheSendFlagNothingIsSentNorWaitedForAndTheLayo
     const std::size_t framesBefore = Frames().size();
 
     Dlg().Core().m_sendOnSelect = 0;
-    Dlg().SelectIndex(id::kInputSelection, 0);
+    Dlg().Core().View().SelectIndex(id::kInputSelection, 0);
     auto start = Clock::now();
     Dlg().Core().OnSelChangeInputSelection();
     const auto quiet = Clock::now() - start;
@@ -241,7 +241,7 @@ TEST_P(LoadedLayout, FillsTheSourcesListsAndSelectsNothing) {
                               id::kVerifyStartRunTime, id::kVerifyIgnitionInput}) {
         Dlg().EnableControl(control, false);
     }
-    Dlg().SetChecked(id::kUseSensor, false);
+    Dlg().Core().View().SetChecked(id::kUseSensor, false);
     Dlg().Core().m_manualSpeed = 1;
     const std::size_t framesBefore = Frames().size();
 

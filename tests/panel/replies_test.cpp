@@ -62,7 +62,7 @@ TEST_P(ListReplies, ShowTheReportedItemAndSelectIt) {
     SwitchSource(c.source);
     // Start from the opposite of what the reply should leave, so that both outcomes are seen
     // being produced by the decoder.
-    Dlg().SelectIndex(c.list, c.selected == -1 ? 0 : -1);
+    Dlg().Core().View().SelectIndex(c.list, c.selected == -1 ? 0 : -1);
     Dlg().SetText(c.result, "before");
 
     Decode(ValueReply(c.code, c.value));
@@ -135,7 +135,7 @@ class InvertedReplies : public Replies, public ::testing::WithParamInterface<Inv
 TEST_P(InvertedReplies, OnlyOneMeansInverted) {
     const auto& c = GetParam();
     Dlg().Core().m_pwmInverted = c.checked ? 0 : 1;
-    Dlg().SetChecked(id::kPwmInputInverted, !c.checked);
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, !c.checked);
 
     Decode(ValueReply(protocol::CMD_GET_PWM_INVERTED, c.value));
 
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Replies, StoredConfigOfAPwmRecordSetsTheInvertedState) {
     Dlg().Core().m_configRecord = MakeRecord({75, 100, 0, 1, 1, 0, 1, 0, 0, 0, 2});
-    Dlg().SetChecked(id::kPwmInputInverted, true);
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, true);
     Dlg().Core().m_pwmInverted = 1;
 
     Decode(ValueReply(protocol::RSP_SHOW_CONFIG, 0));

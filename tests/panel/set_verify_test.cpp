@@ -91,9 +91,9 @@ TEST_P(ParameterRow, SetTravelsAndVerifyShowsTheControllersValue) {
 
     // Forget the selection, so that only the answer can bring it back.
     if (row.item == kCheckBox) {
-        Dlg().SetChecked(row.selector, false);
+        Dlg().Core().View().SetChecked(row.selector, false);
     } else {
-        Dlg().SelectIndex(row.selector, -1);
+        Dlg().Core().View().SelectIndex(row.selector, -1);
     }
     Dlg().SetText(row.result, "marker");
     Click(row.verify);
