@@ -192,7 +192,7 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     ASSERT_EQ(Selected(id::kPwmInputFrequency), 1);
     Dlg().Core().View().SelectIndex(id::kCanInput, 0);
     ASSERT_EQ(Selected(id::kOverrideInput), 0);
-    ASSERT_EQ(Dlg().Core().m_pwmInverted, 0);
+    ASSERT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 0);
     ASSERT_EQ(Selected(id::kStartThreshold), -1);
     ASSERT_EQ(Selected(id::kFullSpeedThreshold), -1);
     const auto frames = Frames().size();
@@ -563,9 +563,12 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
 
     const auto expected = With(sim::DefaultRecord(), c.changes);
     EXPECT_EQ(Dlg().Record(), expected);
-    EXPECT_EQ(Dlg().Core().m_inputSelection, expected[RecordByte::InputSelection]);
-    EXPECT_EQ(Dlg().Core().m_canInputSel, expected[RecordByte::CanInput]);
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, expected[RecordByte::PwmInputInverted]);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value,
+              expected[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::CanInput).value,
+              expected[RecordByte::CanInput]);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value,
+              expected[RecordByte::PwmInputInverted]);
     EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), expected[RecordByte::PwmInputInverted] == 1);
     for (const auto& [list, position] : c.selected) {
         EXPECT_EQ(Selected(list), position) << "list " << list;
@@ -683,12 +686,12 @@ TEST_P(OpenFileThresholds, ResolveAgainstTheListsOfTheFilesInputMode) {
 
     const auto& record = Dlg().Record();
     EXPECT_EQ(record[RecordByte::StartThreshold], c.startThreshold);
-    EXPECT_EQ(Dlg().Core().m_startThresholdText, c.startText);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).itemText, c.startText);
     EXPECT_EQ(Selected(id::kStartThreshold), c.startSelected);
     // No item: no selection, mirror 255, no text, and the record keeps the threshold it had.
     EXPECT_EQ(record[RecordByte::FullSpeedThreshold], 160);
-    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, 255);
-    EXPECT_EQ(Dlg().Core().m_fullSpeedThresholdText, "");
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).value, 255);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).itemText, "");
     EXPECT_EQ(Selected(id::kFullSpeedThreshold), -1);
     // The line after them and the later steps still ran.
     EXPECT_EQ(record[RecordByte::PwmOutputFrequency], 3);
@@ -722,13 +725,13 @@ TEST_P(OpenFileFailures, ReportAndChangeNothing) {
     const auto& c = GetParam();
     const fs::path path = c.prepare(dir_.Path());
     const auto record = Dlg().Record();
-    const auto ignition = Dlg().Core().m_ignitionInputSel;
+    const auto ignition = Dlg().Core().Shown(protocol::RecordByte::IgnitionInput).value;
 
     OpenFile(path);
 
     EXPECT_THAT(Messages(), ::testing::ElementsAre(c.message(path)));
     EXPECT_EQ(Dlg().Record(), record);
-    EXPECT_EQ(Dlg().Core().m_ignitionInputSel, ignition);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::IgnitionInput).value, ignition);
     EXPECT_FALSE(Enabled(id::kSetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
 }

@@ -94,7 +94,8 @@ TEST_F(WholeRecord, GetAllClearsThePanelThenTheReplyLaysItOutAgain) {
     EXPECT_EQ(SelectedText(id::kStartRunTime), "0.5s");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "1KHz");
     EXPECT_EQ(SelectedText(id::kCanInput), "Coolant Temp");
-    EXPECT_EQ(Dlg().Core().m_startThreshold, stored[RecordByte::StartThreshold]);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value,
+              stored[RecordByte::StartThreshold]);
     // The reply writes no status text.
     ExpectStatusColumnBlanked();
 }
