@@ -57,15 +57,14 @@ void Panel::OnSelChangeInputSelection() {
         static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
     NoteInputMode();
 
-    if (panel_core::HabitsOf(Shown(protocol::RecordByte::InputSelection).value)
-            .resetsInvertedOnChoice) {
+    if (panel_core::HabitsOf(InputSource()).resetsInvertedOnChoice) {
         Shown(protocol::RecordByte::PwmInputInverted).value = 0;
         CheckBox(protocol::RecordByte::PwmInputInverted).SetCheck(false);
         m_valueMarks.Unconfirm(id::kPwmInputInverted);
     }
     m_chkUseSensor.SetCheck(true);
     m_manualSpeed = 0;
-    LayOut(*this, Shown(protocol::RecordByte::InputSelection).value, LayoutPurpose::UserChoice);
+    LayOut(*this, InputSource(), LayoutPurpose::UserChoice);
 
     for (const int control : kInputSelectionRowControls) {
         view_.EnableControl(control, true);
@@ -73,8 +72,7 @@ void Panel::OnSelChangeInputSelection() {
 
     if (m_sendOnSelect != 0) {
         Result(protocol::RecordByte::InputSelection).SetText(kResultBlank);
-        if (SendCommand(*protocol::FindRow(Parameter::InputSelection)->setCode,
-                        Shown(protocol::RecordByte::InputSelection).value)) {
+        if (SendCommand(*protocol::FindRow(Parameter::InputSelection)->setCode, InputSource())) {
             m_valueMarks.MarkSent(id::kInputSelection);
         }
         BusyPause();
@@ -82,8 +80,7 @@ void Panel::OnSelChangeInputSelection() {
 }
 
 void Panel::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack) {
-    if (unit[protocol::RecordByte::InputSelection] ==
-        Shown(protocol::RecordByte::InputSelection).value) {
+    if (unit[protocol::RecordByte::InputSelection] == InputSource()) {
         return;  // the layout shown is the unit's
     }
     // As a Get All reply shows a record: the layout, then every value in its list.
@@ -105,13 +102,11 @@ void Panel::ApplyInputModeLayout() {
         }
     }
 
-    if (panel_core::HabitsOf(Shown(protocol::RecordByte::InputSelection).value)
-            .checksUseSensorOnLoad) {
+    if (panel_core::HabitsOf(InputSource()).checksUseSensorOnLoad) {
         m_chkUseSensor.SetCheck(true);
         m_manualSpeed = 0;
     }
-    LayOut(*this, Shown(protocol::RecordByte::InputSelection).value,
-           LayoutPurpose::LoadedConfiguration);
+    LayOut(*this, InputSource(), LayoutPurpose::LoadedConfiguration);
 
     for (const int control : kInputSelectionRowControls) {
         view_.EnableControl(control, true);

@@ -330,6 +330,8 @@ class Panel : private LinkEvents {
     const RowValue& Shown(protocol::RecordByte byte) const {
         return rows_.at(static_cast<std::size_t>(byte));
     }
+    // The input source the panel is laid out for (255: none chosen, laid out as CAN).
+    std::uint8_t InputSource() const { return Shown(protocol::RecordByte::InputSelection).value; }
     // A parameter row's controls, as its binding names them.
     panel_core::ComboBox Selector(protocol::RecordByte byte) {
         return {view_, panel_core::BindingOf(byte).selector};
@@ -424,10 +426,7 @@ class Panel : private LinkEvents {
     // Opens the journal's store with its first entry or listing, never here.
     void MakeJournal();
     // Keeps the input mode where the worker can read it when it puts a frame into words.
-    void NoteInputMode() {
-        inputModeForLog_.store(Shown(protocol::RecordByte::InputSelection).value,
-                               std::memory_order_relaxed);
-    }
+    void NoteInputMode() { inputModeForLog_.store(InputSource(), std::memory_order_relaxed); }
 
     PanelSettings options_;
     comm_log::CommLog ownCommLog_;

@@ -44,8 +44,7 @@ bool ShowItem(Panel& dlg, RecordByte byte, std::uint8_t index) {
     std::string words;
     const bool known = index < dlg.View().ItemCount(binding.selector);
     if (known) {
-        words = protocol::ValueWords(binding.Row(), index,
-                                     dlg.Shown(protocol::RecordByte::InputSelection).value);
+        words = protocol::ValueWords(binding.Row(), index, dlg.InputSource());
     }
     dlg.View().SetText(binding.result, known ? words : UnknownItemText(index));
     dlg.Shown(byte).itemText = words;
@@ -68,8 +67,8 @@ void ShowParameterReply(Panel& dlg, const protocol::Reply& reply) {
             return;
         }
         if (value != dlg.Selector(protocol::RecordByte::InputSelection).SelectedIndex()) {
-            dlg.Shown(protocol::RecordByte::InputSelection).itemText = protocol::ValueWords(
-                row, value, dlg.Shown(protocol::RecordByte::InputSelection).value);
+            dlg.Shown(protocol::RecordByte::InputSelection).itemText =
+                protocol::ValueWords(row, value, dlg.InputSource());
             dlg.Selector(protocol::RecordByte::InputSelection).SelectIndex(value);
         }
         dlg.Result(protocol::RecordByte::InputSelection)
@@ -78,6 +77,8 @@ void ShowParameterReply(Panel& dlg, const protocol::Reply& reply) {
     }
     switch (row.shown) {
         case ReplyShown::Item:
+            // The row holds what the controller reported, shown or not.
+            dlg.Shown(row.recordByte).value = value;
             // An unknown index selects nothing rather than a setting never reported.
             dlg.View().SelectIndex(binding.selector, ShowItem(dlg, row.recordByte, value)
                                                          ? panel_core::ItemOfValue(row, value)
@@ -85,17 +86,16 @@ void ShowParameterReply(Panel& dlg, const protocol::Reply& reply) {
             break;
         case ReplyShown::WithUnit:
         case ReplyShown::PlusTwelve:
-            dlg.View().SetText(
-                binding.result,
-                ShownWords(reply, dlg.Shown(protocol::RecordByte::InputSelection).value));
+            dlg.View().SetText(binding.result, ShownWords(reply, dlg.InputSource()));
+            dlg.Shown(row.recordByte).value = value;
+            dlg.Shown(row.recordByte).itemText =
+                panel_core::ItemText(row, panel_core::ItemOfValue(row, value));
             dlg.View().SelectIndex(binding.selector, panel_core::ItemOfValue(row, value));
             break;
         case ReplyShown::YesNo: {
             // Only the Inverted box is worded so; only 1 means inverted.
             const bool inverted = value == 1;
-            dlg.View().SetText(
-                binding.result,
-                ShownWords(reply, dlg.Shown(protocol::RecordByte::InputSelection).value));
+            dlg.View().SetText(binding.result, ShownWords(reply, dlg.InputSource()));
             dlg.Shown(protocol::RecordByte::PwmInputInverted).value = inverted ? 1 : 0;
             dlg.View().SetChecked(binding.selector, inverted);
             break;
@@ -135,11 +135,10 @@ void Panel::DecodeReply(const protocol::Reply& reply) {
         const auto k = static_cast<std::size_t>(reply.row->recordByte);
         const auto sent = proves ? lastSentValues_[k] : std::nullopt;
         if (sent) {
-            MarkTaken(k, *sent, reply.Value(), Shown(protocol::RecordByte::InputSelection).value);
+            MarkTaken(k, *sent, reply.Value(), InputSource());
             if (*sent != reply.Value()) {
                 m_txtStatus.SetText(
-                    protocol::KeptText(reply.row->recordByte, reply.Value(),
-                                       Shown(protocol::RecordByte::InputSelection).value));
+                    protocol::KeptText(reply.row->recordByte, reply.Value(), InputSource()));
             }
         }
         CompareReadBack(reply.row->recordByte,
@@ -244,7 +243,7 @@ void Panel::ApplyStoredSelections() {
             view_.SelectIndex(row.selector, Shown(row.byte).value);
             continue;
         }
-        if (Shown(protocol::RecordByte::InputSelection).value == 1) {
+        if (InputSource() == 1) {
             continue;  // the PWM source shows no thresholds
         }
         // A threshold's value is its number, shown by the item that stands for it.
@@ -265,7 +264,7 @@ void Panel::ShowStoredConfig() {
     show(RecordByte::IgnitionInput);
     show(RecordByte::InputSelection);
 
-    switch (Shown(protocol::RecordByte::InputSelection).value) {
+    switch (InputSource()) {
         case 0:
             show(RecordByte::OverrideInput);
             show(RecordByte::StartRunTime);
@@ -293,8 +292,7 @@ void Panel::ShowStoredConfig() {
             // emptied its list.
             Result(protocol::RecordByte::CanInput)
                 .SetText(protocol::ValueWords(protocol::RowOf(RecordByte::CanInput),
-                                              record[RecordByte::CanInput],
-                                              Shown(protocol::RecordByte::InputSelection).value));
+                                              record[RecordByte::CanInput], InputSource()));
             break;
         }
     }

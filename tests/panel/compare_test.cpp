@@ -244,7 +244,7 @@ TEST_F(Compare, SendSelectedThatChangesTheInputSourceLaysThePanelOutForIt) {
                                                  ShortFrame(protocol::CMD_SET_INPUT_SELECTION, 0),
                                                  ShortFrame(protocol::CMD_GET_INPUT_SELECTION, 0)));
     EXPECT_EQ(window.MarkText(RecordByte::InputSelection), "confirmed");
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value, 0);
+    EXPECT_EQ(Dlg().Core().InputSource(), 0);
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
     EXPECT_TRUE(Enabled(id::kAnalogSelection));
     EXPECT_EQ(SelectedText(id::kAnalogSelection), "QMT Temp Sensor");

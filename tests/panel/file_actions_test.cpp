@@ -563,8 +563,7 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
 
     const auto expected = With(sim::DefaultRecord(), c.changes);
     EXPECT_EQ(Dlg().Record(), expected);
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value,
-              expected[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().Core().InputSource(), expected[RecordByte::InputSelection]);
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::CanInput).value,
               expected[RecordByte::CanInput]);
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value,

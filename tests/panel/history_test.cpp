@@ -385,7 +385,7 @@ TEST_F(HistoryPanel, LoadIntoPanelThenSetAllWritesTheStoredRecord) {
 
     // Loading sends nothing: the user decides with Set All.
     EXPECT_TRUE(NothingSentSince(before));
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value, 0);
+    EXPECT_EQ(Dlg().Core().InputSource(), 0);
     SetAll();
     EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
     // Every parameter of the stored record is back, whatever its input mode: a configuration

@@ -79,7 +79,7 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
 
     Choose(id::kInputSelection, c.to);
 
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value, c.to);
+    EXPECT_EQ(Dlg().Core().InputSource(), c.to);
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).itemText,
               Dlg().ItemText(id::kInputSelection, c.to));
     for (const auto& [list, text] : c.selected) {
@@ -155,7 +155,7 @@ TEST_F(InputMode, NoSelectionInTheListMeansTheCanLayout) {
     Dlg().Core().m_sendOnSelect = 0;
     Dlg().Core().View().SelectIndex(id::kInputSelection, -1);
     Dlg().Core().OnSelChangeInputSelection();
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value, 255);
+    EXPECT_EQ(Dlg().Core().InputSource(), 255);
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).itemText, "");
     EXPECT_TRUE(Enabled(id::kCanInput));
     EXPECT_TRUE(Items(id::kStartRunTime).empty());

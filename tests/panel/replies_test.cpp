@@ -187,14 +187,14 @@ TEST_F(Replies, InputSelectionNamingTheCurrentItemOnlyRewritesItsText) {
     EXPECT_EQ(Text(id::kInputSelectionResult), "kept text");
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).itemText, "kept text");
     EXPECT_EQ(Selected(id::kInputSelection), 1);
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value, 1);
+    EXPECT_EQ(Dlg().Core().InputSource(), 1);
 }
 
 TEST_F(Replies, InputSelectionReplyNeitherChangesTheModeNorTheLayout) {
     Decode(ValueReply(protocol::CMD_GET_INPUT_SELECTION, 0));
 
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value, 1);
+    EXPECT_EQ(Dlg().Core().InputSource(), 1);
     EXPECT_TRUE(Items(id::kAnalogSelection).empty());
     EXPECT_FALSE(Enabled(id::kStartThreshold));
 }
@@ -248,7 +248,7 @@ TEST_F(Replies, ShortGetAllReplyFillsTheRestOfTheRecordWithZeros) {
     Decode(read);
 
     EXPECT_EQ(Dlg().Record(), MakeRecord({100, 160, 1, 1, 0}));
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value, 0);
+    EXPECT_EQ(Dlg().Core().InputSource(), 0);
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value, 100);
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).value, 160);
     EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartRunTime).value, 0);
@@ -398,8 +398,7 @@ TEST_P(StoredConfig, ShowsTheRecordInTheStatusColumnWithoutSelecting) {
     for (const auto& [list, selected] : selections) {
         EXPECT_EQ(Selected(list), selected) << "list " << list;
     }
-    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).value,
-              c.record[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().Core().InputSource(), c.record[RecordByte::InputSelection]);
 }
 
 const std::string kSeven(7, ' ');

@@ -143,7 +143,7 @@ TEST_P(PanelSourceChoice, LaysThePanelOutForTheSource) {
     rig.Choose(id::kInputSelection, c.to);
 
     const FakeView& view = rig.view;
-    EXPECT_EQ(rig.panel->Shown(protocol::RecordByte::InputSelection).value, c.to);
+    EXPECT_EQ(rig.panel->InputSource(), c.to);
     EXPECT_EQ(rig.panel->Shown(protocol::RecordByte::InputSelection).itemText,
               view.ItemText(id::kInputSelection, c.to));
     for (const auto& [list, text] : c.selected) {
@@ -192,7 +192,7 @@ TEST(PanelConnection, AnOpenLaysOutForPwmAndSwitchesThePanelOn) {
     EXPECT_EQ(SelectedText(view, id::kIgnitionInput), "Enabled");
     EXPECT_EQ(SelectedText(view, id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(view, id::kOverrideInput), "Ground");
-    EXPECT_EQ(rig.panel->Shown(protocol::RecordByte::InputSelection).value, 1);
+    EXPECT_EQ(rig.panel->InputSource(), 1);
     EXPECT_EQ(SelectedText(view, id::kStartRunTime), "1.0s");
     EXPECT_EQ(SelectedText(view, id::kPwmInputFrequency), "100Hz");
     EXPECT_EQ(SelectedText(view, id::kPwmOutputFrequency), "100Hz");
