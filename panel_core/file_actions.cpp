@@ -72,10 +72,8 @@ void Panel::LayOutLoadedValues() {
     m_btnGetAll.Enable(true);
     ResetResultColumn();
 
-    applyingFileSelections = 1;
     ApplyInputModeLayout();
     ApplyStoredSelections();
-    applyingFileSelections = 0;
 }
 
 bool Panel::LoadRecordIntoPanel(const journal::Entry& entry) {

@@ -22,7 +22,6 @@ namespace fancfg::panel {
 namespace {
 
 using panel_core::LayoutPurpose;
-using protocol::Parameter;
 
 // The panel's state follows what the layout showed: the motor speed label, and the defaults
 // it chose in their mirrors.
@@ -72,7 +71,8 @@ void Panel::OnSelChangeInputSelection() {
 
     if (m_sendOnSelect != 0) {
         Result(protocol::RecordByte::InputSelection).SetText(kResultBlank);
-        if (SendCommand(*protocol::FindRow(Parameter::InputSelection)->setCode, InputSource())) {
+        if (SendCommand(*protocol::RowOf(protocol::RecordByte::InputSelection).setCode,
+                        InputSource())) {
             m_valueMarks.MarkSent(id::kInputSelection);
         }
         BusyPause();

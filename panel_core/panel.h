@@ -351,8 +351,7 @@ class Panel : private LinkEvents {
 
     // The record and the flags that the program keeps once per run: owned by the one panel.
     protocol::ConfigRecord m_configRecord{};
-    int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
-    int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
+    int lastMotorSpeedSent = 0;  // the last slider position sent; never reset
     // Where a Set All stands: which Get All reply it waits for, what the panel showed when it was
     // clicked, and the record it sent.
     // AwaitingReturn: the link was lost after the record went out and before its read-back;

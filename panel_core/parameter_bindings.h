@@ -44,6 +44,11 @@ struct ModeLayout {
 // By input mode, in the order of protocol::InputMode.
 using SourceLayouts = std::array<ModeLayout, protocol::kInputModeCount>;
 
+// How the controller's display of its stored record words a list row: by its list's item ("? <n>"
+// past what the list holds), by the sensor's long name, or in its parameter's words whatever the
+// list holds.
+enum class StoredWords : std::uint8_t { ListItem, SensorName, ParameterWords };
+
 // Where a parameter lives on the panel: the list or check box that shows and changes its value,
 // its "Set" and "Verify" buttons and the text its replies are shown in, and how its row behaves.
 // Every rule that walks the rows (which control a reply or a mark concerns, what Set All sends,
@@ -65,6 +70,9 @@ struct ParameterBinding {
     bool changeEnablesButtons = false;
     // What each input source's layout does to the row.
     SourceLayouts layouts{};
+    // The input modes whose display of the stored record shows the row, and in which words.
+    std::array<bool, protocol::kInputModeCount> inStoredDisplay = protocol::RowOf(byte).carriedIn;
+    StoredWords storedWords = StoredWords::ListItem;
     // The row's name as a screen reader says it: its parameter's label.
     std::string_view label = protocol::RowOf(byte).label;
 
@@ -114,7 +122,8 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .loadSwitchesOn = true,
      .setBlank = {8, detail::After},
      .verifyBlank = {9, detail::After},
-     .changeEnablesButtons = true},
+     .changeEnablesButtons = true,
+     .inStoredDisplay = {true, true, false}},
     {.byte = RecordByte::IgnitionInput,
      .selector = id::kIgnitionInput,
      .set = id::kSetIgnitionInput,
@@ -138,7 +147,8 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .verifyBlank = {5, detail::Before},
      .layouts = {{{detail::ByMode, detail::Fill, 0},
                   {detail::ByMode, detail::Empty},
-                  {detail::ByMode, detail::Keep}}}},
+                  {detail::ByMode, detail::Keep}}},
+     .storedWords = StoredWords::SensorName},
     {.byte = RecordByte::PwmInputFrequency,
      .selector = id::kPwmInputFrequency,
      .set = id::kSetPwmInputFrequency,
@@ -157,7 +167,9 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .result = id::kCanInputResult,
      .layouts = {{{detail::ByMode, detail::Keep},
                   {detail::ByMode, detail::Keep},
-                  {detail::ByMode, detail::Keep}}}},
+                  {detail::ByMode, detail::Keep}}},
+     // Even when a port close emptied its list.
+     .storedWords = StoredWords::ParameterWords},
     {.byte = RecordByte::PwmOutputFrequency,
      .selector = id::kPwmOutputFrequency,
      .set = id::kSetPwmOutputFrequency,
@@ -169,7 +181,8 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .changeEnablesButtons = true,
      .layouts = {{{detail::ByMode, detail::Keep},
                   {detail::ByMode, detail::Fill, 0, true},
-                  {detail::Kept, detail::Keep}}}},
+                  {detail::Kept, detail::Keep}}},
+     .inStoredDisplay = {true, true, false}},
     {.byte = RecordByte::StartRunTime,
      .selector = id::kStartRunTime,
      .set = id::kSetStartRunTime,

@@ -217,7 +217,6 @@ void Panel::ShowConfiguration(const protocol::ConfigRecord& record) {
     Selector(protocol::RecordByte::CanInput)
         .SelectIndex(Shown(protocol::RecordByte::CanInput).value);
     m_sendOnSelect = 1;
-    applyingFileSelections = 0;
     m_btnSetAll.Enable(true);
 }
 
@@ -259,41 +258,38 @@ void Panel::ShowStoredConfig() {
     // Blanked before some are filled; the override and Inverted results keep their texts.
     panel_core::BlankResultColumn(view_, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
 
-    const auto& record = m_configRecord;
-    const auto show = [&](RecordByte byte) { ShowItem(*this, byte, record[byte]); };
-    show(RecordByte::IgnitionInput);
-    show(RecordByte::InputSelection);
-
-    switch (InputSource()) {
-        case 0:
-            show(RecordByte::OverrideInput);
-            show(RecordByte::StartRunTime);
-            Result(protocol::RecordByte::StartThreshold)
-                .SetText(ThresholdText(0, record[RecordByte::StartThreshold]));
-            Result(protocol::RecordByte::FullSpeedThreshold)
-                .SetText(ThresholdText(0, record[RecordByte::FullSpeedThreshold]));
-            show(RecordByte::PwmOutputFrequency);
-            Result(protocol::RecordByte::AnalogSelection)
-                .SetText(AnalogSensorText(record[RecordByte::AnalogSelection]));
-            break;
-        case 1: {
-            show(RecordByte::PwmInputFrequency);
-            show(RecordByte::OverrideInput);
-            show(RecordByte::StartRunTime);
-            show(RecordByte::PwmOutputFrequency);
-            const bool inverted = record[RecordByte::PwmInputInverted] == 1;
-            Result(protocol::RecordByte::PwmInputInverted).SetText(YesNoText(inverted));
-            Shown(protocol::RecordByte::PwmInputInverted).value = inverted ? 1 : 0;
-            CheckBox(protocol::RecordByte::PwmInputInverted).SetCheck(inverted);
-            break;
+    const auto mode = static_cast<std::size_t>(protocol::ModeOf(InputSource()));
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (!row.inStoredDisplay[mode]) {
+            continue;
         }
-        default: {
-            // The CAN source's own setting, in its parameter's words even when a port close
-            // emptied its list.
-            Result(protocol::RecordByte::CanInput)
-                .SetText(protocol::ValueWords(protocol::RowOf(RecordByte::CanInput),
-                                              record[RecordByte::CanInput], InputSource()));
-            break;
+        const std::uint8_t value = m_configRecord[row.byte];
+        switch (row.Row().shown) {
+            case ReplyShown::YesNo: {
+                const bool inverted = value == 1;  // only 1 means inverted
+                Result(row.byte).SetText(YesNoText(inverted));
+                Shown(row.byte).value = inverted ? 1 : 0;
+                CheckBox(row.byte).SetCheck(inverted);
+                break;
+            }
+            case ReplyShown::WithUnit:
+                Result(row.byte).SetText(ThresholdText(InputSource(), value));
+                break;
+            case ReplyShown::Item:
+            case ReplyShown::PlusTwelve:
+                switch (row.storedWords) {
+                    case panel_core::StoredWords::ListItem:
+                        ShowItem(*this, row.byte, value);
+                        break;
+                    case panel_core::StoredWords::SensorName:
+                        Result(row.byte).SetText(AnalogSensorText(value));
+                        break;
+                    case panel_core::StoredWords::ParameterWords:
+                        Result(row.byte).SetText(
+                            protocol::ValueWords(row.Row(), value, InputSource()));
+                        break;
+                }
+                break;
         }
     }
 }

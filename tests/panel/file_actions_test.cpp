@@ -580,7 +580,6 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
     EXPECT_TRUE(Enabled(id::kSetAll));
     EXPECT_TRUE(Enabled(id::kGetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), Blanks(7));
-    EXPECT_EQ(Dlg().Core().applyingFileSelections, 0);
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
     EXPECT_TRUE(NothingSentSince(frames));
 }
