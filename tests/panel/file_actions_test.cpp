@@ -30,6 +30,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/journal/tmpfs_mount.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/support/parameter_counts.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -246,20 +247,22 @@ TEST_F(FileActions, SetAllAfterOpeningAnEmptyOrShortFileKeepsTheUnitsOwnValues) 
     struct PartFile {
         const char* text;
         ByteChanges changes;
-        const char* question;
+        std::string question;
         const char* summary;
     };
     const PartFile files[] = {
         {"",
          {},
-         "The file gives 0 of 11 lines. Keep the controller's values for the others?",
+         "The file gives " + test_support::OfAllParameters(0) +
+             " lines. Keep the controller's values for the others?",
          "Set All: 0 of 0 given parameters taken; Ignition Input, Input Selection, Analog "
          "Selection, PWM Input Frequency, CAN Input, Override Input, PWM Input Inverted, Motor "
          "Start Run Time, Motor Start (50% Speed), Motor 100% Speed, PWM Output Frequency not in "
          "the file, the controller's kept"},
         {"0\r\n",
          {{RecordByte::IgnitionInput, 0}},
-         "The file gives 1 of 11 lines. Keep the controller's values for the others?",
+         "The file gives " + test_support::OfAllParameters(1) +
+             " lines. Keep the controller's values for the others?",
          "Set All: 1 of 1 given parameters taken; Input Selection, Analog Selection, PWM Input "
          "Frequency, CAN Input, Override Input, PWM Input Inverted, Motor Start Run Time, Motor "
          "Start (50% Speed), Motor 100% Speed, PWM Output Frequency not in the file, the "
@@ -311,7 +314,7 @@ TEST_P(OpenFileRefused, NamesTheLineAndTheAllowedValuesAndLoadsNothing) {
     EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility");
     // Set All then writes what the controller gave, not the file.
     EXPECT_EQ(SetAllAndReadController(), sim::DefaultRecord());
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
 }
 
 const RefusedFileCase kRefusedFileCases[] = {
@@ -831,8 +834,9 @@ TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
     const ConfigRecord controller = SetAllAndReadController();
 
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
-    EXPECT_TRUE(
-        std::equal(controller.bytes.begin(), controller.bytes.begin() + 11, saved.bytes.begin()));
+    EXPECT_TRUE(std::equal(controller.bytes.begin(),
+                           controller.bytes.begin() + protocol::kParameterCount,
+                           saved.bytes.begin()));
     EXPECT_EQ(Selected(id::kInputSelection), 0);
 }
 
