@@ -35,14 +35,18 @@ inline constexpr int kNoDefault = -1;
 // The default position, whether the row's value takes it and the blank item are the user's
 // choice of a source only; a loaded configuration brings its own values.
 struct ModeLayout {
-    LayoutEnable enabled = LayoutEnable::Kept;
+    LayoutEnable enabled = LayoutEnable::ByMode;
     LayoutList list = LayoutList::Keep;
     int defaultIndex = kNoDefault;
     bool takesDefault = false;
     bool blankItem = false;
 };
-// By input mode, in the order of protocol::InputMode.
+// By input mode, in the order of protocol::InputMode. By default a row is switched on where its
+// parameter is carried, and its list is left as it is.
 using SourceLayouts = std::array<ModeLayout, protocol::kInputModeCount>;
+// A row no layout touches: its controls are switched by the open, the close and a load.
+inline constexpr SourceLayouts kUntouchedByLayouts{
+    {{LayoutEnable::Kept}, {LayoutEnable::Kept}, {LayoutEnable::Kept}}};
 
 // How the controller's display of its stored record words a list row: by its list's item ("? <n>"
 // past what the list holds), by the sensor's long name, or in its parameter's words whatever the
@@ -123,6 +127,7 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .setBlank = {8, detail::After},
      .verifyBlank = {9, detail::After},
      .changeEnablesButtons = true,
+     .layouts = kUntouchedByLayouts,
      .inStoredDisplay = {true, true, false}},
     {.byte = RecordByte::IgnitionInput,
      .selector = id::kIgnitionInput,
@@ -132,12 +137,14 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .loadSwitchesOn = true,
      .setBlank = {9, detail::Before},
      .verifyBlank = {9, detail::Before},
-     .changeEnablesButtons = true},
+     .changeEnablesButtons = true,
+     .layouts = kUntouchedByLayouts},
     {.byte = RecordByte::InputSelection,
      .selector = id::kInputSelection,
      .set = id::kSetInputSelection,
      .verify = id::kVerifyInputSelection,
-     .result = id::kInputSelectionResult},
+     .result = id::kInputSelectionResult,
+     .layouts = kUntouchedByLayouts},
     {.byte = RecordByte::AnalogSelection,
      .selector = id::kAnalogSelection,
      .set = id::kSetAnalogSelection,
@@ -165,9 +172,6 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .set = id::kSetCanInput,
      .verify = id::kVerifyCanInput,
      .result = id::kCanInputResult,
-     .layouts = {{{detail::ByMode, detail::Keep},
-                  {detail::ByMode, detail::Keep},
-                  {detail::ByMode, detail::Keep}}},
      // Even when a port close emptied its list.
      .storedWords = StoredWords::ParameterWords},
     {.byte = RecordByte::PwmOutputFrequency,
@@ -201,10 +205,7 @@ inline constexpr std::array<ParameterBinding, protocol::kParameterCount> kBindin
      .result = id::kPwmInputInvertedResult,
      .answerBlankWidth = 12,
      .setBlank = {4, detail::BeforeAndAfter},
-     .verifyBlank = {4, detail::After},
-     .layouts = {{{detail::ByMode, detail::Keep},
-                  {detail::ByMode, detail::Keep},
-                  {detail::ByMode, detail::Keep}}}},
+     .verifyBlank = {4, detail::After}},
 }};
 
 constexpr const ParameterBinding& BindingOf(RecordByte byte) {
