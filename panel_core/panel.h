@@ -320,12 +320,21 @@ class Panel : private LinkEvents {
     panel_core::StaticText m_txtDesiredPressureResult{view_, id::kDesiredPressureResult};
 
     // What each parameter row holds, by record byte: its value (a list position, a threshold's
-    // number or the Inverted state; 255 for no selection) and the words of the item it shows.
-    // Every selection goes through it: the user's, a reply's, a layout's, a file's, a record's.
+    // number or the Inverted state; 255 for no selection), the words of the item it shows, and
+    // the value its last change sent until a Get All (a Verify reply that differs says the
+    // controller kept its own). Every selection goes through it: the user's, a reply's, a
+    // layout's, a file's, a record's.
     struct RowValue {
         std::uint8_t value = 0;
         std::string itemText;
+        std::optional<std::uint8_t> lastSent;
     };
+    // After a Get All or a Set All's read-back, no change waits for its Verify.
+    void ForgetSentValues() {
+        for (RowValue& row : rows_) {
+            row.lastSent.reset();
+        }
+    }
     RowValue& Shown(protocol::RecordByte byte) { return rows_.at(static_cast<std::size_t>(byte)); }
     const RowValue& Shown(protocol::RecordByte byte) const {
         return rows_.at(static_cast<std::size_t>(byte));
@@ -400,9 +409,6 @@ class Panel : private LinkEvents {
     std::optional<LoadedFile> loadedFile_;
     // The firmware journal entries name: the last firmware reply of the unit on the port.
     journal::UnitFirmware unitFirmware_;
-    // The value each row's last change sent, by record byte, until a Get All; a Verify reply that
-    // differs says the controller kept its own.
-    std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};
     // Which shown values are the controller's and which only a layout's defaults.
     ValueMarks m_valueMarks{view_};
     // What the rows gave when the port last closed: shown again when the next one opens.

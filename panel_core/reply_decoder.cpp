@@ -133,7 +133,7 @@ void Panel::DecodeReply(const protocol::Reply& reply) {
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
         const auto k = static_cast<std::size_t>(reply.row->recordByte);
-        const auto sent = proves ? lastSentValues_[k] : std::nullopt;
+        const auto sent = proves ? Shown(reply.row->recordByte).lastSent : std::nullopt;
         if (sent) {
             MarkTaken(k, *sent, reply.Value(), InputSource());
             if (*sent != reply.Value()) {

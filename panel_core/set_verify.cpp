@@ -53,7 +53,7 @@ std::uint8_t SetValue(const protocol::ParameterRow& parameter, int position) {
 void SendChange(Panel& dlg, const ParameterBinding& row, std::uint8_t value) {
     if (SendBlanked(dlg, row.result, row.setBlank, *row.Row().setCode, value)) {
         dlg.m_valueMarks.MarkSent(row.selector);  // told, not yet shown to have taken it
-        dlg.lastSentValues_[static_cast<std::size_t>(row.byte)] = value;
+        dlg.Shown(row.byte).lastSent = value;
     } else {
         dlg.m_valueMarks.Unconfirm(row.selector);  // shown, but never sent
     }
@@ -146,7 +146,7 @@ bool Panel::SendSetting(RecordByte byte, std::uint8_t value) {
     if (!setCode || !SendCommand(*setCode, value)) {
         return false;
     }
-    lastSentValues_[static_cast<std::size_t>(byte)] = value;
+    Shown(byte).lastSent = value;
     return true;
 }
 
