@@ -313,31 +313,31 @@ void Panel::FinishLostLink(bool tell) {
 void Panel::EnablePanel() {
     // A Get All left unanswered empties these three lists and a close keeps them as they are;
     // each connection starts from their full lists, so the defaults below can be selected.
-    m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
-    m_cboInputSelection.Fill(protocol::kInputSelectionItems);
-    m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
+    Selector(protocol::RecordByte::IgnitionInput).Fill(protocol::kIgnitionInputItems);
+    Selector(protocol::RecordByte::InputSelection).Fill(protocol::kInputSelectionItems);
+    Selector(protocol::RecordByte::OverrideInput).Fill(protocol::kOverrideInputItems);
 
-    m_cboIgnitionInput.Enable();
-    m_cboIgnitionInput.SelectIndex(1);
-    m_btnSetIgnitionInput.Enable();
-    m_btnVerifyIgnitionInput.Enable();
-    m_txtIgnitionInputResult.Enable();
+    Selector(protocol::RecordByte::IgnitionInput).Enable();
+    Selector(protocol::RecordByte::IgnitionInput).SelectIndex(1);
+    SetButton(protocol::RecordByte::IgnitionInput).Enable();
+    VerifyButton(protocol::RecordByte::IgnitionInput).Enable();
+    Result(protocol::RecordByte::IgnitionInput).Enable();
 
-    m_cboInputSelection.Enable();
-    m_cboInputSelection.SelectIndex(1);
+    Selector(protocol::RecordByte::InputSelection).Enable();
+    Selector(protocol::RecordByte::InputSelection).SelectIndex(1);
     // A close empties the CAN Input list and no layout fills it; each connection starts with the
     // items the window was built with.
-    m_cboCanInput.Fill(protocol::kCanInputItems);
+    Selector(protocol::RecordByte::CanInput).Fill(protocol::kCanInputItems);
     OnSelChangeInputSelection();
 
-    m_cboOverrideInput.Enable();
-    m_btnVerifyOverrideInput.Enable();
-    m_txtOverrideInputResult.Enable();
-    m_cboOverrideInput.SelectIndex(0);
+    Selector(protocol::RecordByte::OverrideInput).Enable();
+    VerifyButton(protocol::RecordByte::OverrideInput).Enable();
+    Result(protocol::RecordByte::OverrideInput).Enable();
+    Selector(protocol::RecordByte::OverrideInput).SelectIndex(0);
 
-    m_txtPwmInputInvertedResult.Enable();
-    m_chkPwmInputInverted.Enable();
-    m_btnVerifyPwmInputInverted.Enable();
+    Result(protocol::RecordByte::PwmInputInverted).Enable();
+    CheckBox(protocol::RecordByte::PwmInputInverted).Enable();
+    VerifyButton(protocol::RecordByte::PwmInputInverted).Enable();
 
     for (const int control : kEnabledOnOpen) {
         view_.EnableControl(control, true);

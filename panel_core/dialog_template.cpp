@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "panel_core/control_ids.h"
@@ -38,7 +40,7 @@ struct TemplateThresholdItems {
     std::vector<std::string_view> fullSpeed{fullSpeedTexts.begin(), fullSpeedTexts.end()};
 };
 
-std::array<ControlSpec, kPanelControlCount> MakeControls(const TemplateThresholdItems& thresholds) {
+auto MakeControls(const TemplateThresholdItems& thresholds) {
     const Items ignition{protocol::kIgnitionInputItems};
     const Items inputSelection{protocol::kInputSelectionItems};
     const Items analog{protocol::kAnalogSelectionLongItems};
@@ -52,7 +54,7 @@ std::array<ControlSpec, kPanelControlCount> MakeControls(const TemplateThreshold
     const Items fullSpeedThreshold{thresholds.fullSpeed};
 
     // clang-format off
-    return {{
+    return std::to_array<ControlSpec>({
         // id, kind, caption, items, x, y, cx, cy, shown, enabled, on widening, member
         {kNone, Picture, "", {}, 50, 2, 400, 53, kShown, kEnabled, Stays, ""},
         {id::kPort, EditableDropDown, "", {}, 104, 65, kPortBoxWidth, 55, kShown, kEnabled, Stays, "m_cboPort"},
@@ -176,15 +178,21 @@ std::array<ControlSpec, kPanelControlCount> MakeControls(const TemplateThreshold
         {kNone, TextLeft, "->", {}, 533, 379, 10, 11, kShown, kEnabled, Moves, ""},
         {id::kDesiredPressureResult, TextCentredBordered, "", {}, 545, 379, 64, 11, kShown, kEnabled, Moves, "m_txtDesiredPressureResult"},
         {kNone, TextLeft, "*??????? *", {}, 145, 380, 182, 8, kShown, kEnabled, Stays, ""},
-    }};
+    });
     // clang-format on
 }
+
+// A row's controls added to the bindings and not to the table, or the other way round, do not
+// build.
+static_assert(std::tuple_size_v<decltype(MakeControls(std::declval<const TemplateThresholdItems&>()))> ==
+                  kPanelControlCount,
+              "the template holds each row's controls and those beside the rows");
 
 }  // namespace
 
 const DialogSpec& PanelTemplate() {
     static const TemplateThresholdItems thresholds;
-    static const std::array<ControlSpec, kPanelControlCount> controls = MakeControls(thresholds);
+    static const auto controls = MakeControls(thresholds);
     static const DialogSpec panelTemplate{kApplicationTitle, 666, 489,
                                                     controls};
     return panelTemplate;

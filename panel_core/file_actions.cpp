@@ -38,7 +38,7 @@ constexpr std::string_view kFilterName = kConfigFilterName;
 constexpr std::string_view kSuffix = kConfigSuffix;
 constexpr std::string_view kInitialSaveName = "untitled";
 
-// The list a line's value is shown in; the Inverted line has none: its value is m_pwmInverted.
+// The list a line's value is shown in; the Inverted line has none: its value is its row's.
 constexpr int ListOf(const config_file::LineEntry& entry) {
     return entry.recordByte == RecordByte::PwmInputInverted
                ? panel_core::kNoId
@@ -67,15 +67,13 @@ void Panel::ResetResultColumn() {
     panel_core::BlankResultColumn(view_, {RecordByte::PwmInputInverted});
 }
 
-void Panel::LayOutLoadedValues(bool thresholdsAsPositions) {
+void Panel::LayOutLoadedValues() {
     m_btnSetAll.Enable(true);
     m_btnGetAll.Enable(true);
     ResetResultColumn();
 
-    applyingFileSelections = thresholdsAsPositions ? 1 : 0;
     ApplyInputModeLayout();
     ApplyStoredSelections();
-    applyingFileSelections = 0;
 }
 
 bool Panel::LoadRecordIntoPanel(const journal::Entry& entry) {
@@ -93,10 +91,10 @@ bool Panel::LoadRecordIntoPanel(const journal::Entry& entry) {
     loadedFile_.reset();
     m_configRecord = record;
     LoadMirrorsFromRecord();
-    // A record holds threshold values, not list positions.
-    LayOutLoadedValues(false);
+    LayOutLoadedValues();
     // Unlike a file's line, a stored record's CAN input is the unit's own: shown and sent.
-    m_cboCanInput.SelectIndex(m_canInputSel);
+    Selector(protocol::RecordByte::CanInput)
+        .SelectIndex(Shown(protocol::RecordByte::CanInput).value);
     for (const config_file::LineEntry& line : kLineTable) {
         m_valueMarks.Confirm(MarkedControlOf(line));
     }
@@ -183,22 +181,21 @@ void Panel::OnOpenFile() {
         if (value) {
             m_configRecord[entry.recordByte] = *value;
         }
-        if (entry.kind == LineKind::RecordValue) {
-            const std::uint8_t shown = value.value_or(kNoSelection);
-            if (std::uint8_t* mirror = MirrorOf(entry.recordByte)) {
-                *mirror = shown;
-            } else {
-                m_pwmInverted = value.value_or(m_pwmInverted);
-            }
+        Panel::RowValue& row = Shown(entry.recordByte);
+        if (entry.recordByte == RecordByte::PwmInputInverted) {
+            row.value = value.value_or(row.value);
             continue;
         }
-        // The position in the Analog Sensor list; the layout below selects it in the refilled
-        // list (a mode without thresholds shows none, but Set All still writes it).
-        const protocol::ParameterRow& row = protocol::RowOf(entry.recordByte);
-        const int position = value ? panel_core::ItemOfValue(row, *value) : -1;
+        row.value = value.value_or(kNoSelection);
+        if (entry.kind == LineKind::RecordValue) {
+            continue;
+        }
+        // The number's item in the Analog Sensor list; the layout below selects it in the
+        // refilled list (a mode without thresholds shows none, but Set All still writes it).
+        const int position =
+            value ? panel_core::ItemOfValue(protocol::RowOf(entry.recordByte), *value) : -1;
         view_.SelectIndex(ListOf(entry), position);
-        *MirrorOf(entry.recordByte) = static_cast<std::uint8_t>(position);
-        *ItemTextOf(entry.recordByte) = panel_core::ItemText(row, position);
+        row.itemText = panel_core::ItemText(protocol::RowOf(entry.recordByte), position);
     }
 
     if (read.outcome == config_file::ReadOutcome::ReadFailed) {
@@ -207,11 +204,14 @@ void Panel::OnOpenFile() {
         return;
     }
 
-    LayOutLoadedValues(true);
+    LayOutLoadedValues();
     // The CAN input is part of the file like every other setting: its list shows the file's
     // value, so that what Set All writes is what is shown (not given: no selection).
     if (read.lines[RecordByte::CanInput]) {
-        m_cboCanInput.SelectIndex(given.Gives(RecordByte::CanInput) ? m_canInputSel : -1);
+        Selector(protocol::RecordByte::CanInput)
+            .SelectIndex(given.Gives(RecordByte::CanInput)
+                             ? Shown(protocol::RecordByte::CanInput).value
+                             : -1);
     }
 
     // The rows the file gives now hold the user's chosen values (Set All writes them, shown or
@@ -249,7 +249,8 @@ void Panel::OnSaveAsFile() {
     for (std::size_t i = 0; i < kLineCount; ++i) {
         const config_file::LineEntry& entry = kLineTable[i];
         const int list = ListOf(entry);
-        int selected = list != panel_core::kNoId ? view_.SelectedIndex(list) : m_pwmInverted;
+        int selected =
+            list != panel_core::kNoId ? view_.SelectedIndex(list) : Shown(entry.recordByte).value;
         if (selected < 0 && entry.kind == LineKind::ThresholdPosition &&
             m_valueMarks.IsGiven(list)) {
             // A mode without thresholds shows none, but the record holds the ones read or

@@ -81,7 +81,7 @@ void Panel::OnGetAll() {
         journal_->RecordWritten(setAll_.sent, std::nullopt, setAll_.file);  // never read back
     }
     setAll_.stage = SetAllStage::Idle;  // a Set All whose replies never came is given up
-    lastSentValues_ = {};
+    ForgetSentValues();
     NoteLoadedValues(false);  // the controller's values replace what was loaded
     BlankStatusColumn(*this);
     for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
@@ -233,7 +233,7 @@ void Panel::ShowSetAllReadBack(const protocol::ConfigRecord& readBack) {
                       protocol::ReplyWords(protocol::kParameters[k], readBack.bytes[k], mode));
         MarkTaken(k, setAll_.sent.bytes[k], readBack.bytes[k], sentMode);
     }
-    lastSentValues_ = {};
+    ForgetSentValues();
     m_txtStatus.SetText(
         protocol::SetAllSummary(setAll_.sent, readBack, setAll_.given,
                                 loadedFromFile_ ? config_file::kNotInTheFile : kNotShown) +

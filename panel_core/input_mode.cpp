@@ -22,7 +22,6 @@ namespace fancfg::panel {
 namespace {
 
 using panel_core::LayoutPurpose;
-using protocol::Parameter;
 
 // The panel's state follows what the layout showed: the motor speed label, and the defaults
 // it chose in their mirrors.
@@ -32,7 +31,7 @@ void LayOut(Panel& dlg, std::uint8_t source, LayoutPurpose purpose) {
     dlg.m_motorSpeedText = laidOut.motorSpeedText;
     for (std::size_t k = 0; k < laidOut.defaults.size(); ++k) {
         if (const auto chosen = laidOut.defaults[k]) {
-            *dlg.MirrorOf(static_cast<protocol::RecordByte>(k)) = *chosen;
+            dlg.Shown(static_cast<protocol::RecordByte>(k)).value = *chosen;
         }
     }
 }
@@ -48,28 +47,32 @@ constexpr std::array kInputSelectionRowControls{id::kSetInputSelection, id::kVer
 void Panel::OnSelChangeInputSelection() {
     panel_core::BlankResultColumn(view_, {});
 
-    const int chosen = m_cboInputSelection.SelectedIndex();
-    m_inputSelectionText =
+    view_.TakeChoice(id::kInputSelection);
+    view_.TakeChoice(id::kInputSelection);
+    const int chosen = Selector(protocol::RecordByte::InputSelection).SelectedIndex();
+    Shown(protocol::RecordByte::InputSelection).itemText =
         panel_core::ItemText(protocol::RowOf(protocol::RecordByte::InputSelection), chosen);
-    m_inputSelection = static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
+    Shown(protocol::RecordByte::InputSelection).value =
+        static_cast<std::uint8_t>(chosen);  // no selection: 255, the CAN layout
     NoteInputMode();
 
-    if (panel_core::HabitsOf(m_inputSelection).resetsInvertedOnChoice) {
-        m_pwmInverted = 0;
-        m_chkPwmInputInverted.SetCheck(false);
+    if (panel_core::HabitsOf(InputSource()).resetsInvertedOnChoice) {
+        Shown(protocol::RecordByte::PwmInputInverted).value = 0;
+        CheckBox(protocol::RecordByte::PwmInputInverted).SetCheck(false);
         m_valueMarks.Unconfirm(id::kPwmInputInverted);
     }
     m_chkUseSensor.SetCheck(true);
     m_manualSpeed = 0;
-    LayOut(*this, m_inputSelection, LayoutPurpose::UserChoice);
+    LayOut(*this, InputSource(), LayoutPurpose::UserChoice);
 
     for (const int control : kInputSelectionRowControls) {
         view_.EnableControl(control, true);
     }
 
     if (m_sendOnSelect != 0) {
-        m_txtInputSelectionResult.SetText(kResultBlank);
-        if (SendCommand(*protocol::FindRow(Parameter::InputSelection)->setCode, m_inputSelection)) {
+        Result(protocol::RecordByte::InputSelection).SetText(kResultBlank);
+        if (SendCommand(*protocol::RowOf(protocol::RecordByte::InputSelection).setCode,
+                        InputSource())) {
             m_valueMarks.MarkSent(id::kInputSelection);
         }
         BusyPause();
@@ -77,7 +80,7 @@ void Panel::OnSelChangeInputSelection() {
 }
 
 void Panel::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allReadBack) {
-    if (unit[protocol::RecordByte::InputSelection] == m_inputSelection) {
+    if (unit[protocol::RecordByte::InputSelection] == InputSource()) {
         return;  // the layout shown is the unit's
     }
     // As a Get All reply shows a record: the layout, then every value in its list.
@@ -91,20 +94,19 @@ void Panel::LayOutForSourceSent(const protocol::ConfigRecord& unit, bool allRead
 
 void Panel::ApplyInputModeLayout() {
     NoteInputMode();
-    m_cboIgnitionInput.Fill(protocol::kIgnitionInputItems);
-    m_cboInputSelection.Fill(protocol::kInputSelectionItems);
-    m_cboOverrideInput.Fill(protocol::kOverrideInputItems);
-    m_cboPwmOutputFrequency.Fill(protocol::kPwmOutputFrequencyItems);
-    for (const int list :
-         {id::kIgnitionInput, id::kInputSelection, id::kOverrideInput, id::kPwmOutputFrequency}) {
-        m_valueMarks.Unconfirm(list);  // refilled; the loaded values are selected after this
+    // A list offered in every mode is filled anew; the loaded values are selected after this.
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (row.Row().carriedIn == std::array{true, true, true}) {
+            Selector(row.byte).Fill(panel_core::FilledItems(row.Row()));
+            m_valueMarks.Unconfirm(row.selector);
+        }
     }
 
-    if (panel_core::HabitsOf(m_inputSelection).checksUseSensorOnLoad) {
+    if (panel_core::HabitsOf(InputSource()).checksUseSensorOnLoad) {
         m_chkUseSensor.SetCheck(true);
         m_manualSpeed = 0;
     }
-    LayOut(*this, m_inputSelection, LayoutPurpose::LoadedConfiguration);
+    LayOut(*this, InputSource(), LayoutPurpose::LoadedConfiguration);
 
     for (const int control : kInputSelectionRowControls) {
         view_.EnableControl(control, true);

@@ -43,7 +43,7 @@ void Panel::OnAuxRelayOff() {
 void Panel::OnMotorSpeedScroll() {
     const int position = m_sldMotorSpeed.GetPos();
     m_motorSpeedText =
-        MotorSpeedText(position, m_inputSelection == 1 ? kSliderPercentUnit : kDegreesUnit);
+        MotorSpeedText(position, InputSource() == 1 ? kSliderPercentUnit : kDegreesUnit);
     m_txtMotorSpeed.SetText(m_motorSpeedText);
     // A drag ends with a notification that repeats the last position: one frame per new
     // position is enough for the controller. Unless the controller may have reset since: then
@@ -66,11 +66,11 @@ void Panel::OnUseSensor() {
 
     // The slider goes back to the source's resting position. A programmatic position raises no
     // scroll notification, so nothing is sent for it.
-    if (m_inputSelection == 0) {
+    if (InputSource() == 0) {
         m_motorSpeedText = MotorSpeedText(kAnalogResetPosition, kDegreesUnit);
         m_txtMotorSpeed.SetText(m_motorSpeedText);
         m_sldMotorSpeed.SetPos(kAnalogResetPosition);
-    } else if (m_inputSelection == 1) {
+    } else if (InputSource() == 1) {
         m_motorSpeedText = MotorSpeedText(kPwmResetPosition, kResetPercentUnit);
         m_txtMotorSpeed.SetText(m_motorSpeedText);
         m_sldMotorSpeed.SetPos(kPwmResetPosition);

@@ -127,7 +127,7 @@ void Panel::OnInitDialog() {
     m_motorSpeedText = MotorSpeedText(0, " Percent");
     m_txtMotorSpeed.SetText(m_motorSpeedText);
 
-    m_pwmInverted = 0;
+    Shown(protocol::RecordByte::PwmInputInverted).value = 0;
     m_manualSpeed = 0;
     m_chkUseSensor.SetCheck(true);
 

@@ -31,9 +31,11 @@
 #include "panel_core/file_choosers.h"
 #include "panel_core/output_marks.h"
 #include "panel_core/panel_window.h"
+#include "panel_core/parameter_bindings.h"
 #include "panel_core/port_box.h"
 #include "panel_core/prompts.h"
 #include "panel_core/return_check.h"
+#include "panel_core/shown_rows.h"
 #include "panel_core/ui_hand_off.h"
 #include "panel_core/value_marks.h"
 #include "port_discovery/port_discovery.h"
@@ -118,6 +120,8 @@ class Panel : private LinkEvents {
     journal::UnitIdentity UnitInUse() const;
     // The controls, as the panel addresses them.
     panel_core::ControlView& View() { return view_; }
+    // The user changed a row's selector: what the row shows is now what the view shows.
+    void TakeChoice(int selector) { view_.TakeChoice(selector); }
     const panel_core::ControlView& View() const { return view_; }
 
     // Fills the lists and texts the window starts with; once, before the window is shown.
@@ -177,36 +181,36 @@ class Panel : private LinkEvents {
     void ApplyStoredSelections();
     void ShowStoredConfig();
     void LoadMirrorsFromRecord();
-    // The one-byte mirror of a record byte; null for the Inverted state (an int) and the
-    // reserved bytes.
-    std::uint8_t* MirrorOf(protocol::RecordByte byte);
-    // The words a row keeps of the item it shows; null for a row that keeps none.
-    std::string* ItemTextOf(protocol::RecordByte byte);
     // Lays the panel out for a whole record and selects its values, as a Get All reply does.
     void ShowConfiguration(const protocol::ConfigRecord& record);
 
     // set_verify.cpp
-    void OnSelChangeIgnitionInput();
-    void OnVerifyIgnitionInput();
-    void OnVerifyInputSelection();
-    void OnSelChangeAnalogSelection();
-    void OnVerifyAnalogSelection();
-    void OnSelChangePwmInputFrequency();
-    void OnVerifyPwmInputFrequency();
-    void OnSelChangeCanInput();
-    void OnVerifyCanInput();
-    void OnSelChangeOverrideInput();
-    void OnVerifyOverrideInput();
-    void OnClickedPwmInputInverted();
-    void OnVerifyPwmInputInverted();
-    void OnSelChangeStartRunTime();
-    void OnVerifyStartRunTime();
-    void OnSelChangeStartThreshold();
-    void OnVerifyStartThreshold();
-    void OnSelChangeFullSpeedThreshold();
-    void OnVerifyFullSpeedThreshold();
-    void OnSelChangePwmOutputFrequency();
-    void OnVerifyPwmOutputFrequency();
+    // A parameter row's change (a click, for a check box) and its "Verify": the shared path of
+    // every row, from its binding.
+    void ChangeRow(protocol::RecordByte byte);
+    void VerifyRow(protocol::RecordByte byte);
+    // Each row's handlers under their names: a new parameter adds its two here.
+    void OnSelChangeIgnitionInput() { ChangeRow(protocol::RecordByte::IgnitionInput); }
+    void OnVerifyIgnitionInput() { VerifyRow(protocol::RecordByte::IgnitionInput); }
+    void OnVerifyInputSelection() { VerifyRow(protocol::RecordByte::InputSelection); }
+    void OnSelChangeAnalogSelection() { ChangeRow(protocol::RecordByte::AnalogSelection); }
+    void OnVerifyAnalogSelection() { VerifyRow(protocol::RecordByte::AnalogSelection); }
+    void OnSelChangePwmInputFrequency() { ChangeRow(protocol::RecordByte::PwmInputFrequency); }
+    void OnVerifyPwmInputFrequency() { VerifyRow(protocol::RecordByte::PwmInputFrequency); }
+    void OnSelChangeCanInput() { ChangeRow(protocol::RecordByte::CanInput); }
+    void OnVerifyCanInput() { VerifyRow(protocol::RecordByte::CanInput); }
+    void OnSelChangeOverrideInput() { ChangeRow(protocol::RecordByte::OverrideInput); }
+    void OnVerifyOverrideInput() { VerifyRow(protocol::RecordByte::OverrideInput); }
+    void OnClickedPwmInputInverted() { ChangeRow(protocol::RecordByte::PwmInputInverted); }
+    void OnVerifyPwmInputInverted() { VerifyRow(protocol::RecordByte::PwmInputInverted); }
+    void OnSelChangeStartRunTime() { ChangeRow(protocol::RecordByte::StartRunTime); }
+    void OnVerifyStartRunTime() { VerifyRow(protocol::RecordByte::StartRunTime); }
+    void OnSelChangeStartThreshold() { ChangeRow(protocol::RecordByte::StartThreshold); }
+    void OnVerifyStartThreshold() { VerifyRow(protocol::RecordByte::StartThreshold); }
+    void OnSelChangeFullSpeedThreshold() { ChangeRow(protocol::RecordByte::FullSpeedThreshold); }
+    void OnVerifyFullSpeedThreshold() { VerifyRow(protocol::RecordByte::FullSpeedThreshold); }
+    void OnSelChangePwmOutputFrequency() { ChangeRow(protocol::RecordByte::PwmOutputFrequency); }
+    void OnVerifyPwmOutputFrequency() { VerifyRow(protocol::RecordByte::PwmOutputFrequency); }
     void OnGetFirmwareVersion();
 
     // get_set_all.cpp
@@ -273,7 +277,7 @@ class Panel : private LinkEvents {
     // Asks for a file name and writes the record there as Save As File would; false when it was
     // not written (cancelled, or the user has been told why).
     bool SaveRecordAsFile(const protocol::ConfigRecord& record);
-    void LayOutLoadedValues(bool thresholdsAsPositions);
+    void LayOutLoadedValues();
     bool ReportSave(const config_file::SaveResult& saved, const std::string& path);
 
     // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
@@ -285,8 +289,8 @@ class Panel : private LinkEvents {
     void BusyPause();
 
   private:
-    // The view first: the control wrappers below address it.
-    panel_core::ControlView& view_;
+    // The view first: the control wrappers below address it. What the rows show is kept in it.
+    panel_core::ShownRows view_;
 
   public:
     // --- state shared by the handlers, in the order the class has always declared it ---
@@ -298,79 +302,6 @@ class Panel : private LinkEvents {
     int m_portOpen = 0;
     std::uint8_t m_nodeAddress = 0;
     int m_sendOnSelect = 0;
-
-    panel_core::ComboBox m_cboIgnitionInput{view_, id::kIgnitionInput};
-    panel_core::Button m_btnSetIgnitionInput{view_, id::kSetIgnitionInput};
-    panel_core::Button m_btnVerifyIgnitionInput{view_, id::kVerifyIgnitionInput};
-    panel_core::StaticText m_txtIgnitionInputResult{view_, id::kIgnitionInputResult};
-    std::uint8_t m_ignitionInputSel = 0;
-    std::string m_ignitionInputText;
-
-    panel_core::ComboBox m_cboInputSelection{view_, id::kInputSelection};
-    panel_core::Button m_btnSetInputSelection{view_, id::kSetInputSelection};
-    panel_core::Button m_btnVerifyInputSelection{view_, id::kVerifyInputSelection};
-    panel_core::StaticText m_txtInputSelectionResult{view_, id::kInputSelectionResult};
-    std::uint8_t m_inputSelection = 0;
-    std::string m_inputSelectionText;
-
-    panel_core::ComboBox m_cboAnalogSelection{view_, id::kAnalogSelection};
-    panel_core::Button m_btnSetAnalogSelection{view_, id::kSetAnalogSelection};
-    panel_core::Button m_btnVerifyAnalogSelection{view_, id::kVerifyAnalogSelection};
-    std::uint8_t m_analogSelection = 0;
-    panel_core::StaticText m_txtAnalogSelectionResult{view_, id::kAnalogSelectionResult};
-    std::string m_analogSelectionText;
-
-    panel_core::ComboBox m_cboPwmInputFrequency{view_, id::kPwmInputFrequency};
-    panel_core::Button m_btnSetPwmInputFrequency{view_, id::kSetPwmInputFrequency};
-    panel_core::Button m_btnVerifyPwmInputFrequency{view_, id::kVerifyPwmInputFrequency};
-    std::uint8_t m_pwmInputFreqSel = 0;
-    std::string m_pwmInputFreqText;
-    panel_core::StaticText m_txtPwmInputFrequencyResult{view_, id::kPwmInputFrequencyResult};
-
-    panel_core::ComboBox m_cboCanInput{view_, id::kCanInput};
-    panel_core::Button m_btnSetCanInput{view_, id::kSetCanInput};
-    panel_core::Button m_btnVerifyCanInput{view_, id::kVerifyCanInput};
-    std::uint8_t m_canInputSel = 0;
-    panel_core::StaticText m_txtCanInputResult{view_, id::kCanInputResult};
-
-    panel_core::ComboBox m_cboOverrideInput{view_, id::kOverrideInput};
-    panel_core::Button m_btnVerifyOverrideInput{view_, id::kVerifyOverrideInput};
-    panel_core::StaticText m_txtOverrideInputResult{view_, id::kOverrideInputResult};
-    std::uint8_t m_overrideInputSel = 0;
-    std::string m_overrideInputText;
-
-    int m_pwmInverted = 0;
-    panel_core::StaticText m_txtPwmInputInvertedResult{view_, id::kPwmInputInvertedResult};
-    panel_core::Button m_chkPwmInputInverted{view_, id::kPwmInputInverted};
-    panel_core::Button m_btnVerifyPwmInputInverted{view_, id::kVerifyPwmInputInverted};
-
-    panel_core::ComboBox m_cboStartRunTime{view_, id::kStartRunTime};
-    panel_core::Button m_btnSetStartRunTime{view_, id::kSetStartRunTime};
-    panel_core::Button m_btnVerifyStartRunTime{view_, id::kVerifyStartRunTime};
-    panel_core::StaticText m_txtStartRunTimeResult{view_, id::kStartRunTimeResult};
-    std::uint8_t m_startRunTimeSel = 0;
-    std::string m_startRunTimeText;
-
-    panel_core::ComboBox m_cboStartThreshold{view_, id::kStartThreshold};
-    panel_core::Button m_btnSetStartThreshold{view_, id::kSetStartThreshold};
-    panel_core::Button m_btnVerifyStartThreshold{view_, id::kVerifyStartThreshold};
-    std::uint8_t m_startThreshold = 0;
-    std::string m_startThresholdText;
-    panel_core::StaticText m_txtStartThresholdResult{view_, id::kStartThresholdResult};
-
-    panel_core::ComboBox m_cboFullSpeedThreshold{view_, id::kFullSpeedThreshold};
-    panel_core::Button m_btnSetFullSpeedThreshold{view_, id::kSetFullSpeedThreshold};
-    panel_core::Button m_btnVerifyFullSpeedThreshold{view_, id::kVerifyFullSpeedThreshold};
-    std::uint8_t m_fullSpeedThreshold = 0;
-    std::string m_fullSpeedThresholdText;
-    panel_core::StaticText m_txtFullSpeedThresholdResult{view_, id::kFullSpeedThresholdResult};
-
-    panel_core::ComboBox m_cboPwmOutputFrequency{view_, id::kPwmOutputFrequency};
-    panel_core::Button m_btnSetPwmOutputFrequency{view_, id::kSetPwmOutputFrequency};
-    panel_core::Button m_btnVerifyPwmOutputFrequency{view_, id::kVerifyPwmOutputFrequency};
-    std::uint8_t m_pwmOutputFreqSel = 0;
-    std::string m_pwmOutputFreqText;
-    panel_core::StaticText m_txtPwmOutputFrequencyResult{view_, id::kPwmOutputFrequencyResult};
 
     panel_core::Button m_btnGetFirmwareVersion{view_, id::kGetFirmwareVersion};
     panel_core::StaticText m_txtFirmwareVersion{view_, id::kFirmwareVersion};
@@ -390,10 +321,48 @@ class Panel : private LinkEvents {
     panel_core::StaticText m_txtSliderHint{view_, id::kSliderHint};
     panel_core::StaticText m_txtDesiredPressureResult{view_, id::kDesiredPressureResult};
 
+    // What each parameter row holds, by record byte: its value (a list position, a threshold's
+    // number or the Inverted state; 255 for no selection), the words of the item it shows, and
+    // the value its last change sent until a Get All (a Verify reply that differs says the
+    // controller kept its own). Every selection goes through it: the user's, a reply's, a
+    // layout's, a file's, a record's.
+    struct RowValue {
+        std::uint8_t value = 0;
+        std::string itemText;
+        std::optional<std::uint8_t> lastSent;
+    };
+    // After a Get All or a Set All's read-back, no change waits for its Verify.
+    void ForgetSentValues() {
+        for (RowValue& row : rows_) {
+            row.lastSent.reset();
+        }
+    }
+    RowValue& Shown(protocol::RecordByte byte) { return rows_.at(static_cast<std::size_t>(byte)); }
+    const RowValue& Shown(protocol::RecordByte byte) const {
+        return rows_.at(static_cast<std::size_t>(byte));
+    }
+    // The input source the panel is laid out for (255: none chosen, laid out as CAN).
+    std::uint8_t InputSource() const { return Shown(protocol::RecordByte::InputSelection).value; }
+    // A parameter row's controls, as its binding names them.
+    panel_core::ComboBox Selector(protocol::RecordByte byte) {
+        return {view_, panel_core::BindingOf(byte).selector};
+    }
+    panel_core::Button CheckBox(protocol::RecordByte byte) {
+        return {view_, panel_core::BindingOf(byte).selector};
+    }
+    panel_core::Button SetButton(protocol::RecordByte byte) {
+        return {view_, panel_core::BindingOf(byte).set};
+    }
+    panel_core::Button VerifyButton(protocol::RecordByte byte) {
+        return {view_, panel_core::BindingOf(byte).verify};
+    }
+    panel_core::StaticText Result(protocol::RecordByte byte) {
+        return {view_, panel_core::BindingOf(byte).result};
+    }
+
     // The record and the flags that the program keeps once per run: owned by the one panel.
     protocol::ConfigRecord m_configRecord{};
-    int applyingFileSelections = 0;  // 1 while Open File applies what it loaded
-    int lastMotorSpeedSent = 0;      // the last slider position sent; never reset
+    int lastMotorSpeedSent = 0;  // the last slider position sent; never reset
     // Where a Set All stands: which Get All reply it waits for, what the panel showed when it was
     // clicked, and the record it sent.
     // AwaitingReturn: the link was lost after the record went out and before its read-back;
@@ -442,9 +411,6 @@ class Panel : private LinkEvents {
     std::optional<LoadedFile> loadedFile_;
     // The firmware journal entries name: the last firmware reply of the unit on the port.
     journal::UnitFirmware unitFirmware_;
-    // The value each row's last change sent, by record byte, until a Get All; a Verify reply that
-    // differs says the controller kept its own.
-    std::array<std::optional<std::uint8_t>, protocol::kParameterCount> lastSentValues_{};
     // Which shown values are the controller's and which only a layout's defaults.
     ValueMarks m_valueMarks{view_};
     // What the rows gave when the port last closed: shown again when the next one opens.
@@ -462,11 +428,12 @@ class Panel : private LinkEvents {
     int m_sliderDrivesMotor = 0;  // 1 after "Use Sensor" was cleared, 0 after it was checked
 
   private:
+    std::array<RowValue, protocol::kParameterCount> rows_{};
     void FinishSendSelected();
     // Opens the journal's store with its first entry or listing, never here.
     void MakeJournal();
     // Keeps the input mode where the worker can read it when it puts a frame into words.
-    void NoteInputMode() { inputModeForLog_.store(m_inputSelection, std::memory_order_relaxed); }
+    void NoteInputMode() { inputModeForLog_.store(InputSource(), std::memory_order_relaxed); }
 
     PanelSettings options_;
     comm_log::CommLog ownCommLog_;

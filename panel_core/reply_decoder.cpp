@@ -33,46 +33,6 @@ using protocol::ThresholdText;
 using protocol::UnknownItemText;
 using protocol::YesNoText;
 
-// Record byte -> the one-byte mirror it loads. The Inverted state is an int and is loaded apart.
-constexpr std::array<std::pair<RecordByte, std::uint8_t Panel::*>, 10> kByteMirrors{{
-    {RecordByte::StartThreshold, &Panel::m_startThreshold},
-    {RecordByte::FullSpeedThreshold, &Panel::m_fullSpeedThreshold},
-    {RecordByte::OverrideInput, &Panel::m_overrideInputSel},
-    {RecordByte::IgnitionInput, &Panel::m_ignitionInputSel},
-    {RecordByte::InputSelection, &Panel::m_inputSelection},
-    {RecordByte::AnalogSelection, &Panel::m_analogSelection},
-    {RecordByte::PwmInputFrequency, &Panel::m_pwmInputFreqSel},
-    {RecordByte::CanInput, &Panel::m_canInputSel},
-    {RecordByte::PwmOutputFrequency, &Panel::m_pwmOutputFreqSel},
-    {RecordByte::StartRunTime, &Panel::m_startRunTimeSel},
-}};
-
-constexpr std::uint8_t Panel::*ByteMirror(RecordByte byte) {
-    for (const auto& [recordByte, mirror] : kByteMirrors) {
-        if (recordByte == byte) {
-            return mirror;
-        }
-    }
-    return nullptr;
-}
-
-static_assert(ByteMirror(RecordByte::PwmInputInverted) == nullptr);
-
-// Record byte -> the words a row keeps of the item it shows. The CAN input and the Inverted box
-// keep none.
-constexpr std::array<std::pair<RecordByte, std::string Panel::*>, 9> kItemTexts{{
-    {RecordByte::StartThreshold, &Panel::m_startThresholdText},
-    {RecordByte::FullSpeedThreshold, &Panel::m_fullSpeedThresholdText},
-    {RecordByte::OverrideInput, &Panel::m_overrideInputText},
-    {RecordByte::IgnitionInput, &Panel::m_ignitionInputText},
-    {RecordByte::InputSelection, &Panel::m_inputSelectionText},
-    {RecordByte::AnalogSelection, &Panel::m_analogSelectionText},
-    {RecordByte::PwmInputFrequency, &Panel::m_pwmInputFreqText},
-    {RecordByte::PwmOutputFrequency, &Panel::m_pwmOutputFreqText},
-    {RecordByte::StartRunTime, &Panel::m_startRunTimeText},
-}};
-
-using protocol::Parameter;
 using protocol::ReplyShown;
 
 // Shows in the row's result the words of the parameter's item at `index`, and keeps them as the
@@ -84,12 +44,10 @@ bool ShowItem(Panel& dlg, RecordByte byte, std::uint8_t index) {
     std::string words;
     const bool known = index < dlg.View().ItemCount(binding.selector);
     if (known) {
-        words = protocol::ValueWords(binding.Row(), index, dlg.m_inputSelection);
+        words = protocol::ValueWords(binding.Row(), index, dlg.InputSource());
     }
     dlg.View().SetText(binding.result, known ? words : UnknownItemText(index));
-    if (std::string* kept = dlg.ItemTextOf(byte)) {
-        *kept = words;
-    }
+    dlg.Shown(byte).itemText = words;
     return known;
 }
 
@@ -102,21 +60,25 @@ void ShowParameterReply(Panel& dlg, const protocol::Reply& reply) {
 
     if (row.recordByte == RecordByte::InputSelection) {
         // The source keeps its item text while the reply names the source already chosen.
-        if (value >= dlg.m_cboInputSelection.ItemCount()) {
-            dlg.m_inputSelectionText.clear();
-            dlg.m_cboInputSelection.SelectIndex(-1);
-            dlg.m_txtInputSelectionResult.SetText(UnknownItemText(value));
+        if (value >= dlg.Selector(protocol::RecordByte::InputSelection).ItemCount()) {
+            dlg.Shown(protocol::RecordByte::InputSelection).itemText.clear();
+            dlg.Selector(protocol::RecordByte::InputSelection).SelectIndex(-1);
+            dlg.Result(protocol::RecordByte::InputSelection).SetText(UnknownItemText(value));
             return;
         }
-        if (value != dlg.m_cboInputSelection.SelectedIndex()) {
-            dlg.m_inputSelectionText = protocol::ValueWords(row, value, dlg.m_inputSelection);
-            dlg.m_cboInputSelection.SelectIndex(value);
+        if (value != dlg.Selector(protocol::RecordByte::InputSelection).SelectedIndex()) {
+            dlg.Shown(protocol::RecordByte::InputSelection).itemText =
+                protocol::ValueWords(row, value, dlg.InputSource());
+            dlg.Selector(protocol::RecordByte::InputSelection).SelectIndex(value);
         }
-        dlg.m_txtInputSelectionResult.SetText(dlg.m_inputSelectionText);
+        dlg.Result(protocol::RecordByte::InputSelection)
+            .SetText(dlg.Shown(protocol::RecordByte::InputSelection).itemText);
         return;
     }
     switch (row.shown) {
         case ReplyShown::Item:
+            // The row holds what the controller reported, shown or not.
+            dlg.Shown(row.recordByte).value = value;
             // An unknown index selects nothing rather than a setting never reported.
             dlg.View().SelectIndex(binding.selector, ShowItem(dlg, row.recordByte, value)
                                                          ? panel_core::ItemOfValue(row, value)
@@ -124,14 +86,17 @@ void ShowParameterReply(Panel& dlg, const protocol::Reply& reply) {
             break;
         case ReplyShown::WithUnit:
         case ReplyShown::PlusTwelve:
-            dlg.View().SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
+            dlg.View().SetText(binding.result, ShownWords(reply, dlg.InputSource()));
+            dlg.Shown(row.recordByte).value = value;
+            dlg.Shown(row.recordByte).itemText =
+                panel_core::ItemText(row, panel_core::ItemOfValue(row, value));
             dlg.View().SelectIndex(binding.selector, panel_core::ItemOfValue(row, value));
             break;
         case ReplyShown::YesNo: {
             // Only the Inverted box is worded so; only 1 means inverted.
             const bool inverted = value == 1;
-            dlg.View().SetText(binding.result, ShownWords(reply, dlg.m_inputSelection));
-            dlg.m_pwmInverted = inverted ? 1 : 0;
+            dlg.View().SetText(binding.result, ShownWords(reply, dlg.InputSource()));
+            dlg.Shown(protocol::RecordByte::PwmInputInverted).value = inverted ? 1 : 0;
             dlg.View().SetChecked(binding.selector, inverted);
             break;
         }
@@ -168,12 +133,12 @@ void Panel::DecodeReply(const protocol::Reply& reply) {
     if (reply.row != nullptr) {
         ShowParameterReply(*this, reply);
         const auto k = static_cast<std::size_t>(reply.row->recordByte);
-        const auto sent = proves ? lastSentValues_[k] : std::nullopt;
+        const auto sent = proves ? Shown(reply.row->recordByte).lastSent : std::nullopt;
         if (sent) {
-            MarkTaken(k, *sent, reply.Value(), m_inputSelection);
+            MarkTaken(k, *sent, reply.Value(), InputSource());
             if (*sent != reply.Value()) {
                 m_txtStatus.SetText(
-                    protocol::KeptText(reply.row->recordByte, reply.Value(), m_inputSelection));
+                    protocol::KeptText(reply.row->recordByte, reply.Value(), InputSource()));
             }
         }
         CompareReadBack(reply.row->recordByte,
@@ -249,33 +214,15 @@ void Panel::ShowConfiguration(const protocol::ConfigRecord& record) {
     ApplyStoredSelections();
     // The CAN input is part of the configuration like every other setting: show it in its list
     // (a list without that item is left without a selection).
-    m_cboCanInput.SelectIndex(m_canInputSel);
+    Selector(protocol::RecordByte::CanInput)
+        .SelectIndex(Shown(protocol::RecordByte::CanInput).value);
     m_sendOnSelect = 1;
-    applyingFileSelections = 0;
     m_btnSetAll.Enable(true);
-}
-
-std::uint8_t* Panel::MirrorOf(RecordByte byte) {
-    std::uint8_t Panel::*mirror = ByteMirror(byte);
-    return mirror != nullptr ? &(this->*mirror) : nullptr;
-}
-
-std::string* Panel::ItemTextOf(RecordByte byte) {
-    for (const auto& [recordByte, text] : kItemTexts) {
-        if (recordByte == byte) {
-            return &(this->*text);
-        }
-    }
-    return nullptr;
 }
 
 void Panel::LoadMirrorsFromRecord() {
     for (const RecordByte byte : protocol::kMirrorLoadOrder) {
-        if (byte == RecordByte::PwmInputInverted) {
-            m_pwmInverted = m_configRecord[byte];
-        } else {
-            this->*ByteMirror(byte) = m_configRecord[byte];
-        }
+        Shown(byte).value = m_configRecord[byte];
     }
     NoteInputMode();
 }
@@ -287,25 +234,23 @@ void Panel::ApplyStoredSelections() {
         }
         if (row.byte == RecordByte::PwmInputInverted) {
             // Only 1 means inverted, as everywhere else the state is read.
-            view_.SetChecked(row.selector, m_pwmInverted == 1);
+            view_.SetChecked(row.selector,
+                             Shown(protocol::RecordByte::PwmInputInverted).value == 1);
             continue;
         }
         if (!row.Row().HoldsNumber()) {
-            view_.SelectIndex(row.selector, *MirrorOf(row.byte));
+            view_.SelectIndex(row.selector, Shown(row.byte).value);
             continue;
         }
-        if (m_inputSelection == 1) {
+        if (InputSource() == 1) {
             continue;  // the PWM source shows no thresholds
         }
-        // The record holds threshold values, each shown by the item of its number; a loaded file
-        // leaves list positions in the mirrors.
-        view_.SelectIndex(row.selector,
-                          applyingFileSelections == 0
-                              ? panel_core::ItemOfValue(row.Row(), m_configRecord[row.byte])
-                              : *MirrorOf(row.byte));
+        // A threshold's value is its number, shown by the item that stands for it.
+        view_.SelectIndex(row.selector, panel_core::ItemOfValue(row.Row(), Shown(row.byte).value));
     }
     // No selection reads back as -1, which the byte keeps as 0xFF.
-    m_overrideInputSel = static_cast<std::uint8_t>(m_cboOverrideInput.SelectedIndex());
+    Shown(protocol::RecordByte::OverrideInput).value =
+        static_cast<std::uint8_t>(Selector(protocol::RecordByte::OverrideInput).SelectedIndex());
 }
 
 void Panel::ShowStoredConfig() {
@@ -313,40 +258,38 @@ void Panel::ShowStoredConfig() {
     // Blanked before some are filled; the override and Inverted results keep their texts.
     panel_core::BlankResultColumn(view_, {RecordByte::OverrideInput, RecordByte::PwmInputInverted});
 
-    const auto& record = m_configRecord;
-    const auto show = [&](RecordByte byte) { ShowItem(*this, byte, record[byte]); };
-    show(RecordByte::IgnitionInput);
-    show(RecordByte::InputSelection);
-
-    switch (m_inputSelection) {
-        case 0:
-            show(RecordByte::OverrideInput);
-            show(RecordByte::StartRunTime);
-            m_txtStartThresholdResult.SetText(ThresholdText(0, record[RecordByte::StartThreshold]));
-            m_txtFullSpeedThresholdResult.SetText(
-                ThresholdText(0, record[RecordByte::FullSpeedThreshold]));
-            show(RecordByte::PwmOutputFrequency);
-            m_txtAnalogSelectionResult.SetText(
-                AnalogSensorText(record[RecordByte::AnalogSelection]));
-            break;
-        case 1: {
-            show(RecordByte::PwmInputFrequency);
-            show(RecordByte::OverrideInput);
-            show(RecordByte::StartRunTime);
-            show(RecordByte::PwmOutputFrequency);
-            const bool inverted = record[RecordByte::PwmInputInverted] == 1;
-            m_txtPwmInputInvertedResult.SetText(YesNoText(inverted));
-            m_pwmInverted = inverted ? 1 : 0;
-            m_chkPwmInputInverted.SetCheck(inverted);
-            break;
+    const auto mode = static_cast<std::size_t>(protocol::ModeOf(InputSource()));
+    for (const panel_core::ParameterBinding& row : panel_core::kBindings) {
+        if (!row.inStoredDisplay[mode]) {
+            continue;
         }
-        default: {
-            // The CAN source's own setting, in its parameter's words even when a port close
-            // emptied its list.
-            m_txtCanInputResult.SetText(protocol::ValueWords(protocol::RowOf(RecordByte::CanInput),
-                                                             record[RecordByte::CanInput],
-                                                             m_inputSelection));
-            break;
+        const std::uint8_t value = m_configRecord[row.byte];
+        switch (row.Row().shown) {
+            case ReplyShown::YesNo: {
+                const bool inverted = value == 1;  // only 1 means inverted
+                Result(row.byte).SetText(YesNoText(inverted));
+                Shown(row.byte).value = inverted ? 1 : 0;
+                CheckBox(row.byte).SetCheck(inverted);
+                break;
+            }
+            case ReplyShown::WithUnit:
+                Result(row.byte).SetText(ThresholdText(InputSource(), value));
+                break;
+            case ReplyShown::Item:
+            case ReplyShown::PlusTwelve:
+                switch (row.storedWords) {
+                    case panel_core::StoredWords::ListItem:
+                        ShowItem(*this, row.byte, value);
+                        break;
+                    case panel_core::StoredWords::SensorName:
+                        Result(row.byte).SetText(AnalogSensorText(value));
+                        break;
+                    case panel_core::StoredWords::ParameterWords:
+                        Result(row.byte).SetText(
+                            protocol::ValueWords(row.Row(), value, InputSource()));
+                        break;
+                }
+                break;
         }
     }
 }

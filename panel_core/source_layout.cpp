@@ -1,6 +1,6 @@
 // The layouts of the three input sources: the rows a source's mode carries are switched on and
 // their lists filled, the others switched off and emptied or unselected, the slider given the
-// mode's range. The sources differ only in data, which the tables below hold.
+// mode's range. What a source does to each row is that row's binding's.
 
 #include "panel_core/source_layout.h"
 
@@ -18,66 +18,6 @@
 namespace fancfg::panel_core {
 namespace {
 
-using Items = std::vector<std::string>;
-using protocol::Parameter;
-
-// The items a layout fills a row's list with: what the panel offers for Analog Sensor, the one
-// mode in which every filled list is offered.
-template <Parameter kParameter>
-Items ItemsOf() {
-    return FilledItems(*protocol::FindRow(kParameter));
-}
-
-// A parameter row: its binding's controls, switched on and off together, and the list the
-// layout fills it with.
-struct Row {
-    const ParameterBinding* binding;
-    Items (*items)();  // null: the layout never fills this list
-};
-
-constexpr Row BoundRow(Parameter parameter, Items (*items)()) {
-    return {BindingOfParameter(parameter), items};
-}
-
-constexpr Row kAnalogSelectionRow =
-    BoundRow(Parameter::AnalogSelection, &ItemsOf<Parameter::AnalogSelection>);
-constexpr Row kPwmInputFrequencyRow =
-    BoundRow(Parameter::PwmInputFrequency, &ItemsOf<Parameter::PwmInputFrequency>);
-constexpr Row kCanInputRow = BoundRow(Parameter::CanInput, nullptr);
-constexpr Row kPwmInputInvertedRow = BoundRow(Parameter::PwmInputInverted, nullptr);
-constexpr Row kStartRunTimeRow =
-    BoundRow(Parameter::StartRunTime, &ItemsOf<Parameter::StartRunTime>);
-constexpr Row kStartThresholdRow =
-    BoundRow(Parameter::StartThreshold, &ItemsOf<Parameter::StartThreshold>);
-constexpr Row kFullSpeedThresholdRow =
-    BoundRow(Parameter::FullSpeedThreshold, &ItemsOf<Parameter::FullSpeedThreshold>);
-constexpr Row kPwmOutputFrequencyRow =
-    BoundRow(Parameter::PwmOutputFrequency, &ItemsOf<Parameter::PwmOutputFrequency>);
-
-// ByMode: the row is switched on where the source's mode carries its parameter (see
-// protocol::ParameterRow::carriedIn), off elsewhere.
-enum class Enabled : std::uint8_t { Keep, ByMode };
-enum class List : std::uint8_t {
-    Keep,
-    Fill,            // emptied and filled with the row's items
-    Empty,           // no items, no selection
-    ClearSelection,  // items stay, nothing selected
-};
-
-constexpr int kNoDefault = -1;
-
-// What one source does to one row. The default position, whether its mirror takes it and the
-// blank item are the user's choice of a source only; a loaded configuration brings its own
-// values.
-struct RowLayout {
-    const Row* row;
-    Enabled enabled;
-    List list;
-    int defaultIndex = kNoDefault;
-    bool mirrored = false;
-    bool blankItem = false;
-};
-
 // The slider's range is the mode's (protocol/motor_speed.h).
 struct SliderLayout {
     int position;
@@ -85,42 +25,22 @@ struct SliderLayout {
     std::string_view unit;
 };
 
+// What a source does to each row is the row's binding's (ParameterBinding::layouts).
 struct SourceLayout {
     protocol::InputMode mode;
     SliderLayout slider;
-    std::array<RowLayout, 8> rows;
     SourceHabits habits;
 };
 
 constexpr SourceLayout kAnalogSensorLayout{
     protocol::InputMode::AnalogSensor,
     {70, 70, " degrees F"},
-    {{
-        {&kAnalogSelectionRow, Enabled::ByMode, List::Fill, 0},
-        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Empty},
-        {&kCanInputRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
-        {&kStartRunTimeRow, Enabled::Keep, List::Fill, 0, true},
-        {&kStartThresholdRow, Enabled::ByMode, List::Fill, 0, true, true},
-        {&kFullSpeedThresholdRow, Enabled::ByMode, List::Fill, 0, true, true},
-        {&kPwmOutputFrequencyRow, Enabled::ByMode, List::Keep},
-    }},
     {.resetsInvertedOnChoice = true, .checksUseSensorOnLoad = false},
 };
 
 constexpr SourceLayout kPwmLayout{
     protocol::InputMode::Pwm,
     {0, 0, " Percent "},
-    {{
-        {&kAnalogSelectionRow, Enabled::ByMode, List::Empty},
-        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Fill, 1, true},
-        {&kCanInputRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
-        {&kStartRunTimeRow, Enabled::ByMode, List::Fill, 3, true},
-        {&kStartThresholdRow, Enabled::ByMode, List::ClearSelection},
-        {&kFullSpeedThresholdRow, Enabled::ByMode, List::ClearSelection},
-        {&kPwmOutputFrequencyRow, Enabled::ByMode, List::Fill, 0, true},
-    }},
     {.resetsInvertedOnChoice = true, .checksUseSensorOnLoad = false},
 };
 
@@ -128,16 +48,6 @@ constexpr SourceLayout kPwmLayout{
 constexpr SourceLayout kCanLayout{
     protocol::InputMode::Can,
     {200, 0, " PSI  "},
-    {{
-        {&kAnalogSelectionRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputFrequencyRow, Enabled::ByMode, List::Keep},
-        {&kCanInputRow, Enabled::ByMode, List::Keep},
-        {&kPwmInputInvertedRow, Enabled::ByMode, List::Keep},
-        {&kStartRunTimeRow, Enabled::Keep, List::Empty},
-        {&kStartThresholdRow, Enabled::Keep, List::Empty},
-        {&kFullSpeedThresholdRow, Enabled::Keep, List::Empty},
-        {&kPwmOutputFrequencyRow, Enabled::Keep, List::Keep},
-    }},
     {.resetsInvertedOnChoice = false, .checksUseSensorOnLoad = true},
 };
 
@@ -146,12 +56,14 @@ constexpr SourceLayout kCanLayout{
 // row whose list is filled has a default for its mirror.
 constexpr bool ListsFollowTheModes() {
     for (const SourceLayout* layout : {&kAnalogSensorLayout, &kPwmLayout, &kCanLayout}) {
-        for (const RowLayout& step : layout->rows) {
-            const bool carried = step.row->binding->Row().CarriedIn(layout->mode);
-            const bool shows = step.list == List::Fill;
-            const bool hides = step.list == List::Empty || step.list == List::ClearSelection;
+        for (const ParameterBinding& row : kBindings) {
+            const ModeLayout& step = row.LayoutIn(layout->mode);
+            const bool carried = row.Row().CarriedIn(layout->mode);
+            const bool shows = step.list == LayoutList::Fill;
+            const bool hides =
+                step.list == LayoutList::Empty || step.list == LayoutList::ClearSelection;
             if ((carried && hides) || (!carried && shows) ||
-                (step.mirrored && step.defaultIndex == kNoDefault)) {
+                (step.takesDefault && step.defaultIndex == kNoDefault)) {
                 return false;
             }
         }
@@ -190,9 +102,9 @@ LaidOut LayOutSource(ControlView& view, panel::ValueMarks& marks, std::uint8_t s
     view.SetText(panel::id::kMotorSpeedText, laidOut.motorSpeedText);
 
     const bool choice = purpose == LayoutPurpose::UserChoice;
-    for (const RowLayout& step : layout.rows) {
-        const ParameterBinding& row = *step.row->binding;
-        if (step.enabled == Enabled::ByMode) {
+    for (const ParameterBinding& row : kBindings) {
+        const ModeLayout& step = row.LayoutIn(layout.mode);
+        if (step.enabled == LayoutEnable::ByMode) {
             const bool on = row.Row().CarriedIn(layout.mode);
             for (const int control : {row.selector, row.set, row.verify, row.result}) {
                 if (control != kNoControl) {
@@ -200,21 +112,21 @@ LaidOut LayOutSource(ControlView& view, panel::ValueMarks& marks, std::uint8_t s
                 }
             }
         }
-        if (step.list != List::Keep) {
+        if (step.list != LayoutList::Keep) {
             marks.Unconfirm(row.selector);  // whatever it shows now is the layout's
         }
         switch (step.list) {
-            case List::Keep:
+            case LayoutList::Keep:
                 break;
-            case List::Empty:
+            case LayoutList::Empty:
                 view.ResetList(row.selector);
                 break;
-            case List::ClearSelection:
+            case LayoutList::ClearSelection:
                 view.SelectIndex(row.selector, -1);
                 break;
-            case List::Fill:
+            case LayoutList::Fill:
                 view.ResetList(row.selector);
-                for (const std::string& item : step.row->items()) {
+                for (const std::string& item : FilledItems(row.Row())) {
                     view.AddItem(row.selector, item);
                 }
                 if (choice && step.blankItem) {
@@ -222,9 +134,10 @@ LaidOut LayOutSource(ControlView& view, panel::ValueMarks& marks, std::uint8_t s
                 }
                 if (choice && step.defaultIndex != kNoDefault) {
                     view.SelectIndex(row.selector, step.defaultIndex);
-                    if (step.mirrored) {
+                    if (step.takesDefault) {
+                        // The value the default item stands for: a threshold's number.
                         laidOut.defaults[static_cast<std::size_t>(row.byte)] =
-                            static_cast<std::uint8_t>(view.SelectedIndex(row.selector));
+                            ValueOfItem(row.Row(), view.SelectedIndex(row.selector));
                     }
                 }
                 break;

@@ -270,9 +270,6 @@ inline constexpr auto kParameters = std::to_array<ParameterRow>({
 
 inline constexpr std::size_t kParameterCount = kParameters.size();
 
-// The name the panel's code still knows a parameter by: its record byte.
-using Parameter = RecordByte;
-
 // The row of a configuration parameter; null for a reserved byte and for nothing, the parameter
 // of a command about something else (firmware, outputs, the record).
 constexpr const ParameterRow* FindRow(std::optional<RecordByte> byte) {

@@ -11,6 +11,7 @@
 #include "protocol/commands.h"
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
+#include "tests/support/parameter_counts.h"
 
 namespace fancfg::cli::test {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(Subcommands, WriteLeavesTheFilesConfigurationOnTheUnitAndKeepsTheReserved
     const CliRun run = RunTool(On({"write", file.string()}));
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr(": ok (firmware FW1.3)"));
-    EXPECT_THAT(run.out, HasSubstr("note: Set All: 11 of 11 taken\n"));
+    EXPECT_THAT(run.out, HasSubstr("note: " + test_support::AllTakenSummary() + "\n"));
     EXPECT_THAT(run.out, Not(HasSubstr("not given")));
     EXPECT_EQ(unit_->Snapshot().record, AnalogFileRecord());
     EXPECT_EQ(FramesWithCode(*unit_, protocol::CMD_SET_ALL), 1u);
@@ -90,7 +91,9 @@ TEST(SubcommandsMismatch, ASettingThatDoesNotTakeIsRetriedThenReportedByNameWith
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.out, HasSubstr("mismatch"));
     EXPECT_THAT(run.out, HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
-    EXPECT_THAT(run.out, HasSubstr("Set All: 10 of 11 taken; Motor Start Run Time kept 0.5s"));
+    EXPECT_THAT(run.out, HasSubstr("Set All: " +
+                                   test_support::OfAllParameters(protocol::kParameterCount - 1) +
+                                   " taken; Motor Start Run Time kept 0.5s"));
     // Set All again only after the read-back showed it did not take; once per retry.
     EXPECT_EQ(FramesWithCode(*unit, protocol::CMD_SET_ALL), 2u);
 
@@ -427,9 +430,9 @@ TEST_F(Subcommands, JsonAndResultsFileCarryOneRecordPerUnit) {
     EXPECT_THAT(rows[1], HasSubstr("," + unit_->DevicePath() + ",,,FW1.3,verify,\"" +
                                    file.string() + "\",mismatch,"));
     EXPECT_THAT(rows[1], HasSubstr("StartRunTime: expected 1.0s, found 0.5s"));
-    EXPECT_THAT(rows[1], ::testing::MatchesRegex(
-                             ".*,the controller does not hold what the file asks for,"
-                             "[0-9a-f]{12}"));
+    EXPECT_THAT(rows[1],
+                ::testing::MatchesRegex(".*,the controller does not hold what the file asks for,"
+                                        "[0-9a-f]{12}"));
     EXPECT_THAT(rows[2], HasSubstr(",FW1.3,firmware,,ok,"));
     EXPECT_THAT(rows[2], ::testing::EndsWith(",,"));
     // Each row starts with its UTC time; each JSON object carries it too.

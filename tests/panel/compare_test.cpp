@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "config_file/config_lines.h"
 #include "config_file/config_reader.h"
 #include "config_file/fingerprint.h"
-#include "config_file/config_lines.h"
 #include "journal/journal.h"
 #include "journal/sqlite_store.h"
 #include "panel/compare_window.h"
@@ -191,10 +191,11 @@ TEST_F(Compare, TheTreeDrawsTheRowsAndATickInItIsTheUsersChoice) {
         EXPECT_EQ(item.text(3).toStdString(), window.MarkText(byte));
     }
     // Unticked in the tree as a click does it (through the item's check state).
-    const auto row = static_cast<int>(window_models::CompareRows::IndexOf(RecordByte::IgnitionInput));
+    const auto row =
+        static_cast<int>(window_models::CompareRows::IndexOf(RecordByte::IgnitionInput));
     window.Rows()->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
-    EXPECT_THAT(window.Chosen(), ElementsAre(RecordByte::StartRunTime,
-                                             RecordByte::PwmOutputFrequency));
+    EXPECT_THAT(window.Chosen(),
+                ElementsAre(RecordByte::StartRunTime, RecordByte::PwmOutputFrequency));
     window.Rows()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     EXPECT_THAT(window.Chosen(), ElementsAre(RecordByte::IgnitionInput, RecordByte::StartRunTime,
                                              RecordByte::PwmOutputFrequency));
@@ -243,7 +244,7 @@ TEST_F(Compare, SendSelectedThatChangesTheInputSourceLaysThePanelOutForIt) {
                                                  ShortFrame(protocol::CMD_SET_INPUT_SELECTION, 0),
                                                  ShortFrame(protocol::CMD_GET_INPUT_SELECTION, 0)));
     EXPECT_EQ(window.MarkText(RecordByte::InputSelection), "confirmed");
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 0);
+    EXPECT_EQ(Dlg().Core().InputSource(), 0);
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
     EXPECT_TRUE(Enabled(id::kAnalogSelection));
     EXPECT_EQ(SelectedText(id::kAnalogSelection), "QMT Temp Sensor");

@@ -42,7 +42,7 @@ class ConnectedPanel : public PanelFixture {
         const auto before = Frames().size();
         Choose(id::kInputSelection, source);
         ASSERT_TRUE(WaitForFrames(before + 1));
-        ASSERT_EQ(Dlg().Core().m_inputSelection, source);
+        ASSERT_EQ(Dlg().Core().InputSource(), source);
     }
 
     // Hands one read's bytes to the decoder on the user-interface thread.

@@ -42,7 +42,7 @@ TEST_F(Connection, OpenConnectsLaysOutForPwmAndAsksOnlyForTheFirmware) {
     EXPECT_EQ(SelectedText(id::kIgnitionInput), "Enabled");
     EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "Ground");
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().InputSource(), 1);
     EXPECT_EQ(SelectedText(id::kStartRunTime), "1.0s");
     EXPECT_EQ(SelectedText(id::kPwmInputFrequency), "100Hz");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "100Hz");
@@ -81,7 +81,7 @@ TEST_F(Connection, CloseDisablesAndClearsThePanel) {
     ASSERT_TRUE(OpenPort());
     Dlg().SetText(id::kPwmInputInvertedResult, "Yes");
     Dlg().SetText(id::kIgnitionInputResult, "Enabled");
-    Dlg().SetChecked(id::kPwmInputInverted, true);
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, true);
     // The status names the port opened, whatever the box shows by then.
     Dlg().SetText(id::kPort, "COM7");
 
@@ -124,7 +124,7 @@ TEST_F(Connection, ReopeningAfterAnUnansweredGetAllLaysOutForPwmAgain) {
     EXPECT_EQ(SelectedText(id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "Ground");
     EXPECT_EQ(Items(id::kOverrideInput), (std::vector<std::string>{"Ground", "+12v"}));
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().InputSource(), 1);
     EXPECT_EQ(SelectedText(id::kStartRunTime), "1.0s");
 }
 

@@ -10,6 +10,7 @@
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/support/parameter_counts.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -100,7 +101,8 @@ TEST_F(EndToEnd, GetChangeVerifySetAll) {
 
     Click(id::kSetAll);
     // Set All writes what the panel shows, the list change too, and shows the read-back.
-    ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }, 10s));
+    ASSERT_TRUE(
+        PumpUntil([this] { return Text(id::kStatus) == test_support::AllTakenSummary(); }, 10s));
     EXPECT_EQ(Text(id::kIgnitionInputResult), "Disabled");
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), "Yes");
 
@@ -109,14 +111,14 @@ TEST_F(EndToEnd, GetChangeVerifySetAll) {
     expected[RecordByte::PwmInputInverted] = 1;
     EXPECT_EQ(Dlg().Record(), expected);
     EXPECT_EQ(Sim().Snapshot().record, expected);
-    EXPECT_THAT(Frames(), ::testing::ElementsAre(ShortFrame(protocol::CMD_GET_FIRMWARE_VERSION, 0),
-                                                 ShortFrame(protocol::CMD_GET_ALL, 0),
-                                                 ShortFrame(protocol::CMD_SET_IGNITION_INPUT, 0),
-                                                 ShortFrame(protocol::CMD_GET_IGNITION_INPUT, 0),
-                                                 ShortFrame(protocol::CMD_SET_PWM_INVERTED, 1),
-                                                 ShortFrame(protocol::CMD_GET_ALL, 0),
-                                                 SetAllFrame(expected),
-                                                 ShortFrame(protocol::CMD_GET_ALL, 0)));
+    EXPECT_THAT(Frames(),
+                ::testing::ElementsAre(ShortFrame(protocol::CMD_GET_FIRMWARE_VERSION, 0),
+                                       ShortFrame(protocol::CMD_GET_ALL, 0),
+                                       ShortFrame(protocol::CMD_SET_IGNITION_INPUT, 0),
+                                       ShortFrame(protocol::CMD_GET_IGNITION_INPUT, 0),
+                                       ShortFrame(protocol::CMD_SET_PWM_INVERTED, 1),
+                                       ShortFrame(protocol::CMD_GET_ALL, 0), SetAllFrame(expected),
+                                       ShortFrame(protocol::CMD_GET_ALL, 0)));
 }
 
 }  // namespace

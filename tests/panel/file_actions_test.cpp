@@ -30,6 +30,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/journal/tmpfs_mount.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/support/parameter_counts.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -184,15 +185,15 @@ TEST_F(FileActions, SaveWritesTheSelectionsAsElevenLinesAndCopiesThemIntoTheReco
     GetAll();
     // The panel as Get All left it (PWM, analog list empty, thresholds cleared), with two
     // selections of the technician's own.
-    Dlg().SelectIndex(id::kStartRunTime, 3);
-    Dlg().SelectIndex(id::kPwmOutputFrequency, 5);
+    Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
+    Dlg().Core().View().SelectIndex(id::kPwmOutputFrequency, 5);
     ASSERT_EQ(Selected(id::kIgnitionInput), 1);
     ASSERT_EQ(Selected(id::kInputSelection), 1);
     ASSERT_EQ(Selected(id::kAnalogSelection), -1);
     ASSERT_EQ(Selected(id::kPwmInputFrequency), 1);
-    Dlg().SelectIndex(id::kCanInput, 0);
+    Dlg().Core().View().SelectIndex(id::kCanInput, 0);
     ASSERT_EQ(Selected(id::kOverrideInput), 0);
-    ASSERT_EQ(Dlg().Core().m_pwmInverted, 0);
+    ASSERT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 0);
     ASSERT_EQ(Selected(id::kStartThreshold), -1);
     ASSERT_EQ(Selected(id::kFullSpeedThreshold), -1);
     const auto frames = Frames().size();
@@ -219,10 +220,10 @@ TEST_F(FileActions, SetAllAfterSaveSendsTheSavedSelections) {
     GetAll();
     ASSERT_EQ(SelectedText(id::kStartThreshold), "100 degrees");
     // Picked without sending, so only the file and the record can carry them.
-    Dlg().SelectIndex(id::kStartThreshold, 0);  // 75 degrees
-    Dlg().SelectIndex(id::kStartRunTime, 3);
-    Dlg().SelectIndex(id::kOverrideInput, 1);
-    Dlg().SelectIndex(id::kCanInput, 0);
+    Dlg().Core().View().SelectIndex(id::kStartThreshold, 0);  // 75 degrees
+    Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
+    Dlg().Core().View().SelectIndex(id::kOverrideInput, 1);
+    Dlg().Core().View().SelectIndex(id::kCanInput, 0);
 
     SaveAsFile(dir_ / "analog.QMT");
     ASSERT_EQ(ReadFile(dir_ / "analog.QMT"),
@@ -246,20 +247,22 @@ TEST_F(FileActions, SetAllAfterOpeningAnEmptyOrShortFileKeepsTheUnitsOwnValues) 
     struct PartFile {
         const char* text;
         ByteChanges changes;
-        const char* question;
+        std::string question;
         const char* summary;
     };
     const PartFile files[] = {
         {"",
          {},
-         "The file gives 0 of 11 lines. Keep the controller's values for the others?",
+         "The file gives " + test_support::OfAllParameters(0) +
+             " lines. Keep the controller's values for the others?",
          "Set All: 0 of 0 given parameters taken; Ignition Input, Input Selection, Analog "
          "Selection, PWM Input Frequency, CAN Input, Override Input, PWM Input Inverted, Motor "
          "Start Run Time, Motor Start (50% Speed), Motor 100% Speed, PWM Output Frequency not in "
          "the file, the controller's kept"},
         {"0\r\n",
          {{RecordByte::IgnitionInput, 0}},
-         "The file gives 1 of 11 lines. Keep the controller's values for the others?",
+         "The file gives " + test_support::OfAllParameters(1) +
+             " lines. Keep the controller's values for the others?",
          "Set All: 1 of 1 given parameters taken; Input Selection, Analog Selection, PWM Input "
          "Frequency, CAN Input, Override Input, PWM Input Inverted, Motor Start Run Time, Motor "
          "Start (50% Speed), Motor 100% Speed, PWM Output Frequency not in the file, the "
@@ -311,7 +314,7 @@ TEST_P(OpenFileRefused, NamesTheLineAndTheAllowedValuesAndLoadsNothing) {
     EXPECT_EQ(Dlg().windowTitle(), "Morvane Fan Configuration Utility");
     // Set All then writes what the controller gave, not the file.
     EXPECT_EQ(SetAllAndReadController(), sim::DefaultRecord());
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
 }
 
 const RefusedFileCase kRefusedFileCases[] = {
@@ -334,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenFileRefused, ::testing::ValuesIn(kRefusedFil
 
 TEST_F(FileActions, SaveWithoutTheCapitalExtensionWritesNothing) {
     GetAll();
-    Dlg().SelectIndex(id::kStartRunTime, 3);
+    Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
     const auto record = Dlg().Record();
     WriteFile(dir_ / "kept.qmt", "old text");
 
@@ -417,7 +420,7 @@ class FailedSave : public FileActions {
     void SetUp() override {
         FileActions::SetUp();
         GetAll();
-        Dlg().SelectIndex(id::kStartRunTime, 3);
+        Dlg().Core().View().SelectIndex(id::kStartRunTime, 3);
         record_ = Dlg().Record();
         fs::create_directory(dir_ / "folder");
         target_ = dir_ / "folder" / "kept.QMT";
@@ -555,7 +558,7 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
     AnswerQuestions(true);  // "Load anyway?" for the files with lines that are not numbers
     GetAll();  // PWM; Ignition 1, Override 0, PWM input 1, CAN 0, run time 1, PWM output 2
     constexpr int kCanSelected = 0;
-    Dlg().SelectIndex(id::kCanInput, kCanSelected);
+    Dlg().Core().View().SelectIndex(id::kCanInput, kCanSelected);
     const auto frames = Frames().size();
     WriteFile(dir_ / "loaded.QMT", c.text);
 
@@ -563,9 +566,11 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
 
     const auto expected = With(sim::DefaultRecord(), c.changes);
     EXPECT_EQ(Dlg().Record(), expected);
-    EXPECT_EQ(Dlg().Core().m_inputSelection, expected[RecordByte::InputSelection]);
-    EXPECT_EQ(Dlg().Core().m_canInputSel, expected[RecordByte::CanInput]);
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, expected[RecordByte::PwmInputInverted]);
+    EXPECT_EQ(Dlg().Core().InputSource(), expected[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::CanInput).value,
+              expected[RecordByte::CanInput]);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value,
+              expected[RecordByte::PwmInputInverted]);
     EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), expected[RecordByte::PwmInputInverted] == 1);
     for (const auto& [list, position] : c.selected) {
         EXPECT_EQ(Selected(list), position) << "list " << list;
@@ -578,7 +583,6 @@ TEST_P(OpenFileContents, LoadIntoTheRecordAndMirrorsAndLayThePanelOut) {
     EXPECT_TRUE(Enabled(id::kSetAll));
     EXPECT_TRUE(Enabled(id::kGetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), Blanks(7));
-    EXPECT_EQ(Dlg().Core().applyingFileSelections, 0);
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
     EXPECT_TRUE(NothingSentSince(frames));
 }
@@ -683,12 +687,12 @@ TEST_P(OpenFileThresholds, ResolveAgainstTheListsOfTheFilesInputMode) {
 
     const auto& record = Dlg().Record();
     EXPECT_EQ(record[RecordByte::StartThreshold], c.startThreshold);
-    EXPECT_EQ(Dlg().Core().m_startThresholdText, c.startText);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).itemText, c.startText);
     EXPECT_EQ(Selected(id::kStartThreshold), c.startSelected);
     // No item: no selection, mirror 255, no text, and the record keeps the threshold it had.
     EXPECT_EQ(record[RecordByte::FullSpeedThreshold], 160);
-    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, 255);
-    EXPECT_EQ(Dlg().Core().m_fullSpeedThresholdText, "");
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).value, 255);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).itemText, "");
     EXPECT_EQ(Selected(id::kFullSpeedThreshold), -1);
     // The line after them and the later steps still ran.
     EXPECT_EQ(record[RecordByte::PwmOutputFrequency], 3);
@@ -722,13 +726,13 @@ TEST_P(OpenFileFailures, ReportAndChangeNothing) {
     const auto& c = GetParam();
     const fs::path path = c.prepare(dir_.Path());
     const auto record = Dlg().Record();
-    const auto ignition = Dlg().Core().m_ignitionInputSel;
+    const auto ignition = Dlg().Core().Shown(protocol::RecordByte::IgnitionInput).value;
 
     OpenFile(path);
 
     EXPECT_THAT(Messages(), ::testing::ElementsAre(c.message(path)));
     EXPECT_EQ(Dlg().Record(), record);
-    EXPECT_EQ(Dlg().Core().m_ignitionInputSel, ignition);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::IgnitionInput).value, ignition);
     EXPECT_FALSE(Enabled(id::kSetAll));
     EXPECT_EQ(Text(id::kFirmwareVersion), "FW1.3");
 }
@@ -830,8 +834,9 @@ TEST_F(FileActions, RoundTripRestoresTheControllerAfterThePortWasReopened) {
     const ConfigRecord controller = SetAllAndReadController();
 
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
-    EXPECT_TRUE(
-        std::equal(controller.bytes.begin(), controller.bytes.begin() + 11, saved.bytes.begin()));
+    EXPECT_TRUE(std::equal(controller.bytes.begin(),
+                           controller.bytes.begin() + protocol::kParameterCount,
+                           saved.bytes.begin()));
     EXPECT_EQ(Selected(id::kInputSelection), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "protocol/config_record.h"
 #include "sim/controller_state.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/support/parameter_counts.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -94,7 +95,8 @@ TEST_F(WholeRecord, GetAllClearsThePanelThenTheReplyLaysItOutAgain) {
     EXPECT_EQ(SelectedText(id::kStartRunTime), "0.5s");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "1KHz");
     EXPECT_EQ(SelectedText(id::kCanInput), "Coolant Temp");
-    EXPECT_EQ(Dlg().Core().m_startThreshold, stored[RecordByte::StartThreshold]);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value,
+              stored[RecordByte::StartThreshold]);
     // The reply writes no status text.
     ExpectStatusColumnBlanked();
 }
@@ -116,7 +118,7 @@ TEST_F(WholeRecord, SetAllRightAfterGetAllReadsWritesAndReadsBackTheRecord) {
     EXPECT_EQ(Sim().Snapshot().record, stored);
 
     // The read-back fills the "->" column.
-    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }));
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == test_support::AllTakenSummary(); }));
     EXPECT_EQ(Text(id::kInputSelectionResult), "PWM");
     EXPECT_EQ(Text(id::kStartRunTimeResult), "0.5s");
     EXPECT_EQ(Text(id::kPwmOutputFrequencyResult), "1KHz");
@@ -185,7 +187,7 @@ TEST_F(WholeRecord, ValuesReadFromOneUnitAreWrittenToTheNext) {
     ASSERT_TRUE(PumpUntil([this] { return Text(id::kStatus).starts_with("Set All:"); }));
     EXPECT_EQ(unitB->ReceivedFrames().size(), 4U);
     EXPECT_EQ(unitB->Snapshot().record, unitA);  // the reserved bytes are B's, alike here
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
     // The read-back confirms what B now holds.
     EXPECT_TRUE(Dlg().Core().m_valueMarks.IsConfirmed(id::kStartRunTime));
 }
@@ -212,7 +214,9 @@ TEST_F(StubbornController, SetAllShowsTheReadBackAndSaysWhatWasNotTaken) {
     auto sent = sim::DefaultRecord();
     sent[RecordByte::StartRunTime] = 3;
     EXPECT_EQ(FramesAfter(before).at(1), SetAllFrame(sent));
-    EXPECT_EQ(Text(id::kStatus), "Set All: 10 of 11 taken; Motor Start Run Time kept 0.5s");
+    EXPECT_EQ(Text(id::kStatus),
+              "Set All: " + test_support::OfAllParameters(protocol::kParameterCount - 1) +
+                  " taken; Motor Start Run Time kept 0.5s");
     EXPECT_EQ(Text(id::kStartRunTimeResult), "0.5s");
     EXPECT_TRUE(Marked(id::kStartRunTimeResult));
     EXPECT_FALSE(Marked(id::kPwmOutputFrequencyResult));
@@ -283,7 +287,7 @@ TEST_F(SilentController, SetAllFinishesWhenItsReadBackSharesAReadWithTheAcknowle
     read.insert(read.end(), readBack.begin(), readBack.end());
     Decode(read);
 
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
     EXPECT_EQ(Text(id::kStartRunTimeResult), "0.5s");
 }
 

@@ -32,6 +32,7 @@
 #include "tests/journal/tmpfs_mount.h"
 #include "tests/panel/connected_panel.h"
 #include "tests/panel/panel_doubles.h"
+#include "tests/support/parameter_counts.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(JournalPanel, GetAllAndSetAllLeaveTheReadTheBackupAndTheWriteWithItsReadB
     Connect();
     GetAll();
     SetAll();
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
 
     const auto entries = Entries();
     ASSERT_THAT(
@@ -215,10 +216,10 @@ TEST_F(UnwritableJournalPanel, TellsOnceAndSetAllStillWrites) {
     Connect();
     GetAll();
     SetAll();
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
     GetAll();
     SetAll();
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
     EXPECT_EQ(Sim().Snapshot().record, sim::DefaultRecord());
     ASSERT_TRUE(Dlg().Journal().WaitIdle(test_support::kWaitDeadline));
     PumpFor(50ms);  // the notice's way to the window
@@ -250,7 +251,7 @@ TEST_F(StalledServerPanel, SetAllGoesOnAndTheEntriesArriveWhenTheServerAnswers) 
 
     ASSERT_TRUE(server.Freeze(true));
     Click(id::kSetAll);
-    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }));
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == test_support::AllTakenSummary(); }));
     EXPECT_FALSE(Dlg().Journal().WaitIdle(100ms)) << "the server answered while stopped";
     EXPECT_THAT(Messages(), ::testing::IsEmpty());
 
@@ -385,9 +386,9 @@ TEST_F(HistoryPanel, LoadIntoPanelThenSetAllWritesTheStoredRecord) {
 
     // Loading sends nothing: the user decides with Set All.
     EXPECT_TRUE(NothingSentSince(before));
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 0);
+    EXPECT_EQ(Dlg().Core().InputSource(), 0);
     SetAll();
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
     // Every parameter of the stored record is back, whatever its input mode: a configuration
     // is written whole.
     const ConfigRecord unit = Sim().Snapshot().record;
@@ -451,7 +452,7 @@ TEST_F(HistoryPanel, SetAllOfAnotherAdaptersRecordAsksFirst) {
     SetAll();
     EXPECT_EQ(Questions().size(), 2U);
     EXPECT_EQ(Sim().Snapshot().record, Other());
-    EXPECT_EQ(Text(id::kStatus), "Set All: 11 of 11 taken");
+    EXPECT_EQ(Text(id::kStatus), test_support::AllTakenSummary());
 }
 
 TEST_F(HistoryPanel, SaveAsFileWritesTheStoredRecordAsAConfigurationFile) {

@@ -67,9 +67,9 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
         ASSERT_TRUE(WaitForFrames(sent + 1));
     }
     // State the pick must reset (or, for CAN, keep).
-    Dlg().SetChecked(id::kPwmInputInverted, true);
-    Dlg().Core().m_pwmInverted = 1;
-    Dlg().SetChecked(id::kUseSensor, false);
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, true);
+    Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value = 1;
+    Dlg().Core().View().SetChecked(id::kUseSensor, false);
     Dlg().Core().m_manualSpeed = 1;
     for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
                              id::kPwmInputInvertedResult, id::kInputSelectionResult}) {
@@ -79,8 +79,9 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
 
     Choose(id::kInputSelection, c.to);
 
-    EXPECT_EQ(Dlg().Core().m_inputSelection, c.to);
-    EXPECT_EQ(Dlg().Core().m_inputSelectionText, Dlg().ItemText(id::kInputSelection, c.to));
+    EXPECT_EQ(Dlg().Core().InputSource(), c.to);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).itemText,
+              Dlg().ItemText(id::kInputSelection, c.to));
     for (const auto& [list, text] : c.selected) {
         EXPECT_EQ(SelectedText(list), text) << list;
     }
@@ -103,7 +104,8 @@ TEST_P(InputModeChoice, LaysThePanelOutAndSendsTheSource) {
     EXPECT_EQ(Dlg().Core().m_motorSpeedText, c.motorSpeedText);
     EXPECT_EQ(Text(id::kMotorSpeedText), c.motorSpeedText);
     EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), c.invertedAfter);
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, c.invertedAfter ? 1 : 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value,
+              c.invertedAfter ? 1 : 0);
     EXPECT_TRUE(Dlg().IsChecked(id::kUseSensor));
     EXPECT_EQ(Dlg().Core().m_manualSpeed, 0);
     for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
@@ -125,21 +127,24 @@ TEST_F(InputMode, AnalogSensorEndsBothThresholdListsWithABlankItemAndKeepsTheDef
     EXPECT_EQ(Items(id::kStartThreshold).back(), kBlankItem);
     EXPECT_EQ(Items(id::kFullSpeedThreshold).size(), 26u);
     EXPECT_EQ(Items(id::kFullSpeedThreshold).back(), kBlankItem);
-    EXPECT_EQ(Dlg().Core().m_startRunTimeSel, 0);
-    EXPECT_EQ(Dlg().Core().m_startThreshold, 0);
-    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartRunTime).value, 0);
+    // The defaults are the first items, whose numbers the rows hold.
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value,
+              protocol::kStartThresholdFirst);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).value,
+              protocol::kFullSpeedThresholdFirst);
     // The sensor's default is selected but its mirror is left alone.
-    Dlg().Core().m_analogSelection = 2;
+    Dlg().Core().Shown(protocol::RecordByte::AnalogSelection).value = 2;
     Choose(id::kInputSelection, 0);
-    EXPECT_EQ(Dlg().Core().m_analogSelection, 2);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::AnalogSelection).value, 2);
 }
 
 TEST_F(InputMode, PwmStoresItsDefaultsAndClearsTheThresholdSelections) {
     Choose(id::kInputSelection, 0);
     Choose(id::kInputSelection, 1);
-    EXPECT_EQ(Dlg().Core().m_startRunTimeSel, 3);
-    EXPECT_EQ(Dlg().Core().m_pwmInputFreqSel, 1);
-    EXPECT_EQ(Dlg().Core().m_pwmOutputFreqSel, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartRunTime).value, 3);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputFrequency).value, 1);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmOutputFrequency).value, 0);
     // The threshold lists keep what Analog Sensor put there, with nothing selected.
     EXPECT_EQ(Items(id::kStartThreshold).size(), 17u);
     EXPECT_EQ(Selected(id::kStartThreshold), -1);
@@ -148,10 +153,10 @@ TEST_F(InputMode, PwmStoresItsDefaultsAndClearsTheThresholdSelections) {
 
 TEST_F(InputMode, NoSelectionInTheListMeansTheCanLayout) {
     Dlg().Core().m_sendOnSelect = 0;
-    Dlg().SelectIndex(id::kInputSelection, -1);
+    Dlg().Core().View().SelectIndex(id::kInputSelection, -1);
     Dlg().Core().OnSelChangeInputSelection();
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 255);
-    EXPECT_EQ(Dlg().Core().m_inputSelectionText, "");
+    EXPECT_EQ(Dlg().Core().InputSource(), 255);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).itemText, "");
     EXPECT_TRUE(Enabled(id::kCanInput));
     EXPECT_TRUE(Items(id::kStartRunTime).empty());
     EXPECT_EQ(Dlg().Core().m_motorSpeedText, "  0 PSI  ");
@@ -168,7 +173,7 @@ TEST_F(InputModeRealPause, WithoutTheSendFlagNothingIsSentNorWaitedForAndTheLayo
     const std::size_t framesBefore = Frames().size();
 
     Dlg().Core().m_sendOnSelect = 0;
-    Dlg().SelectIndex(id::kInputSelection, 0);
+    Dlg().Core().View().SelectIndex(id::kInputSelection, 0);
     auto start = Clock::now();
     Dlg().Core().OnSelChangeInputSelection();
     const auto quiet = Clock::now() - start;
@@ -241,12 +246,12 @@ TEST_P(LoadedLayout, FillsTheSourcesListsAndSelectsNothing) {
                               id::kVerifyStartRunTime, id::kVerifyIgnitionInput}) {
         Dlg().EnableControl(control, false);
     }
-    Dlg().SetChecked(id::kUseSensor, false);
+    Dlg().Core().View().SetChecked(id::kUseSensor, false);
     Dlg().Core().m_manualSpeed = 1;
     const std::size_t framesBefore = Frames().size();
 
     Dlg().Core().m_sendOnSelect = 0;
-    Dlg().Core().m_inputSelection = c.source;
+    Dlg().Core().Shown(protocol::RecordByte::InputSelection).value = c.source;
     Dlg().Core().ApplyInputModeLayout();
     Dlg().Core().m_sendOnSelect = 1;
 

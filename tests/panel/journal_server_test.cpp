@@ -11,6 +11,7 @@
 #include "panel/history_window.h"
 #include "tests/journal/pg_server.h"
 #include "tests/panel/connected_panel.h"
+#include "tests/support/parameter_counts.h"
 
 namespace fancfg::panel::testing {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(FrozenServerPanel, TheWorkGoesOnAndThePanelSaysTheServerDidNotAnswer) {
     Click(id::kGetAll);
     ASSERT_TRUE(PumpUntil([this] { return Enabled(id::kSetAll); }));
     Click(id::kSetAll);
-    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == "Set All: 11 of 11 taken"; }));
+    EXPECT_TRUE(PumpUntil([this] { return Text(id::kStatus) == test_support::AllTakenSummary(); }));
 
     ASSERT_TRUE(PumpUntil([this] { return !Messages().empty(); }));
     const auto messages = Messages();

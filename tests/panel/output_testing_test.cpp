@@ -61,7 +61,7 @@ struct SlideStep {
 };
 
 TEST_F(OutputTesting, SliderSendsEachNewPositionOnce) {
-    ASSERT_EQ(Dlg().Core().m_inputSelection, 1);
+    ASSERT_EQ(Dlg().Core().InputSource(), 1);
     const std::vector<SlideStep> steps{
         {0, false, "  0 Percent  "},  // the first notification repeats the initial 0
         {40, true, " 40 Percent  "},

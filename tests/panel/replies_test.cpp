@@ -42,6 +42,11 @@ class Replies : public ConnectedPanel {
 
 // --- replies that name an item of one list ---------------------------------------------------
 
+template <protocol::RecordByte kByte>
+const std::string* ItemTextOf(const Panel& dlg) {
+    return &dlg.Shown(kByte).itemText;
+}
+
 struct ListReplyCase {
     const char* name;
     int source;
@@ -51,7 +56,7 @@ struct ListReplyCase {
     const char* shown;
     int list;
     int selected;  // kAnySelection: not looked at
-    std::string Panel::*itemText = nullptr;
+    const std::string* (*itemText)(const Panel&) = nullptr;
     const char* itemTextValue = "";
 };
 
@@ -62,7 +67,7 @@ TEST_P(ListReplies, ShowTheReportedItemAndSelectIt) {
     SwitchSource(c.source);
     // Start from the opposite of what the reply should leave, so that both outcomes are seen
     // being produced by the decoder.
-    Dlg().SelectIndex(c.list, c.selected == -1 ? 0 : -1);
+    Dlg().Core().View().SelectIndex(c.list, c.selected == -1 ? 0 : -1);
     Dlg().SetText(c.result, "before");
 
     Decode(ValueReply(c.code, c.value));
@@ -72,33 +77,33 @@ TEST_P(ListReplies, ShowTheReportedItemAndSelectIt) {
         EXPECT_EQ(Selected(c.list), c.selected);
     }
     if (c.itemText != nullptr) {
-        EXPECT_EQ(Dlg().Core().*(c.itemText), c.itemTextValue);
+        EXPECT_EQ(*c.itemText(Dlg().Core()), c.itemTextValue);
     }
 }
 
 using D = Panel;
 const ListReplyCase kListReplyCases[] = {
     {"RunTime", 1, 0x17, 2, id::kStartRunTimeResult, "0.75s", id::kStartRunTime, 2,
-     &D::m_startRunTimeText, "0.75s"},
+     &ItemTextOf<protocol::RecordByte::StartRunTime>, "0.75s"},
     {"RunTimeNotInList", 1, 0x17, 9, id::kStartRunTimeResult, "? 9", id::kStartRunTime, -1,
-     &D::m_startRunTimeText, ""},
+     &ItemTextOf<protocol::RecordByte::StartRunTime>, ""},
     {"PwmInputFrequency", 1, 0x37, 0, id::kPwmInputFrequencyResult, "80Hz", id::kPwmInputFrequency,
-     0, &D::m_pwmInputFreqText, "80Hz"},
+     0, &ItemTextOf<protocol::RecordByte::PwmInputFrequency>, "80Hz"},
     {"PwmOutputFrequency", 1, 0x39, 5, id::kPwmOutputFrequencyResult, "20KHz",
-     id::kPwmOutputFrequency, 5, &D::m_pwmOutputFreqText, "20KHz"},
+     id::kPwmOutputFrequency, 5, &ItemTextOf<protocol::RecordByte::PwmOutputFrequency>, "20KHz"},
     {"AnalogSensor", 0, 0x41, 1, id::kAnalogSelectionResult, "GM 12146312", id::kAnalogSelection, 1,
-     &D::m_analogSelectionText, "GM 12146312"},
+     &ItemTextOf<protocol::RecordByte::AnalogSelection>, "GM 12146312"},
     {"AnalogSensorWhileItsListIsEmpty", 1, 0x41, 0, id::kAnalogSelectionResult, "? 0",
-     id::kAnalogSelection, -1, &D::m_analogSelectionText, ""},
+     id::kAnalogSelection, -1, &ItemTextOf<protocol::RecordByte::AnalogSelection>, ""},
     {"Ignition", 1, 0x35, 0, id::kIgnitionInputResult, "Disabled", id::kIgnitionInput, 0,
-     &D::m_ignitionInputText, "Disabled"},
+     &ItemTextOf<protocol::RecordByte::IgnitionInput>, "Disabled"},
     // An empty text would match the first item by prefix; nothing may be selected instead.
     {"IgnitionNotInList", 1, 0x35, 4, id::kIgnitionInputResult, "? 4", id::kIgnitionInput, -1,
-     &D::m_ignitionInputText, ""},
+     &ItemTextOf<protocol::RecordByte::IgnitionInput>, ""},
     {"InputSelection", 1, 0x30, 2, id::kInputSelectionResult, "CAN", id::kInputSelection, 2,
-     &D::m_inputSelectionText, "CAN"},
+     &ItemTextOf<protocol::RecordByte::InputSelection>, "CAN"},
     {"InputSelectionNotInList", 1, 0x30, 7, id::kInputSelectionResult, "? 7", id::kInputSelection,
-     -1, &D::m_inputSelectionText, ""},
+     -1, &ItemTextOf<protocol::RecordByte::InputSelection>, ""},
     {"StartThresholdListed", 0, 0x20, 75, id::kStartThresholdResult, "75 Degrees",
      id::kStartThreshold, 0},
     {"StartThresholdNotListed", 0, 0x20, 77, id::kStartThresholdResult, "77 Degrees",
@@ -134,14 +139,14 @@ class InvertedReplies : public Replies, public ::testing::WithParamInterface<Inv
 
 TEST_P(InvertedReplies, OnlyOneMeansInverted) {
     const auto& c = GetParam();
-    Dlg().Core().m_pwmInverted = c.checked ? 0 : 1;
-    Dlg().SetChecked(id::kPwmInputInverted, !c.checked);
+    Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value = c.checked ? 0 : 1;
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, !c.checked);
 
     Decode(ValueReply(protocol::CMD_GET_PWM_INVERTED, c.value));
 
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), c.shown);
     EXPECT_EQ(Dlg().IsChecked(id::kPwmInputInverted), c.checked);
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, c.checked ? 1 : 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, c.checked ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, InvertedReplies,
@@ -174,22 +179,22 @@ TEST_F(Replies, FirmwareTextEndsAtTheReadOrAtAZeroByte) {
 
 TEST_F(Replies, InputSelectionNamingTheCurrentItemOnlyRewritesItsText) {
     ASSERT_EQ(Selected(id::kInputSelection), 1);
-    Dlg().Core().m_inputSelectionText = "kept text";
+    Dlg().Core().Shown(protocol::RecordByte::InputSelection).itemText = "kept text";
     Dlg().SetText(id::kInputSelectionResult, "before");
 
     Decode(ValueReply(protocol::CMD_GET_INPUT_SELECTION, 1));
 
     EXPECT_EQ(Text(id::kInputSelectionResult), "kept text");
-    EXPECT_EQ(Dlg().Core().m_inputSelectionText, "kept text");
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::InputSelection).itemText, "kept text");
     EXPECT_EQ(Selected(id::kInputSelection), 1);
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().InputSource(), 1);
 }
 
 TEST_F(Replies, InputSelectionReplyNeitherChangesTheModeNorTheLayout) {
     Decode(ValueReply(protocol::CMD_GET_INPUT_SELECTION, 0));
 
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 1);
+    EXPECT_EQ(Dlg().Core().InputSource(), 1);
     EXPECT_TRUE(Items(id::kAnalogSelection).empty());
     EXPECT_FALSE(Enabled(id::kStartThreshold));
 }
@@ -205,7 +210,7 @@ TEST_F(Replies, OnlyTheFirstReplyOfARead) {
     EXPECT_EQ(Text(id::kIgnitionInputResult), "Disabled");
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), "before");
     EXPECT_FALSE(Dlg().IsChecked(id::kPwmInputInverted));
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 0);
 }
 
 TEST_F(Replies, UnknownCodesAndSetCodesChangeNothing) {
@@ -243,11 +248,11 @@ TEST_F(Replies, ShortGetAllReplyFillsTheRestOfTheRecordWithZeros) {
     Decode(read);
 
     EXPECT_EQ(Dlg().Record(), MakeRecord({100, 160, 1, 1, 0}));
-    EXPECT_EQ(Dlg().Core().m_inputSelection, 0);
-    EXPECT_EQ(Dlg().Core().m_startThreshold, 100);
-    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, 160);
-    EXPECT_EQ(Dlg().Core().m_startRunTimeSel, 0);
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().InputSource(), 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value, 100);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).value, 160);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartRunTime).value, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 0);
     EXPECT_EQ(SelectedText(id::kInputSelection), "Analog Sensor");
     EXPECT_EQ(SelectedText(id::kIgnitionInput), "Enabled");
     EXPECT_EQ(SelectedText(id::kOverrideInput), "+12v");
@@ -275,18 +280,18 @@ TEST_F(Replies, GetAllReplyLaysOutTheReportedSourceAndSelectsEveryStoredValue) {
     EXPECT_EQ(SelectedText(id::kFullSpeedThreshold), "200 degrees");
     EXPECT_EQ(SelectedText(id::kPwmOutputFrequency), "5KHz");
     EXPECT_TRUE(Dlg().IsChecked(id::kPwmInputInverted));
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, 1);
-    EXPECT_EQ(Dlg().Core().m_canInputSel, 1);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 1);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::CanInput).value, 1);
     // The CAN input is shown in its own list.
     EXPECT_EQ(SelectedText(id::kCanInput), "Fuel Pressure");
-    EXPECT_EQ(Dlg().Core().m_overrideInputSel, 1);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::OverrideInput).value, 1);
 }
 
 TEST_F(Replies, GetAllReplyKeepsAnOverrideThatNamesNoItemAsNoSelection) {
     Decode(RecordReply(protocol::CMD_GET_ALL, MakeRecord({75, 100, 5, 0, 1})));
 
     EXPECT_EQ(Selected(id::kOverrideInput), -1);
-    EXPECT_EQ(Dlg().Core().m_overrideInputSel, 0xFF);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::OverrideInput).value, 0xFF);
 }
 
 // A stored threshold value selects the item of its number; a number of no item selects none,
@@ -308,8 +313,8 @@ TEST_P(StoredThresholds, AreSelectedByTheirNumber) {
 
     EXPECT_EQ(Selected(id::kStartThreshold), c.startItem);
     EXPECT_EQ(Selected(id::kFullSpeedThreshold), c.fullSpeedItem);
-    EXPECT_EQ(Dlg().Core().m_startThreshold, c.start);
-    EXPECT_EQ(Dlg().Core().m_fullSpeedThreshold, c.fullSpeed);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value, c.start);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).value, c.fullSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -324,13 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ThresholdLookupCase{"NoMatch", 77, 0, -1, -1}),
     CaseName{});
 
-TEST_F(Replies, StoredSelectionsFromAFileUseThresholdPositions) {
-    Dlg().Core().m_inputSelection = 0;
+// Whatever brought them (a record, a file), a row holds a threshold's number, never its position.
+TEST_F(Replies, StoredThresholdsAreShownByTheItemsOfTheirNumbers) {
+    Dlg().Core().Shown(protocol::RecordByte::InputSelection).value = 0;
     Dlg().Core().ApplyInputModeLayout();
-    Dlg().Core().m_startThreshold = 3;
-    Dlg().Core().m_fullSpeedThreshold = 24;
+    Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value = 90;
+    Dlg().Core().Shown(protocol::RecordByte::FullSpeedThreshold).value = 220;
     Dlg().Core().m_configRecord[RecordByte::StartThreshold] = 150;
-    Dlg().Core().applyingFileSelections = 1;
 
     Dlg().Core().ApplyStoredSelections();
 
@@ -367,9 +372,12 @@ const std::array kStatusColumn{
 TEST_P(StoredConfig, ShowsTheRecordInTheStatusColumnWithoutSelecting) {
     const auto& c = GetParam();
     // The lists of every source, so that the display of each can find its items.
-    Dlg().Core().m_inputSelection = 0;
+    Dlg().Core().Shown(protocol::RecordByte::InputSelection).value = 0;
     Dlg().Core().ApplyInputModeLayout();
-    Dlg().Core().m_cboPwmInputFrequency.Fill(protocol::kPwmInputFrequencyItems);
+    Dlg()
+        .Core()
+        .Selector(protocol::RecordByte::PwmInputFrequency)
+        .Fill(protocol::kPwmInputFrequencyItems);
     for (const int result : kStatusColumn) {
         Dlg().SetText(result, "before");
     }
@@ -390,7 +398,7 @@ TEST_P(StoredConfig, ShowsTheRecordInTheStatusColumnWithoutSelecting) {
     for (const auto& [list, selected] : selections) {
         EXPECT_EQ(Selected(list), selected) << "list " << list;
     }
-    EXPECT_EQ(Dlg().Core().m_inputSelection, c.record[RecordByte::InputSelection]);
+    EXPECT_EQ(Dlg().Core().InputSource(), c.record[RecordByte::InputSelection]);
 }
 
 const std::string kSeven(7, ' ');
@@ -468,13 +476,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Replies, StoredConfigOfAPwmRecordSetsTheInvertedState) {
     Dlg().Core().m_configRecord = MakeRecord({75, 100, 0, 1, 1, 0, 1, 0, 0, 0, 2});
-    Dlg().SetChecked(id::kPwmInputInverted, true);
-    Dlg().Core().m_pwmInverted = 1;
+    Dlg().Core().View().SetChecked(id::kPwmInputInverted, true);
+    Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value = 1;
 
     Decode(ValueReply(protocol::RSP_SHOW_CONFIG, 0));
 
     EXPECT_EQ(Text(id::kPwmInputInvertedResult), "No ");
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 0);
     EXPECT_FALSE(Dlg().IsChecked(id::kPwmInputInverted));
 }
 

@@ -27,12 +27,17 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-template <auto Member>
+template <protocol::RecordByte kByte>
 int MirrorOf(const Panel& dlg) {
-    return static_cast<int>(dlg.*Member);
+    return dlg.Shown(kByte).value;
 }
 
 constexpr int kCheckBox = -1;
+
+template <protocol::RecordByte kByte>
+const std::string* ItemTextOf(const Panel& dlg) {
+    return &dlg.Shown(kByte).itemText;
+}
 
 struct RowCase {
     const char* name;
@@ -43,7 +48,7 @@ struct RowCase {
     std::uint8_t setValue;
     RecordByte stored;
     int (*mirror)(const Panel&);
-    std::string Panel::*itemText;
+    const std::string* (*itemText)(const Panel&);
     const char* itemTextValue;
     std::vector<int> enabledBySet;
     int result;
@@ -79,7 +84,7 @@ TEST_P(ParameterRow, SetTravelsAndVerifyShowsTheControllersValue) {
 
     EXPECT_EQ(row.mirror(Dlg().Core()), row.setValue);
     if (row.itemText != nullptr) {
-        EXPECT_EQ(Dlg().Core().*(row.itemText), row.itemTextValue);
+        EXPECT_EQ(*row.itemText(Dlg().Core()), row.itemTextValue);
     }
     for (const int control : row.enabledBySet) {
         EXPECT_TRUE(Enabled(control)) << control;
@@ -91,9 +96,9 @@ TEST_P(ParameterRow, SetTravelsAndVerifyShowsTheControllersValue) {
 
     // Forget the selection, so that only the answer can bring it back.
     if (row.item == kCheckBox) {
-        Dlg().SetChecked(row.selector, false);
+        Dlg().Core().View().SetChecked(row.selector, false);
     } else {
-        Dlg().SelectIndex(row.selector, -1);
+        Dlg().Core().View().SelectIndex(row.selector, -1);
     }
     Dlg().SetText(row.result, "marker");
     Click(row.verify);
@@ -119,8 +124,8 @@ const RowCase kRows[] = {
      0x34,
      0,
      RecordByte::IgnitionInput,
-     &MirrorOf<&D::m_ignitionInputSel>,
-     &D::m_ignitionInputText,
+     &MirrorOf<protocol::RecordByte::IgnitionInput>,
+     &ItemTextOf<protocol::RecordByte::IgnitionInput>,
      "Disabled",
      {id::kSetIgnitionInput, id::kVerifyIgnitionInput},
      id::kIgnitionInputResult,
@@ -136,8 +141,8 @@ const RowCase kRows[] = {
      0x31,
      0,
      RecordByte::InputSelection,
-     &MirrorOf<&D::m_inputSelection>,
-     &D::m_inputSelectionText,
+     &MirrorOf<protocol::RecordByte::InputSelection>,
+     &ItemTextOf<protocol::RecordByte::InputSelection>,
      "Analog Sensor",
      {},
      id::kInputSelectionResult,
@@ -153,8 +158,8 @@ const RowCase kRows[] = {
      0x42,
      2,
      RecordByte::AnalogSelection,
-     &MirrorOf<&D::m_analogSelection>,
-     &D::m_analogSelectionText,
+     &MirrorOf<protocol::RecordByte::AnalogSelection>,
+     &ItemTextOf<protocol::RecordByte::AnalogSelection>,
      "GM 15326388",
      {},
      id::kAnalogSelectionResult,
@@ -170,7 +175,7 @@ const RowCase kRows[] = {
      0x38,
      2,
      RecordByte::PwmInputFrequency,
-     &MirrorOf<&D::m_pwmInputFreqSel>,
+     &MirrorOf<protocol::RecordByte::PwmInputFrequency>,
      nullptr,
      "",
      {id::kSetPwmInputFrequency, id::kVerifyPwmInputFrequency},
@@ -187,7 +192,7 @@ const RowCase kRows[] = {
      0x25,
      1,
      RecordByte::OverrideInput,
-     &MirrorOf<&D::m_overrideInputSel>,
+     &MirrorOf<protocol::RecordByte::OverrideInput>,
      nullptr,
      "",
      {id::kVerifyOverrideInput},
@@ -204,7 +209,7 @@ const RowCase kRows[] = {
      0x33,
      1,
      RecordByte::PwmInputInverted,
-     &MirrorOf<&D::m_pwmInverted>,
+     &MirrorOf<protocol::RecordByte::PwmInputInverted>,
      nullptr,
      "",
      {},
@@ -221,8 +226,8 @@ const RowCase kRows[] = {
      0x16,
      2,
      RecordByte::StartRunTime,
-     &MirrorOf<&D::m_startRunTimeSel>,
-     &D::m_startRunTimeText,
+     &MirrorOf<protocol::RecordByte::StartRunTime>,
+     &ItemTextOf<protocol::RecordByte::StartRunTime>,
      "0.75s",
      {},
      id::kStartRunTimeResult,
@@ -238,8 +243,8 @@ const RowCase kRows[] = {
      0x21,
      110,
      RecordByte::StartThreshold,
-     &MirrorOf<&D::m_startThreshold>,
-     &D::m_startThresholdText,
+     &MirrorOf<protocol::RecordByte::StartThreshold>,
+     &ItemTextOf<protocol::RecordByte::StartThreshold>,
      "110 degrees",
      {},
      id::kStartThresholdResult,
@@ -255,8 +260,8 @@ const RowCase kRows[] = {
      0x23,
      120,
      RecordByte::FullSpeedThreshold,
-     &MirrorOf<&D::m_fullSpeedThreshold>,
-     &D::m_fullSpeedThresholdText,
+     &MirrorOf<protocol::RecordByte::FullSpeedThreshold>,
+     &ItemTextOf<protocol::RecordByte::FullSpeedThreshold>,
      "120 degrees",
      {id::kSetFullSpeedThreshold, id::kVerifyFullSpeedThreshold},
      id::kFullSpeedThresholdResult,
@@ -272,8 +277,8 @@ const RowCase kRows[] = {
      0x40,
      3,
      RecordByte::PwmOutputFrequency,
-     &MirrorOf<&D::m_pwmOutputFreqSel>,
-     &D::m_pwmOutputFreqText,
+     &MirrorOf<protocol::RecordByte::PwmOutputFrequency>,
+     &ItemTextOf<protocol::RecordByte::PwmOutputFrequency>,
      "5KHz",
      {id::kSetPwmOutputFrequency, id::kVerifyPwmOutputFrequency},
      id::kPwmOutputFrequencyResult,
@@ -339,7 +344,7 @@ TEST_F(SetVerify, CanInputRowSendsNothingButHoldsThePanel) {
     EXPECT_GE(held, panelOptions.busyPause);
     EXPECT_TRUE(NothingSentSince(before));
     EXPECT_EQ(Text(id::kCanInputResult), "marker");
-    EXPECT_EQ(Dlg().Core().m_canInputSel, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::CanInput).value, 0);
 }
 
 TEST_F(SetVerify, ThresholdItemWithoutDigitsSendsZero) {
@@ -353,8 +358,8 @@ TEST_F(SetVerify, ThresholdItemWithoutDigitsSendsZero) {
 
     ASSERT_TRUE(WaitForFrames(before + 1));
     EXPECT_EQ(LastFrame(), ShortFrame(protocol::CMD_SET_START_THRESHOLD, 0));
-    EXPECT_EQ(Dlg().Core().m_startThreshold, 0);
-    EXPECT_EQ(Dlg().Core().m_startThresholdText, Blanks(11));
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).value, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::StartThreshold).itemText, Blanks(11));
 }
 
 TEST_F(SetVerify, InvertedBoxTogglesFromItsMirrorAndWritesTheRecord) {
@@ -377,7 +382,7 @@ TEST_F(SetVerify, InvertedBoxTogglesFromItsMirrorAndWritesTheRecord) {
 
 TEST_F(SetVerify, BoxOutOfStepWithTheMirrorFollowsTheMirror) {
     // The mirror says inverted while the box shows otherwise: the click means "not inverted".
-    Dlg().Core().m_pwmInverted = 1;
+    Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value = 1;
     const auto before = Frames().size();
 
     Click(id::kPwmInputInverted);  // the box toggles itself to checked
@@ -385,7 +390,7 @@ TEST_F(SetVerify, BoxOutOfStepWithTheMirrorFollowsTheMirror) {
     ASSERT_TRUE(WaitForFrames(before + 1));
     EXPECT_EQ(LastFrame(), ShortFrame(protocol::CMD_SET_PWM_INVERTED, 0));
     EXPECT_FALSE(Dlg().IsChecked(id::kPwmInputInverted));
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 0);
 }
 
 // Verify buttons ask and return; only setting commands hold the panel.

@@ -35,7 +35,7 @@ TEST_F(StartUp, VersionSliderAndMotorSpeedText) {
     EXPECT_TRUE(Dlg().IsChecked(id::kUseSensor));
     EXPECT_FALSE(Enabled(id::kUseSensor));
     EXPECT_EQ(Dlg().Core().m_manualSpeed, 0);
-    EXPECT_EQ(Dlg().Core().m_pwmInverted, 0);
+    EXPECT_EQ(Dlg().Core().Shown(protocol::RecordByte::PwmInputInverted).value, 0);
     EXPECT_EQ(Dlg().Core().m_nodeAddress, 5);
     EXPECT_EQ(Dlg().Core().m_portOpen, 0);
     EXPECT_EQ(Text(id::kOpen), "Open");

@@ -72,21 +72,24 @@ class FakePrompts final : public Prompts {
     std::vector<std::string> questions_;
 };
 
-// Every chooser is cancelled; what was asked is kept.
+// Every chooser answers what the test put in (by default nothing: cancelled); what was asked is
+// kept.
 class FakeFileChoosers final : public FileChoosers {
   public:
     std::optional<std::string> ChooseOpenFile(std::string_view filterName,
                                               std::string_view suffix) override {
         opened.push_back(std::string(filterName) + "/" + std::string(suffix));
-        return std::nullopt;
+        return openAnswer;
     }
     std::optional<std::string> ChooseSaveFile(std::string_view filterName, std::string_view suffix,
                                               std::string_view) override {
         saved.push_back(std::string(filterName) + "/" + std::string(suffix));
-        return std::nullopt;
+        return saveAnswer;
     }
     std::vector<std::string> opened;
     std::vector<std::string> saved;
+    std::optional<std::string> openAnswer;
+    std::optional<std::string> saveAnswer;
 };
 
 class CountingBusy final : public Busy {

@@ -16,15 +16,15 @@
 namespace fancfg::panel_core {
 namespace {
 
-using protocol::Parameter;
+using protocol::RecordByte;
 
-const protocol::ParameterRow& Row(Parameter parameter) {
+const protocol::ParameterRow& Row(RecordByte parameter) {
     return *protocol::FindRow(parameter);
 }
 
 struct ItemCase {
     std::string name;
-    Parameter parameter;
+    RecordByte parameter;
     std::uint8_t value;
     int item;
 };
@@ -39,27 +39,28 @@ TEST_P(ItemOf, FindsTheItemThatStandsForTheValue) {
 INSTANTIATE_TEST_SUITE_P(
     Values, ItemOf,
     ::testing::Values(
-        ItemCase{"FirstThreshold", Parameter::StartThreshold, 75, 0},
-        ItemCase{"ThresholdByNumberNotPosition", Parameter::StartThreshold, 110, 7},
-        ItemCase{"LastThreshold", Parameter::StartThreshold, 150, 15},
-        ItemCase{"FullSpeedCountsFromItsOwnFirst", Parameter::FullSpeedThreshold, 155, 11},
-        ItemCase{"LastFullSpeed", Parameter::FullSpeedThreshold, 220, 24},
+        ItemCase{"FirstThreshold", RecordByte::StartThreshold, 75, 0},
+        ItemCase{"ThresholdByNumberNotPosition", RecordByte::StartThreshold, 110, 7},
+        ItemCase{"LastThreshold", RecordByte::StartThreshold, 150, 15},
+        ItemCase{"FullSpeedCountsFromItsOwnFirst", RecordByte::FullSpeedThreshold, 155, 11},
+        ItemCase{"LastFullSpeed", RecordByte::FullSpeedThreshold, 220, 24},
         // The digits of 8 begin "80 degrees", and those of 15 "150 degrees": neither is a
         // number of the list.
-        ItemCase{"ShortNumberIsNoPrefixOfAnItem", Parameter::StartThreshold, 8, -1},
-        ItemCase{"ShortNumberIsNoPrefixOfTheLastItem", Parameter::StartThreshold, 15, -1},
-        ItemCase{"TenIsNotOneHundredAndFive", Parameter::FullSpeedThreshold, 10, -1},
-        ItemCase{"BetweenTheSteps", Parameter::StartThreshold, 77, -1},
-        ItemCase{"BelowTheList", Parameter::FullSpeedThreshold, 95, -1},
-        ItemCase{"PastTheList", Parameter::FullSpeedThreshold, 225, -1},
-        ItemCase{"ListPositionIsTheValue", Parameter::StartRunTime, 2, 2},
-        ItemCase{"IgnitionByPosition", Parameter::IgnitionInput, 1, 1}),
+        ItemCase{"ShortNumberIsNoPrefixOfAnItem", RecordByte::StartThreshold, 8, -1},
+        ItemCase{"ShortNumberIsNoPrefixOfTheLastItem", RecordByte::StartThreshold, 15, -1},
+        ItemCase{"TenIsNotOneHundredAndFive", RecordByte::FullSpeedThreshold, 10, -1},
+        ItemCase{"BetweenTheSteps", RecordByte::StartThreshold, 77, -1},
+        ItemCase{"BelowTheList", RecordByte::FullSpeedThreshold, 95, -1},
+        ItemCase{"PastTheList", RecordByte::FullSpeedThreshold, 225, -1},
+        ItemCase{"ListPositionIsTheValue", RecordByte::StartRunTime, 2, 2},
+        ItemCase{"IgnitionByPosition", RecordByte::IgnitionInput, 1, 1}),
     [](const ::testing::TestParamInfo<ItemCase>& param) { return param.param.name; });
 
 // Every item the layout fills a threshold list with stands for the number its text shows, and
 // that number finds the item again.
 TEST(ThresholdItems, StandForTheNumbersTheirTextsShow) {
-    for (const Parameter parameter : {Parameter::StartThreshold, Parameter::FullSpeedThreshold}) {
+    for (const RecordByte parameter :
+         {RecordByte::StartThreshold, RecordByte::FullSpeedThreshold}) {
         const protocol::ParameterRow& row = Row(parameter);
         const std::vector<std::string> items =
             protocol::ListItems(row, protocol::InputMode::AnalogSensor);
@@ -77,23 +78,23 @@ TEST(ThresholdItems, StandForTheNumbersTheirTextsShow) {
 }
 
 TEST(ListItems, StandForTheirPositions) {
-    EXPECT_EQ(ValueOfItem(Row(Parameter::PwmOutputFrequency), 5), std::uint8_t{5});
-    EXPECT_EQ(ValueOfItem(Row(Parameter::PwmOutputFrequency), -1), std::nullopt);
+    EXPECT_EQ(ValueOfItem(Row(RecordByte::PwmOutputFrequency), 5), std::uint8_t{5});
+    EXPECT_EQ(ValueOfItem(Row(RecordByte::PwmOutputFrequency), -1), std::nullopt);
 }
 
 // A row's item words are the layout's, whatever mode it is in: a threshold list's lower-case
 // "degrees" and the blank item after them, the list texts otherwise; nothing for no selection or
 // past the list.
 TEST(ItemTexts, AreTheTextsTheLayoutFillsTheListWith) {
-    EXPECT_EQ(ItemText(Row(Parameter::StartThreshold), 1), "80 degrees");
-    EXPECT_EQ(ItemText(Row(Parameter::FullSpeedThreshold), 0), "100 degrees");
-    EXPECT_EQ(ItemText(Row(Parameter::FullSpeedThreshold), 25), protocol::kBlankThresholdItem);
-    EXPECT_EQ(ItemText(Row(Parameter::FullSpeedThreshold), 26), "");
-    EXPECT_EQ(ItemText(Row(Parameter::StartRunTime), 3), "1.0s");
-    EXPECT_EQ(ItemText(Row(Parameter::StartRunTime), 4), "");
-    EXPECT_EQ(ItemText(Row(Parameter::InputSelection), 2), "CAN");
-    EXPECT_EQ(ItemText(Row(Parameter::InputSelection), 3), "");
-    EXPECT_EQ(ItemText(Row(Parameter::IgnitionInput), -1), "");
+    EXPECT_EQ(ItemText(Row(RecordByte::StartThreshold), 1), "80 degrees");
+    EXPECT_EQ(ItemText(Row(RecordByte::FullSpeedThreshold), 0), "100 degrees");
+    EXPECT_EQ(ItemText(Row(RecordByte::FullSpeedThreshold), 25), protocol::kBlankThresholdItem);
+    EXPECT_EQ(ItemText(Row(RecordByte::FullSpeedThreshold), 26), "");
+    EXPECT_EQ(ItemText(Row(RecordByte::StartRunTime), 3), "1.0s");
+    EXPECT_EQ(ItemText(Row(RecordByte::StartRunTime), 4), "");
+    EXPECT_EQ(ItemText(Row(RecordByte::InputSelection), 2), "CAN");
+    EXPECT_EQ(ItemText(Row(RecordByte::InputSelection), 3), "");
+    EXPECT_EQ(ItemText(Row(RecordByte::IgnitionInput), -1), "");
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_P(PanelSourceChoice, LaysThePanelOutForTheSource) {
     }
     // State the pick must reset (or, for CAN, keep).
     rig.view.SetChecked(id::kPwmInputInverted, true);
-    rig.panel->m_pwmInverted = 1;
+    rig.panel->Shown(protocol::RecordByte::PwmInputInverted).value = 1;
     rig.view.SetChecked(id::kUseSensor, false);
     rig.panel->m_manualSpeed = 1;
     for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
@@ -143,8 +143,9 @@ TEST_P(PanelSourceChoice, LaysThePanelOutForTheSource) {
     rig.Choose(id::kInputSelection, c.to);
 
     const FakeView& view = rig.view;
-    EXPECT_EQ(rig.panel->m_inputSelection, c.to);
-    EXPECT_EQ(rig.panel->m_inputSelectionText, view.ItemText(id::kInputSelection, c.to));
+    EXPECT_EQ(rig.panel->InputSource(), c.to);
+    EXPECT_EQ(rig.panel->Shown(protocol::RecordByte::InputSelection).itemText,
+              view.ItemText(id::kInputSelection, c.to));
     for (const auto& [list, text] : c.selected) {
         EXPECT_EQ(view.ItemText(list, view.SelectedIndex(list)), text) << list;
     }
@@ -167,7 +168,8 @@ TEST_P(PanelSourceChoice, LaysThePanelOutForTheSource) {
     EXPECT_EQ(rig.panel->m_motorSpeedText, c.motorSpeedText);
     EXPECT_EQ(view.GetText(id::kMotorSpeedText), c.motorSpeedText);
     EXPECT_EQ(view.IsChecked(id::kPwmInputInverted), c.invertedAfter);
-    EXPECT_EQ(rig.panel->m_pwmInverted, c.invertedAfter ? 1 : 0);
+    EXPECT_EQ(rig.panel->Shown(protocol::RecordByte::PwmInputInverted).value,
+              c.invertedAfter ? 1 : 0);
     EXPECT_TRUE(view.IsChecked(id::kUseSensor));
     EXPECT_EQ(rig.panel->m_manualSpeed, 0);
     for (const int result : {id::kStartRunTimeResult, id::kFirmwareVersion,
@@ -190,7 +192,7 @@ TEST(PanelConnection, AnOpenLaysOutForPwmAndSwitchesThePanelOn) {
     EXPECT_EQ(SelectedText(view, id::kIgnitionInput), "Enabled");
     EXPECT_EQ(SelectedText(view, id::kInputSelection), "PWM");
     EXPECT_EQ(SelectedText(view, id::kOverrideInput), "Ground");
-    EXPECT_EQ(rig.panel->m_inputSelection, 1);
+    EXPECT_EQ(rig.panel->InputSource(), 1);
     EXPECT_EQ(SelectedText(view, id::kStartRunTime), "1.0s");
     EXPECT_EQ(SelectedText(view, id::kPwmInputFrequency), "100Hz");
     EXPECT_EQ(SelectedText(view, id::kPwmOutputFrequency), "100Hz");

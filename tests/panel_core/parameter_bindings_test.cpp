@@ -18,7 +18,7 @@ TEST(ParameterBindings, EveryParameterOfTheTableHasOneRowInRecordOrder) {
         const protocol::ParameterRow& parameter = protocol::kParameters[k];
         EXPECT_EQ(&kBindings[k].Row(), &parameter) << parameter.name;
         EXPECT_EQ(&BindingOf(parameter.recordByte), &kBindings[k]) << parameter.name;
-        EXPECT_EQ(BindingOfParameter(parameter.recordByte), &kBindings[k]) << parameter.name;
+        EXPECT_EQ(&BindingOf(parameter.recordByte), &kBindings[k]) << parameter.name;
         EXPECT_EQ(kBindings[k].label, parameter.label) << parameter.name;
         EXPECT_EQ(BindingOfSelector(kBindings[k].selector), &kBindings[k]) << parameter.name;
     }

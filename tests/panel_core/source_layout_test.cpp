@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panel_core/control_ids.h"
+#include "panel_core/list_values.h"
 #include "panel_core/parameter_bindings.h"
 #include "protocol/motor_speed.h"
 #include "protocol/value_lists.h"
@@ -118,8 +119,9 @@ TEST_P(Layout, SwitchesAndFillsTheRowsTheSourceCarries) {
         if (chosen == c.choiceDefaults.end()) {
             EXPECT_FALSE(laidOut.defaults[k].has_value()) << name;
         } else {
-            EXPECT_EQ(laidOut.defaults[k], chosen->second) << name;
             EXPECT_EQ(list.selected, chosen->second) << name;
+            // The row's value is what the default item stands for: a threshold's number.
+            EXPECT_EQ(laidOut.defaults[k], ValueOfItem(row.Row(), chosen->second)) << name;
         }
     }
 

@@ -1,4 +1,5 @@
 #include "protocol/set_all_check.h"
+#include "tests/support/parameter_counts.h"
 
 #include <gtest/gtest.h>
 
@@ -110,11 +111,12 @@ TEST_P(SetAllSummaryText, CountsWhatWasGivenAndNamesWhatWasNot) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetAllSummaryText,
     ::testing::Values(
-        SummaryCase{"AllTaken", {}, {}, "Set All: 11 of 11 taken"},
+        SummaryCase{"AllTaken", {}, {}, test_support::AllTakenSummary()},
         SummaryCase{"OneKept",
                     {},
                     {{RecordByte::StartRunTime, 3}},
-                    "Set All: 10 of 11 taken; Motor Start Run Time kept 1.0s"},
+                    "Set All: " + test_support::OfAllParameters(protocol::kParameterCount - 1) +
+                        " taken; Motor Start Run Time kept 1.0s"},
         // Named in the order of a file's lines.
         SummaryCase{"SomeNotGiven",
                     {RecordByte::FullSpeedThreshold, RecordByte::CanInput},
