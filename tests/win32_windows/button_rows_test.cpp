@@ -119,9 +119,6 @@ int CaptionWidth(HWND button) {
 class ButtonRowTest : public ::testing::TestWithParam<ButtonRow> {
   protected:
     void SetUp() override {
-        if (const auto why = TakeOwnDesktop()) {
-            GTEST_SKIP() << *why;
-        }
         parts.emplace();
         window = GetParam().make(*parts);
         Pump();
