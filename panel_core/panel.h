@@ -87,7 +87,7 @@ class ReplyWatch;
 // Its handlers are spread over files by concern (connection, input_mode, reply_decoder,
 // set_verify, get_set_all, output_testing, file_actions, compare_with_file, quit_guard); this
 // class holds the state they share. Lives on the user-interface thread.
-class Panel : private LinkEvents {
+class Panel final : private LinkEvents {
   public:
     // Starts the link's worker last: from then on it may report.
     Panel(PanelView view, PanelSettings settings);

@@ -16,6 +16,21 @@ ShownRows::ShownRows(ControlView& view) : view_(view) {
     }
 }
 
+namespace {
+
+// A row's selector is a list or a check box, as the template makes it; a view is asked only what
+// its kind of control can tell.
+bool IsCheckBox(int id) {
+    for (const ControlSpec& control : PanelTemplate().controls) {
+        if (control.id == id) {
+            return control.kind == ControlKind::AutoCheckBox;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ShownRows::Shown* ShownRows::Find(int id) {
     const ParameterBinding* binding = BindingOfSelector(id);
     return binding != nullptr ? &rows_[static_cast<std::size_t>(binding->byte)] : nullptr;
@@ -27,12 +42,16 @@ const ShownRows::Shown* ShownRows::Find(int id) const {
 }
 
 void ShownRows::TakeChoice(int selector) {
-    if (Shown* row = Find(selector)) {
-        const int selected = view_.SelectedIndex(selector);
-        row->selected = selected >= 0 && selected < static_cast<int>(row->items.size()) ? selected
-                                                                                       : -1;
-        row->checked = view_.IsChecked(selector);
+    Shown* row = Find(selector);
+    if (row == nullptr) {
+        return;
     }
+    if (IsCheckBox(selector)) {
+        row->checked = view_.IsChecked(selector);
+        return;
+    }
+    const int selected = view_.SelectedIndex(selector);
+    row->selected = selected >= 0 && selected < static_cast<int>(row->items.size()) ? selected : -1;
 }
 
 void ShownRows::SelectIndex(int id, int index) {
