@@ -1,7 +1,9 @@
 #pragma once
 // A view of the panel core that only holds what the core told each control, by id, so that the
 // core's rules can be checked without Qt. It knows the controls it was given; addressing any
-// other is the programming error a real view asserts on, here an exception the test reports.
+// other, or asking a control of the panel's template what its kind cannot tell (a check box's
+// selection, a list's check), is the programming error a real view asserts on, here an exception
+// the test reports.
 
 #include <algorithm>
 #include <map>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "panel_core/control_view.h"
+#include "panel_core/dialog_template.h"
 
 namespace fancfg::panel_core::testing {
 
@@ -43,24 +46,26 @@ class FakeView final : public ControlView {
     void SetText(int id, std::string_view text) override { Find(id).text = text; }
     std::string GetText(int id) const override { return Find(id).text; }
     void SelectIndex(int id, int index) override {
-        FakeControl& control = Find(id);
+        FakeControl& control = Find(id, Kind::List);
         control.selected = index >= 0 && index < Count(control) ? index : -1;
     }
-    int SelectedIndex(int id) const override { return Find(id).selected; }
-    int ItemCount(int id) const override { return Count(Find(id)); }
+    int SelectedIndex(int id) const override { return Find(id, Kind::List).selected; }
+    int ItemCount(int id) const override { return Count(Find(id, Kind::List)); }
     std::string ItemText(int id, int index) const override {
-        const FakeControl& control = Find(id);
+        const FakeControl& control = Find(id, Kind::List);
         return index >= 0 && index < Count(control) ? control.items[static_cast<std::size_t>(index)]
                                                     : std::string();
     }
     void ResetList(int id) override {
-        FakeControl& control = Find(id);
+        FakeControl& control = Find(id, Kind::List);
         control.items.clear();
         control.selected = -1;
     }
-    void AddItem(int id, std::string_view text) override { Find(id).items.emplace_back(text); }
-    void SetChecked(int id, bool checked) override { Find(id).checked = checked; }
-    bool IsChecked(int id) const override { return Find(id).checked; }
+    void AddItem(int id, std::string_view text) override {
+        Find(id, Kind::List).items.emplace_back(text);
+    }
+    void SetChecked(int id, bool checked) override { Find(id, Kind::CheckBox).checked = checked; }
+    bool IsChecked(int id) const override { return Find(id, Kind::CheckBox).checked; }
     void SetTrackbarRange(int id, int low, int high) override {
         FakeControl& control = Find(id);
         control.low = low;
@@ -88,6 +93,31 @@ class FakeView final : public ControlView {
     }
 
   private:
+    enum class Kind { List, CheckBox };
+    // Of a control the template has, whether it is of that kind; any other control the test named
+    // may be of any.
+    static bool OfKind(int id, Kind kind) {
+        for (const ControlSpec& control : PanelTemplate().controls) {
+            if (control.id == id) {
+                const bool list = control.kind == ControlKind::DropDownList ||
+                                  control.kind == ControlKind::EditableDropDown;
+                return kind == Kind::List ? list : control.kind == ControlKind::AutoCheckBox;
+            }
+        }
+        return true;
+    }
+    FakeControl& Find(int id, Kind kind) {
+        if (!OfKind(id, kind)) {
+            throw std::logic_error("control " + std::to_string(id) + " is not of that kind");
+        }
+        return Find(id);
+    }
+    const FakeControl& Find(int id, Kind kind) const {
+        if (!OfKind(id, kind)) {
+            throw std::logic_error("control " + std::to_string(id) + " is not of that kind");
+        }
+        return Find(id);
+    }
     static int Count(const FakeControl& control) { return static_cast<int>(control.items.size()); }
     FakeControl& Find(int id) { return controls_.at(id); }
     const FakeControl& Find(int id) const { return controls_.at(id); }

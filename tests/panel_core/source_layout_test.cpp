@@ -56,6 +56,10 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {
   protected:
     Layout() {
         for (const ParameterBinding& binding : kBindings) {
+            if (IsCheckBox(binding)) {
+                view_.SetChecked(binding.selector, true);
+                continue;
+            }
             view_.AddItem(binding.selector, kUntouched);
             view_.SelectIndex(binding.selector, 0);
         }
@@ -63,8 +67,15 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {
         marks_.ConfirmAll();
     }
 
+    // A check box has no items: it is marked by a check no layout gives it.
+    static bool IsCheckBox(const ParameterBinding& binding) {
+        return binding.byte == RecordByte::PwmInputInverted;
+    }
     bool Untouched(RecordByte byte) const {
         const FakeControl& list = view_.At(BindingOf(byte).selector);
+        if (IsCheckBox(BindingOf(byte))) {
+            return list.checked && list.items.empty();
+        }
         return list.items == std::vector<std::string>{std::string(kUntouched)} &&
                list.selected == 0;
     }
