@@ -2,6 +2,7 @@
 // pseudo-terminal.
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 
@@ -95,7 +96,14 @@ TEST_P(Ser2netModes, AnotherClientOnTheSameLineIsTurnedAway) {
     const auto error = second.Open(LineSettings{}, server.Url());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->step, OpenStep::Negotiate);
-    EXPECT_EQ(error->error, EBUSY);
+    if (GetParam() == Ser2netMode::Rfc2217) {
+        // The server says the line is in use and closes at once, before it reads the RFC 2217
+        // offers already sent to it: its system then resets the connection, and a reset that
+        // comes first takes the words with it (seen under a sanitizer's slower start).
+        EXPECT_THAT(error->error, ::testing::AnyOf(EBUSY, ECONNRESET));
+    } else {
+        EXPECT_EQ(error->error, EBUSY);
+    }
 }
 
 TEST_P(Ser2netModes, AServerThatCannotOpenItsDeviceSaysSo) {
