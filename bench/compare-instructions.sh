@@ -41,8 +41,8 @@ fi
 
 # label | program | arguments | functions toggling the count (empty: whole process) | bound
 # A further function named inside the first stops the count while it runs ("no journal"); the
-# last two rows leave out the configuration's fingerprint too (SHA-256 through libcrypto, whose
-# start-up is paid once a process), for a write path that both builds have.
+# last two rows leave out the configuration's fingerprint too (SHA-256; through libcrypto, in the
+# builds that had it, a start-up paid once a process), for a write path that both builds have.
 cases=(
   "serial latency, process|fancfg-bench-serial|latency --samples 100||1.05"
   "serial latency, worker|fancfg-bench-serial|latency --samples 100|fancfg::serial::SerialThread::Run*|1.05"

@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 by the system's own implementation: OpenSSL's libcrypto on Linux, CNG (bcrypt.dll) on
+// SHA-256 by a well-kept implementation: nettle on Linux, the system's CNG (bcrypt.dll) on
 // Windows. Whatever needs a content hash (a file as it was read, a configuration's fingerprint)
 // asks here, so the digest and its text are the same everywhere.
 

@@ -19,6 +19,7 @@ const Sqlite3* LoadSqlite3(std::string& error) {
                    library.Resolve("sqlite3_prepare_v2", sq.prepare_v2) &&
                    library.Resolve("sqlite3_finalize", sq.finalize) &&
                    library.Resolve("sqlite3_reset", sq.reset) &&
+                   library.Resolve("sqlite3_clear_bindings", sq.clear_bindings) &&
                    library.Resolve("sqlite3_step", sq.step) &&
                    library.Resolve("sqlite3_bind_text", sq.bind_text) &&
                    library.Resolve("sqlite3_bind_int64", sq.bind_int64) &&

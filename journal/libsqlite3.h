@@ -23,6 +23,7 @@ struct Sqlite3 {
     decltype(&::sqlite3_prepare_v2) prepare_v2;
     decltype(&::sqlite3_finalize) finalize;
     decltype(&::sqlite3_reset) reset;
+    decltype(&::sqlite3_clear_bindings) clear_bindings;
     decltype(&::sqlite3_step) step;
     decltype(&::sqlite3_bind_text) bind_text;
     decltype(&::sqlite3_bind_int64) bind_int64;

@@ -18,6 +18,7 @@ const Sqlite3* LoadSqlite3(std::string&) {
         .prepare_v2 = &::sqlite3_prepare_v2,
         .finalize = &::sqlite3_finalize,
         .reset = &::sqlite3_reset,
+        .clear_bindings = &::sqlite3_clear_bindings,
         .step = &::sqlite3_step,
         .bind_text = &::sqlite3_bind_text,
         .bind_int64 = &::sqlite3_bind_int64,

@@ -26,7 +26,8 @@ class SqlSession {
         return std::string(PlaceholderPrefix()) + std::to_string(position);
     }
     // Runs one statement with text parameters and gives its rows, `columns` fields each; on
-    // failure fills `error` and gives nothing.
+    // failure fills `error` and gives nothing. A store may keep the statement prepared, by its
+    // text, for the transactions after: values go in `parameters`, never in the text.
     virtual std::vector<Row> Run(const std::string& sql, std::span<const Field> parameters,
                                  std::size_t columns, std::string& error) = 0;
 };

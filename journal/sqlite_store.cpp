@@ -176,10 +176,12 @@ std::vector<StoredEntry> ReadEntries(const Db& d, sqlite3_stmt* select, std::str
     return found;
 }
 
-// Statements of one transaction, each prepared once.
+using PreparedStatements = std::map<std::string, Statement, std::less<>>;
+
+// Statements of one transaction, taken from the store's prepared ones.
 class SqliteSession final : public SqlSession {
   public:
-    explicit SqliteSession(const Db& d) : d_(d) {}
+    SqliteSession(const Db& d, PreparedStatements& prepared) : d_(d), prepared_(prepared) {}
 
     std::string_view PlaceholderPrefix() const override { return "?"; }
 
@@ -195,7 +197,6 @@ class SqliteSession final : public SqlSession {
             found = prepared_.emplace(sql, std::move(statement)).first;
         }
         sqlite3_stmt* statement = found->second.get();
-        d_.sq.reset(statement);
         for (std::size_t i = 0; i < parameters.size(); ++i) {
             BindField(d_.sq, statement, static_cast<int>(i + 1), parameters[i]);
         }
@@ -210,22 +211,37 @@ class SqliteSession final : public SqlSession {
             error = Why(d_);
             rows.clear();
         }
+        // Reset at once, so that a kept statement holds no read of the file open between uses,
+        // and its values cleared, so that the next use starts from NULLs as a new one would.
+        d_.sq.reset(statement);
+        d_.sq.clear_bindings(statement);
         return rows;
     }
 
   private:
     const Db d_;
-    std::map<std::string, Statement> prepared_;
+    PreparedStatements& prepared_;
 };
 
 }  // namespace
+
+// What the store's transactions run, each statement prepared the first time its text is run and
+// kept for the next: every Append inserts with the same statement after reading the chain's
+// newest hash with the same statement, and preparing them is most of an entry's cost. Values
+// are always bound, never part of a text, so the texts are few.
+struct SqliteStore::Statements {
+    PreparedStatements prepared;
+};
 
 void SqliteStore::Closer::operator()(sqlite3* db) const {
     sq->close_v2(db);
 }
 
 SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds busyTimeout, Creation creation)
-    : sq_(LoadSqlite3(loadError_)), path_(std::move(path)), busyTimeout_(busyTimeout) {
+    : sq_(LoadSqlite3(loadError_)),
+      path_(std::move(path)),
+      busyTimeout_(busyTimeout),
+      statements_(std::make_unique<Statements>()) {
     // A failure here is tried again, and reported, by the first Append.
     if (creation == Creation::AtOnce) {
         Open(true);
@@ -285,7 +301,7 @@ std::string SqliteStore::InTransaction(const Work& work) {
     }
     std::string why;
     {
-        SqliteSession session(d);
+        SqliteSession session(d, statements_->prepared);
         why = work(session);
     }
     if (why.empty()) {

@@ -54,6 +54,9 @@ class SqliteStore final : public SpoolStore {
     std::string path_;
     std::chrono::milliseconds busyTimeout_;
     std::unique_ptr<sqlite3, Closer> db_;
+    // Prepared on db_ and finalized before it closes (declared after it).
+    struct Statements;
+    std::unique_ptr<Statements> statements_;
 };
 
 }  // namespace fancfg::journal

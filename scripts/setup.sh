@@ -15,7 +15,7 @@ packages=(
   help2man librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db bsdextrautils
   libcli11-dev nlohmann-json3-dev
   libsqlite3-dev libpq-dev postgresql-15 sqlite3
-  libssl-dev
+  nettle-dev
   libcpp-httplib-dev
   chromium chromium-driver python3-selenium
   g++-mingw-w64-x86-64-posix mingw-w64 googletest wine64

@@ -1,6 +1,6 @@
-// The journal's hash chain on a real SQLite file: entries of several processes chain in the
-// order they land, an old journal gains the chain after its entries, and an entry changed or
-// removed behind the program's back is found and named.
+// The journal's hash chain on a real SQLite file: entries of several processes or stores chain
+// in the order they land, an old journal gains the chain after its entries, and an entry changed
+// or removed behind the program's back is found and named.
 #include "journal/entry_chain.h"
 
 #include <sqlite3.h>
@@ -142,6 +142,50 @@ TEST(EntryChain, AJournalOfTheSecondSchemaGainsFingerprintsAndTheChainAfterItsEn
     EXPECT_TRUE(check.Intact()) << check.problem;
     EXPECT_EQ(check.beforeChain, 1u);
     EXPECT_EQ(check.checked, 2u);
+}
+
+// A store keeps its statements from one Append to the next: each Append still chains onto the
+// journal's newest entry as it is then, whoever wrote it.
+TEST(EntryChain, StoresTakingTurnsOnOneFileChainOntoEachOthersEntries) {
+    TempDir dir;
+    const std::string path = (dir / "journal.sqlite3").string();
+    SqliteStore first(path);
+    SqliteStore second(path);
+    for (int n = 1; n <= 6; ++n) {
+        const std::vector<Entry> entries{Numbered(n)};
+        ASSERT_EQ((n % 2 == 1 ? first : second).Append(entries), "");
+    }
+    const ChainCheck check = Check(path);
+    EXPECT_TRUE(check.Intact()) << check.problem;
+    EXPECT_EQ(check.checked, 6u);
+}
+
+// An insert refused, and the table changed behind the store's back, leave its kept statements
+// usable: the next Append chains onto the last entry stored.
+TEST(EntryChain, AStoreChainsOnAfterAnInsertRefusedAndTheSchemaChanged) {
+    TempDir dir;
+    const std::string path = (dir / "journal.sqlite3").string();
+    SqliteStore store(path);
+    ASSERT_EQ(store.Append(std::vector<Entry>{Numbered(1)}), "");
+    Execute(path,
+            "CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN NEW.port = 'refused' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+
+    Entry refused = Numbered(2);
+    refused.port = "refused";
+    const std::string why = store.Append(std::vector<Entry>{Numbered(3), refused});
+    EXPECT_NE(why.find("refused by the test"), std::string::npos) << why;
+    ASSERT_EQ(store.Append(std::vector<Entry>{Numbered(4), Numbered(5)}), "");
+
+    std::string error;
+    const std::vector<StoredEntry> stored = store.List({}, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(stored.size(), 3u);  // the refused Append stored neither of its entries
+    EXPECT_EQ(stored[0].entry.port, Numbered(5).port);
+    EXPECT_EQ(stored[1].entry.port, Numbered(4).port);
+    const ChainCheck check = CheckChain(stored);
+    EXPECT_TRUE(check.Intact()) << check.problem;
+    EXPECT_EQ(check.checked, 3u);
 }
 
 struct Tampering {
