@@ -4,21 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "serial/port_names.h"
+#include "panel_core/panel_command_line.h"
 
 namespace fancfg::app_win32 {
 
-// What fancfg.exe's command line asks for: the options of the Linux panel that mean something on
-// Windows (no simulated controller, no toolkit options).
-struct CommandLine {
-    enum class Action { Run, Help, Version, ListPorts, Error };
-    Action action = Action::Run;
-    // COMn names the system's own port unless a mapping says otherwise.
-    serial::PortNameMap portNames;
-    std::string logPath;  // --log: where the communication log is appended; empty: nowhere
-    std::string journal;  // --journal as given; empty: the default journal file
-    std::string error;    // for Action::Error: what was wrong, one line
-};
+// What fancfg.exe's command line asks for: the panel's options (panel_core/panel_command_line.h)
+// that mean something on Windows, with "/?" for the help; no simulated controller, no toolkit
+// options. COMn names the system's own port unless a mapping says otherwise.
+using CommandLine = panel_core::PanelCommandLine;
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
