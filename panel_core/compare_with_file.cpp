@@ -71,41 +71,16 @@ void Panel::OnCompareWithFile() {
         m_txtStatus.SetText(std::string(kCompareNeedsPort));
         return;
     }
-    const std::optional<std::string> path = files_.ChooseOpenFile(kConfigFilterName, kConfigSuffix);
-    if (!path) {
+    const std::optional<ChosenFile> file = ChooseConfigFile(UnfinishedRead::Refuse);
+    if (!file) {
         return;
     }
-    const config_file::ReadResult read = config_file::ReadConfigFile(*path);
-    switch (read.outcome) {
-        case config_file::ReadOutcome::OpenFailed:
-        case config_file::ReadOutcome::ReadFailed:
-            messages_.ShowMessage(config_file::FileErrorMessage(read.status, *path));
-            return;
-        case config_file::ReadOutcome::WrongExtension:
-            messages_.ShowMessage(config_file::kErrorOpeningFile);
-            return;
-        case config_file::ReadOutcome::Loaded:
-            break;
-    }
-    // Letters count as zeros, which Send Selected could put on the controller: the user decides.
-    if (!read.linesNotWholeNumbers.empty() &&
-        !messages_.AskYesNo(NotWholeNumbersQuestion(*path, read.linesNotWholeNumbers))) {
-        return;
-    }
-
-    // The file's meaning, as Open File takes it: a value outside its list refuses the file.
-    const config_file::Meaning meaning = config_file::MeaningOf(read.lines);
-    if (const auto* refused = std::get_if<config_file::LineRefusal>(&meaning)) {
-        messages_.ShowMessage(FileRefusedText(*path, refused->text));
-        return;
-    }
-
     window_.ShowCompare([this](const std::vector<RecordByte>& chosen) { SendSelected(chosen); })
-        .ShowReading(*path);
+        .ShowReading(file->path);
 
     compare_ = {};
-    compare_.meaning = std::get<config_file::FileMeaning>(meaning);
-    compare_.file = {*path, read.sha256};
+    compare_.meaning = file->meaning;
+    compare_.file = {file->path, file->read.sha256};
     compare_.stage = CompareStage::ReadingUnit;
     if (!SendCommand(protocol::CMD_GET_ALL, 0x00)) {
         AbandonCompare("The controller could not be asked; nothing was compared.");

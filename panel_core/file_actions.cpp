@@ -133,39 +133,54 @@ bool Panel::ReportSave(const config_file::SaveResult& saved, const std::string& 
     return true;
 }
 
-void Panel::OnOpenFile() {
-    const std::optional<std::string> path = files_.ChooseOpenFile(kFilterName, kSuffix);
+std::optional<Panel::ChosenFile> Panel::ChooseConfigFile(UnfinishedRead unfinished) {
+    std::optional<std::string> path = files_.ChooseOpenFile(kFilterName, kSuffix);
     if (!path) {
-        return;
+        return std::nullopt;
     }
-
-    const config_file::ReadResult read = config_file::ReadConfigFile(*path);
+    config_file::ReadResult read = config_file::ReadConfigFile(*path);
     switch (read.outcome) {
+        case config_file::ReadOutcome::ReadFailed:
+            if (unfinished == UnfinishedRead::LoadWhatCame) {
+                break;
+            }
+            [[fallthrough]];
         case config_file::ReadOutcome::OpenFailed:
             messages_.ShowMessage(config_file::FileErrorMessage(read.status, *path));
-            return;
+            return std::nullopt;
         case config_file::ReadOutcome::WrongExtension:
             messages_.ShowMessage(config_file::kErrorOpeningFile);
-            return;
-        case config_file::ReadOutcome::ReadFailed:
+            return std::nullopt;
         case config_file::ReadOutcome::Loaded:
             break;
     }
-    // Letters load as zeros, ready to go to the controller with Set All: the user decides.
+    // Letters load as zeros, which Set All or Send Selected would put on the controller: the
+    // user decides.
     if (!read.linesNotWholeNumbers.empty() &&
         !messages_.AskYesNo(NotWholeNumbersQuestion(*path, read.linesNotWholeNumbers))) {
-        return;
+        return std::nullopt;
     }
-
     // One meaning for every tool: a value outside its list is refused before anything is
-    // loaded, and a short file is loaded only if the user keeps the controller's values for the
-    // lines it lacks.
-    const config_file::Meaning meaning = config_file::MeaningOf(read.lines);
+    // loaded or compared.
+    config_file::Meaning meaning = config_file::MeaningOf(read.lines);
     if (const auto* refused = std::get_if<config_file::LineRefusal>(&meaning)) {
         messages_.ShowMessage(FileRefusedText(*path, refused->text));
+        return std::nullopt;
+    }
+    return ChosenFile{std::move(*path), std::move(read),
+                      std::get<config_file::FileMeaning>(std::move(meaning))};
+}
+
+void Panel::OnOpenFile() {
+    const std::optional<ChosenFile> chosen = ChooseConfigFile(UnfinishedRead::LoadWhatCame);
+    if (!chosen) {
         return;
     }
-    const config_file::FileMeaning& given = std::get<config_file::FileMeaning>(meaning);
+    const config_file::ReadResult& read = chosen->read;
+    const std::string& path = chosen->path;
+    // A short file is loaded only if the user keeps the controller's values for the lines it
+    // lacks.
+    const config_file::FileMeaning& given = chosen->meaning;
     if (read.outcome == config_file::ReadOutcome::Loaded && given.Short() &&
         !messages_.AskYesNo(ShortFileQuestion(given.GivenCount()))) {
         return;
@@ -200,7 +215,7 @@ void Panel::OnOpenFile() {
 
     if (read.outcome == config_file::ReadOutcome::ReadFailed) {
         // What was read before the failure stays; the panel is not laid out from a part file.
-        messages_.ShowMessage(config_file::FileErrorMessage(read.status, *path));
+        messages_.ShowMessage(config_file::FileErrorMessage(read.status, path));
         return;
     }
 
@@ -225,8 +240,8 @@ void Panel::OnOpenFile() {
         }
     }
     NoteLoadedValues(true);
-    window_.SetTitle(CaptionWithFile(panel_core::PanelTemplate().caption, *path));
-    loadedFile_ = LoadedFile{{*path, read.sha256}, ShownValues()};
+    window_.SetTitle(CaptionWithFile(panel_core::PanelTemplate().caption, path));
+    loadedFile_ = LoadedFile{{path, read.sha256}, ShownValues()};
 }
 
 void Panel::OnSaveAsFile() {

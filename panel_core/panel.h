@@ -15,6 +15,7 @@
 
 #include "comm_log/comm_log.h"
 #include "config_file/config_lines.h"
+#include "config_file/config_reader.h"
 #include "config_file/config_writer.h"
 #include "config_file/file_meaning.h"
 #include "journal/entry.h"
@@ -279,6 +280,20 @@ class Panel final : private LinkEvents {
     bool SaveRecordAsFile(const protocol::ConfigRecord& record);
     void LayOutLoadedValues();
     bool ReportSave(const config_file::SaveResult& saved, const std::string& path);
+    // A configuration file the user chose, as Open File and Compare with File both take it: its
+    // name, what was read and what it means.
+    struct ChosenFile {
+        std::string path;
+        config_file::ReadResult read;
+        config_file::FileMeaning meaning;
+    };
+    // What a file that could not be read to its end is: loaded as far as it came (Open File),
+    // or refused (Compare with File, which must not send what the file may not say).
+    enum class UnfinishedRead { LoadWhatCame, Refuse };
+    // Asks for a file and reads it; a file that cannot be opened, lacks the extension or holds a
+    // value outside its list is told and refused, and letters in place of numbers (which load as
+    // zeros) are asked about. Nothing when the user cancelled or was told why not.
+    std::optional<ChosenFile> ChooseConfigFile(UnfinishedRead unfinished);
 
     // Shared helpers (dravix_dlg.cpp). False when the frame was refused (too many requests
     // waiting; the user has been told) and will not be sent.
