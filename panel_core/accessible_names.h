@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 
 namespace fancfg::panel_core {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 #include "panel_core/parameter_bindings.h"
 
 namespace fancfg::panel_core {

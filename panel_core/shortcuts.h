@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "panel_core/control_ids.h"
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 #include "window_models/compare_rows.h"
 #include "window_models/history_rows.h"
 #include "window_models/log_rows.h"

@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <future>
 
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 #include "platform/dialog_units.h"
 
 class QWidget;

@@ -12,7 +12,7 @@
 #include "panel_core/control_view.h"
 #include "platform/application_icon.h"
 #include "panel_core/control_event.h"
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 
 class QScrollArea;
 class QWidget;

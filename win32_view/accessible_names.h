@@ -10,7 +10,7 @@
 #endif
 #include <windows.h>
 
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 
 namespace fancfg::win32_view {
 

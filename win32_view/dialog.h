@@ -14,7 +14,7 @@
 
 #include "panel_core/control_event.h"
 #include "panel_core/control_view.h"
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 #include "win32_view/shortcuts.h"
 
 namespace fancfg::win32_view {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 
 namespace fancfg::win32_view {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "panel_core/dialog_spec.h"
+#include "panel_core/dialog_table.h"
 
 namespace fancfg::platform::testing {
 

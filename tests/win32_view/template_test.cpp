@@ -101,7 +101,7 @@ KindStyle ExpectedStyle(const panel_core::ControlSpec& control) {
 class TemplateTest : public testing::Test {
   protected:
     RecordingPanel panel;
-    const panel_core::DialogSpec& spec = panel_core::PanelTemplate();
+    const panel_core::DialogSpec& table = panel_core::PanelTemplate();
 };
 
 TEST_F(TemplateTest, TheWindowHasTheApplicationsTitleAndTheTemplatesSizeInTheClassicUnits) {
@@ -111,17 +111,17 @@ TEST_F(TemplateTest, TheWindowHasTheApplicationsTitleAndTheTemplatesSizeInTheCla
     EXPECT_EQ(panel.BaseUnits().cy, 13);
     RECT client{};
     ::GetClientRect(panel.Window(), &client);
-    EXPECT_EQ(client.right, ::MulDiv(spec.cx, panel.BaseUnits().cx, 4));
-    EXPECT_EQ(client.bottom, ::MulDiv(spec.cy, panel.BaseUnits().cy, 8));
+    EXPECT_EQ(client.right, ::MulDiv(table.cx, panel.BaseUnits().cx, 4));
+    EXPECT_EQ(client.bottom, ::MulDiv(table.cy, panel.BaseUnits().cy, 8));
     EXPECT_EQ(::GetScrollPos(panel.Window(), SB_VERT), 0);
     EXPECT_EQ(::GetWindowLongW(panel.Window(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
 }
 
 TEST_F(TemplateTest, EveryControlHasItsIdClassStyleAndPlace) {
-    ASSERT_EQ(spec.controls.size(), panel_core::kPanelControlCount);
+    ASSERT_EQ(table.controls.size(), panel_core::kPanelControlCount);
     const SIZE base = panel.BaseUnits();
-    for (std::size_t row = 0; row < spec.controls.size(); ++row) {
-        const panel_core::ControlSpec& control = spec.controls[row];
+    for (std::size_t row = 0; row < table.controls.size(); ++row) {
+        const panel_core::ControlSpec& control = table.controls[row];
         SCOPED_TRACE("row " + std::to_string(row) + " id " + std::to_string(control.id) + " " +
                      std::string(control.member));
         const HWND window = panel.ControlAt(row);
@@ -158,8 +158,8 @@ TEST_F(TemplateTest, EveryControlHasItsIdClassStyleAndPlace) {
 }
 
 TEST_F(TemplateTest, EveryControlShowsItsCaptionOrItsItemsWithNoneSelected) {
-    for (std::size_t row = 0; row < spec.controls.size(); ++row) {
-        const panel_core::ControlSpec& control = spec.controls[row];
+    for (std::size_t row = 0; row < table.controls.size(); ++row) {
+        const panel_core::ControlSpec& control = table.controls[row];
         SCOPED_TRACE("row " + std::to_string(row) + " " + std::string(control.caption));
         const HWND window = panel.ControlAt(row);
         if (IsList(control.kind)) {
@@ -197,32 +197,32 @@ TEST_F(TemplateTest, FramesLieLowestThenTextsThenTheRestAndTabFollowsTheTable) {
          child = ::GetWindow(child, GW_HWNDNEXT)) {
         zOrder.push_back(child);
     }
-    ASSERT_EQ(zOrder.size(), spec.controls.size());
+    ASSERT_EQ(zOrder.size(), table.controls.size());
     const auto rowOf = [&](HWND window) {
-        for (std::size_t row = 0; row < spec.controls.size(); ++row) {
+        for (std::size_t row = 0; row < table.controls.size(); ++row) {
             if (panel.ControlAt(row) == window) {
                 return row;
             }
         }
-        return spec.controls.size();
+        return table.controls.size();
     };
     // From the top down the layers never rise.
     Layer above = Layer::Control;
     std::vector<std::size_t> tabStops;
     for (const HWND window : zOrder) {
         const std::size_t row = rowOf(window);
-        ASSERT_LT(row, spec.controls.size());
-        const Layer layer = LayerOf(spec.controls[row].kind);
+        ASSERT_LT(row, table.controls.size());
+        const Layer layer = LayerOf(table.controls[row].kind);
         EXPECT_LE(static_cast<int>(layer), static_cast<int>(above)) << "row " << row;
         above = layer;
         if ((::GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP) != 0) {
             tabStops.push_back(row);
         }
     }
-    EXPECT_EQ(LayerOf(spec.controls[rowOf(zOrder.back())].kind), Layer::Frame);
+    EXPECT_EQ(LayerOf(table.controls[rowOf(zOrder.back())].kind), Layer::Frame);
     std::vector<std::size_t> tableOrder;
-    for (std::size_t row = 0; row < spec.controls.size(); ++row) {
-        if (IsTabStop(spec.controls[row].kind)) {
+    for (std::size_t row = 0; row < table.controls.size(); ++row) {
+        if (IsTabStop(table.controls[row].kind)) {
             tableOrder.push_back(row);
         }
     }
@@ -237,19 +237,19 @@ TEST_F(TemplateTest, FramesLieLowestThenTextsThenTheRestAndTabFollowsTheTable) {
 TEST_F(TemplateTest, AWiderWindowMovesAndStretchesTheControlsAsTheTableSays) {
     constexpr int kWider = 120;
     std::vector<RECT> before;
-    for (std::size_t row = 0; row < spec.controls.size(); ++row) {
+    for (std::size_t row = 0; row < table.controls.size(); ++row) {
         before.push_back(ClientRectOf(panel.ControlAt(row)));
     }
     RECT frame{};
     ::GetWindowRect(panel.Window(), &frame);
     ::SetWindowPos(panel.Window(), nullptr, 0, 0, frame.right - frame.left + kWider,
                    frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (std::size_t row = 0; row < spec.controls.size(); ++row) {
+    for (std::size_t row = 0; row < table.controls.size(); ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const RECT now = ClientRectOf(panel.ControlAt(row));
         const int moved = now.left - before[row].left;
         const int widened = (now.right - now.left) - (before[row].right - before[row].left);
-        switch (spec.controls[row].widening) {
+        switch (table.controls[row].widening) {
             case panel_core::Widening::Moves:
                 EXPECT_EQ(moved, kWider);
                 EXPECT_EQ(widened, 0);
@@ -270,7 +270,7 @@ TEST_F(TemplateTest, AWiderWindowMovesAndStretchesTheControlsAsTheTableSays) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};
     ::GetClientRect(panel.Window(), &client);
-    EXPECT_EQ(client.right, ::MulDiv(spec.cx, panel.BaseUnits().cx, 4));
+    EXPECT_EQ(client.right, ::MulDiv(table.cx, panel.BaseUnits().cx, 4));
 }
 
 TEST_F(TemplateTest, TheWindowCarriesTheApplicationsIcon) {
